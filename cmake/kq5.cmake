@@ -1,0 +1,41 @@
+# Settings shared by every target of the project.
+
+# Japanese texts are UTF-8 in the sources and Shift-JIS (code page 932) in the
+# binaries, so that the library holds the exact bytes the system shows.
+set(KQ5_COMPILE_OPTIONS -Wall -Wextra -fexec-charset=CP932)
+
+if(KQ5_SANITIZE)
+  list(APPEND KQ5_COMPILE_OPTIONS -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+# The shared test corpus beside the project (read in place, never copied).
+set(KQ5_CORPUS_DIR ${PROJECT_SOURCE_DIR}/../shared/corpus CACHE PATH "Compression test corpus")
+
+if(CMAKE_CROSSCOMPILING)
+  # Cross-built programs run under Wine through a wrapper that carries the
+  # Wine settings and the prefix inside this build tree.
+  configure_file(${PROJECT_SOURCE_DIR}/scripts/wine-run.sh.in ${CMAKE_BINARY_DIR}/wine-run.sh @ONLY)
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_BINARY_DIR}/wine-run.sh)
+endif()
+
+if(WIN32)
+  # Everything links the C and C++ runtimes statically: the DLL and the
+  # programs import only system DLLs.
+  add_link_options(-static -static-libgcc -static-libstdc++)
+  add_compile_definitions(WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0501)
+endif()
+
+# A static library of the project: its sources, the project's warnings and
+# code page, and the include root src/.
+function(kq5_library name)
+  add_library(${name} STATIC ${ARGN})
+  target_compile_options(${name} PRIVATE ${KQ5_COMPILE_OPTIONS})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+endfunction()
+
+function(kq5_executable name)
+  add_executable(${name} ${ARGN})
+  target_compile_options(${name} PRIVATE ${KQ5_COMPILE_OPTIONS})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src)
+endfunction()

@@ -1,0 +1,52 @@
+#include "api/kq5_exports.h"
+
+#include <commctrl.h>
+
+#include "api/library_state.h"
+
+namespace {
+const WORD libraryVersion = 7;
+}
+
+int WINAPI Kq5(HWND, LPCSTR, LPSTR output, DWORD outputSize) {
+    ++runningCount;
+    // The caller always gets an empty text back: the library writes nothing else.
+    if (outputSize != 0) output[0] = '\0';
+    int result = -1;
+    --runningCount;
+    return result;
+}
+
+WORD WINAPI Kq5GetVersion() { return libraryVersion; }
+
+BOOL WINAPI Kq5GetRunning() { return runningCount != 0; }
+
+BOOL WINAPI Kq5ConfigDialog(HWND window, LPSTR options, int) {
+    if (options) options[0] = '\0';
+    char text[256];
+    wsprintfA(text, "KQ5.DLL\n\nVersion %d.%02d", libraryVersion / 100, libraryVersion % 100);
+    return MessageBoxA(window, text, "Info", MB_OKCANCEL | MB_ICONINFORMATION) == IDOK;
+}
+
+BOOL WINAPI Kq5CheckArchive(LPCSTR, int) { return FALSE; }
+
+int WINAPI Kq5GetFileCount(LPCSTR) { return -1; }
+
+BOOL WINAPI Kq5QueryFunctionList(int function) {
+    return function == 0 || function == 1 || function == 8 || function == 19;
+}
+
+BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
+    switch (reason) {
+        case DLL_PROCESS_ATTACH:
+            InitCommonControls();  // for the progress bars
+            AttachLibrary(instance);
+            break;
+        case DLL_PROCESS_DETACH:
+            DetachLibrary();
+            break;
+        default:
+            break;
+    }
+    return TRUE;
+}

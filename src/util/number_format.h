@@ -1,0 +1,20 @@
+// The text forms of sizes, counts and processing times in the messages.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// One reading of the wall clock, as the C runtime's _ftime gives it.
+struct ClockReading {
+    int64_t seconds;
+    uint16_t milliseconds;
+};
+
+ClockReading ReadClock();
+
+// n with thousands separators ("1,234,567"); negative values without them.
+// 16 bytes always suffice.
+void FormatThousands(int32_t n, char* buffer, size_t size);
+
+// Seconds from start to end with two decimals ("1.23").
+void FormatElapsed(const ClockReading& start, const ClockReading& end, char* buffer, size_t size);

@@ -1,0 +1,132 @@
+#include "util/path_string.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+char* Allocate(int size) { return static_cast<char*>(std::malloc(static_cast<size_t>(size))); }
+
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+}  // namespace
+
+PathString::PathString() : text(Allocate(minimumCapacity)), capacity(minimumCapacity) {
+    text[0] = '\0';
+}
+
+PathString::PathString(const char* source) {
+    int n = lstrlenA(source) + 1;
+    capacity = n > minimumCapacity ? n : minimumCapacity;
+    text = Allocate(capacity);
+    std::memcpy(text, source, static_cast<size_t>(n));
+}
+
+// The whole buffer is copied, so the copy has the same capacity.
+PathString::PathString(const PathString& other)
+    : text(Allocate(other.capacity)), capacity(other.capacity) {
+    std::memcpy(text, other.text, static_cast<size_t>(capacity));
+}
+
+PathString::~PathString() { std::free(text); }
+
+void PathString::Grow(int newCapacity, int keep) {
+    char* old = text;
+    text = Allocate(newCapacity);
+    std::memcpy(text, old, static_cast<size_t>(keep));
+    capacity = newCapacity;
+    // The old buffer goes last: the caller's text may lie inside it.
+    std::free(old);
+}
+
+PathString& PathString::Assign(const char* source) {
+    int n = lstrlenA(source) + 1;
+    if (capacity < n) {
+        char* old = text;
+        text = Allocate(n);
+        std::memcpy(text, source, static_cast<size_t>(n));
+        capacity = n;
+        std::free(old);
+    } else {
+        std::memmove(text, source, static_cast<size_t>(n));
+    }
+    return *this;
+}
+
+PathString& PathString::Assign(const PathString& other) {
+    if (&other != this) Assign(other.text);
+    return *this;
+}
+
+void PathString::Append(const char* source) {
+    int a = lstrlenA(source);
+    int p = lstrlenA(text);
+    char* old = nullptr;
+    if (capacity < p + a + 1) {
+        old = text;
+        text = Allocate(p + a + 1);
+        std::memcpy(text, old, static_cast<size_t>(p));
+        capacity = p + a + 1;
+    }
+    std::memmove(text + p, source, static_cast<size_t>(a));
+    text[p + a] = '\0';
+    // Released only now: the appended text may have been our own old buffer.
+    std::free(old);
+}
+
+void PathString::AppendChar(char c) {
+    int p = lstrlenA(text);
+    // Doubling suffices: growth is only needed at 259 bytes or more.
+    if (capacity < p + 2) Grow(2 * p, p);
+    text[p] = c;
+    text[p + 1] = '\0';
+}
+
+void PathString::SetTrailingSeparator(bool add) {
+    char* last = text;
+    for (char* next = CharNextA(last); *next != '\0'; next = CharNextA(next)) last = next;
+    bool endsWithSeparator = *last != '\0' && last[1] == '\0' && IsSeparator(*last);
+    if (endsWithSeparator) {
+        if (!add) *last = '\0';
+    } else if (add) {
+        AppendChar('\\');
+    }
+}
+
+PathString& PathString::GetLastComponent(PathString& destination) const {
+    const char* lastSeparator = nullptr;
+    for (const char* p = text; *p != '\0'; p = CharNextA(p)) {
+        if (*p == '\\') lastSeparator = p;
+    }
+    return destination.Assign(lastSeparator ? lastSeparator + 1 : text);
+}
+
+PathString& PathString::Split(PathString& directory, PathString& name,
+                              PathString& extension) const {
+    const char* lastSeparator = nullptr;
+    const char* lastDot = nullptr;
+    for (const char* p = text; *p != '\0'; p = CharNextA(p)) {
+        if (*p == '\\') {
+            lastSeparator = p;
+            lastDot = nullptr;
+        } else if (*p == '.') {
+            lastDot = p;
+        }
+    }
+    const char* component = lastSeparator ? lastSeparator + 1 : text;
+    const char* nameEnd = lastDot ? lastDot : text + lstrlenA(text);
+    // The parts are copied out first: a destination may be this very object.
+    const char* start = text;
+    std::string directoryPart(start, lastSeparator ? lastSeparator : start);
+    std::string namePart(component, nameEnd);
+    std::string extensionPart(lastDot ? lastDot + 1 : "");
+    directory.Assign(directoryPart.c_str());
+    name.Assign(namePart.c_str());
+    return extension.Assign(extensionPart.c_str());
+}
+
+void PathString::CopyTo(char* buffer, int limit) const {
+    int n = limit == -1 ? lstrlenA(text) + 1 : (limit < capacity ? limit : capacity);
+    lstrcpynA(buffer, text, n);
+}

@@ -1,0 +1,79 @@
+#include "host_names.h"
+
+#include <errno.h>
+#include <iconv.h>
+
+#include <algorithm>
+
+#include "windows.h"
+
+namespace win32 {
+namespace {
+
+bool IsAscii(const std::string& text) {
+    return std::all_of(text.begin(), text.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// Whole-text conversion with iconv; fails on any byte sequence that has no
+// counterpart, so a name is never silently changed.
+bool Convert(const char* to, const char* from, const std::string& in, std::string& out) {
+    iconv_t cd = iconv_open(to, from);
+    if (cd == reinterpret_cast<iconv_t>(-1)) return false;
+    out.assign(in.size() * 3 + 4, '\0');
+    char* inPtr = const_cast<char*>(in.data());
+    size_t inLeft = in.size();
+    char* outPtr = out.data();
+    size_t outLeft = out.size();
+    size_t result = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
+    iconv_close(cd);
+    if (result == static_cast<size_t>(-1) || inLeft != 0) return false;
+    out.resize(out.size() - outLeft);
+    return true;
+}
+
+}  // namespace
+
+bool ToHostPath(const char* windowsPath, std::string& hostPath) {
+    std::string text = windowsPath ? windowsPath : "";
+    // Convert first: a code page 932 trail byte may be 0x5C, but no UTF-8
+    // sequence contains one, so the separators can be swapped afterwards.
+    if (IsAscii(text)) {
+        hostPath = text;
+    } else if (!Convert("UTF-8", "CP932", text, hostPath)) {
+        SetLastError(ERROR_NO_UNICODE_TRANSLATION);
+        return false;
+    }
+    std::replace(hostPath.begin(), hostPath.end(), '\\', '/');
+    return true;
+}
+
+bool ToWindowsText(const std::string& hostText, std::string& windowsText) {
+    if (IsAscii(hostText)) {
+        windowsText = hostText;
+    } else if (!Convert("CP932", "UTF-8", hostText, windowsText)) {
+        return false;
+    }
+    // Trail bytes of code page 932 start at 0x40, so every 0x2F is a separator.
+    std::replace(windowsText.begin(), windowsText.end(), '/', '\\');
+    return true;
+}
+
+void SetLastErrorFromErrno(int error) {
+    switch (error) {
+        case ENOENT: SetLastError(ERROR_FILE_NOT_FOUND); break;
+        case ENOTDIR: SetLastError(ERROR_PATH_NOT_FOUND); break;
+        case EACCES:
+        case EPERM:
+        case EROFS:
+        case EISDIR: SetLastError(ERROR_ACCESS_DENIED); break;
+        case EEXIST: SetLastError(ERROR_ALREADY_EXISTS); break;
+        case ENOTEMPTY: SetLastError(ERROR_DIR_NOT_EMPTY); break;
+        case ENAMETOOLONG: SetLastError(ERROR_FILENAME_EXCED_RANGE); break;
+        case ENOSPC: SetLastError(ERROR_DISK_FULL); break;
+        case ENOMEM: SetLastError(ERROR_NOT_ENOUGH_MEMORY); break;
+        default: SetLastError(ERROR_ACCESS_DENIED); break;
+    }
+}
+
+}  // namespace win32

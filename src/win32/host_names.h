@@ -1,0 +1,20 @@
+// Conversion between the stand-in's Windows texts (code page 932, "\" as
+// separator) and the Linux file system's names (UTF-8, "/").
+#pragma once
+
+#include <string>
+
+namespace win32 {
+
+// A Windows path as the host path to hand to the file system. False (and
+// ERROR_NO_UNICODE_TRANSLATION set) when the text is not valid code page 932.
+bool ToHostPath(const char* windowsPath, std::string& hostPath);
+
+// A host name or path as Windows text: UTF-8 to code page 932, "/" to "\".
+// False when the name has no code page 932 form.
+bool ToWindowsText(const std::string& hostText, std::string& windowsText);
+
+// Sets the thread's last error from errno after a failed host call.
+void SetLastErrorFromErrno(int error);
+
+}  // namespace win32
