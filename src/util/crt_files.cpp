@@ -1,0 +1,77 @@
+#include "util/crt_files.h"
+
+#ifdef _WIN32
+#include <direct.h>
+#include <sys/stat.h>
+#include <sys/utime.h>
+#else
+#include <errno.h>
+#include <sys/stat.h>
+#include <utime.h>
+
+#include <string>
+
+#include "host_names.h"
+#endif
+
+#ifdef _WIN32
+
+FILE* FileOpen(const char* path, const char* mode) { return std::fopen(path, mode); }
+int FileRemove(const char* path) { return std::remove(path); }
+int MakeDirectory(const char* path) { return _mkdir(path); }
+
+int FileStat(const char* path, FileStatus* status) {
+    struct __stat64 info;
+    if (_stat64(path, &info) != 0) return -1;
+    *status = FileStatus{info.st_size, info.st_mtime, (info.st_mode & _S_IFDIR) != 0};
+    return 0;
+}
+
+int SetModificationTime(const char* path, int64_t accessed, int64_t modified) {
+    struct __utimbuf64 times = {accessed, modified};
+    return _utime64(path, &times);
+}
+
+#else
+
+namespace {
+// A path without a host form is reported as a missing file.
+bool HostPath(const char* path, std::string& host) {
+    if (win32::ToHostPath(path, host)) return true;
+    errno = ENOENT;
+    return false;
+}
+}  // namespace
+
+FILE* FileOpen(const char* path, const char* mode) {
+    std::string host;
+    return HostPath(path, host) ? std::fopen(host.c_str(), mode) : nullptr;
+}
+
+int FileRemove(const char* path) {
+    std::string host;
+    return HostPath(path, host) ? std::remove(host.c_str()) : -1;
+}
+
+int MakeDirectory(const char* path) {
+    std::string host;
+    return HostPath(path, host) ? mkdir(host.c_str(), 0777) : -1;
+}
+
+int FileStat(const char* path, FileStatus* status) {
+    std::string host;
+    struct stat info;
+    if (!HostPath(path, host) || stat(host.c_str(), &info) != 0) return -1;
+    *status = FileStatus{static_cast<int64_t>(info.st_size), static_cast<int64_t>(info.st_mtime),
+                         S_ISDIR(info.st_mode)};
+    return 0;
+}
+
+int SetModificationTime(const char* path, int64_t accessed, int64_t modified) {
+    std::string host;
+    if (!HostPath(path, host)) return -1;
+    struct utimbuf times = {static_cast<time_t>(accessed), static_cast<time_t>(modified)};
+    return utime(host.c_str(), &times);
+}
+
+#endif

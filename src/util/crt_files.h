@@ -1,0 +1,18 @@
+// The C runtime's file calls, taking Windows paths on both platforms: on
+// Windows the runtime itself, on Linux after the stand-in's name mapping.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+struct FileStatus {
+    int64_t size;
+    int64_t modified;  // seconds since 1970, UTC
+    bool isDirectory;
+};
+
+FILE* FileOpen(const char* path, const char* mode);                   // fopen
+int FileRemove(const char* path);                                      // remove
+int FileStat(const char* path, FileStatus* status);                    // stat
+int MakeDirectory(const char* path);                                   // mkdir
+int SetModificationTime(const char* path, int64_t accessed, int64_t modified);  // utime

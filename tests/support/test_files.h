@@ -1,0 +1,34 @@
+// Helpers of the tests: a private directory per test and whole-file I/O,
+// all with Windows paths, so the same tests run natively and under Wine.
+#pragma once
+
+#include <string>
+
+#include "util/path_string.h"
+
+// A fresh directory in the temporary directory, deleted with its contents
+// when the object goes.
+class TempDirectory {
+public:
+    TempDirectory();
+    ~TempDirectory();
+    TempDirectory(const TempDirectory&) = delete;
+    TempDirectory& operator=(const TempDirectory&) = delete;
+
+    // The directory with a trailing "\".
+    const std::string& Path() const { return path; }
+    // Path() followed by a relative name.
+    std::string operator/(const std::string& name) const { return path + name; }
+
+private:
+    std::string path;
+};
+
+bool WriteWholeFile(const std::string& path, const std::string& bytes);
+// The file's bytes, or false when it cannot be read.
+bool ReadWholeFile(const std::string& path, std::string& bytes);
+std::string ReadWholeFile(const std::string& path);
+// A file of the shared corpus ("canterbury/alice29.txt"), empty when missing.
+std::string ReadCorpusFile(const std::string& name);
+// Whether the path exists at all.
+bool Exists(const std::string& path);
