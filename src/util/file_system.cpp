@@ -10,12 +10,6 @@ bool IsDriveRoot(const char* path) {
            (path[2] == '\0' || (path[2] == '\\' && path[3] == '\0'));
 }
 
-bool IsRoot(const char* path) {
-    if (std::strcmp(path, "\\") == 0 || std::strcmp(path, "/") == 0) return true;
-    return path[0] != '\0' && path[1] == ':' &&
-           (path[2] == '\0' || ((path[2] == '\\' || path[2] == '/') && path[3] == '\0'));
-}
-
 // Calls visit(entry, fullPath) for each entry of the directory whose name
 // does not begin with ".".
 template <typename Visit>
@@ -112,8 +106,14 @@ void CopyTree(const PathString& source, const PathString& destination) {
     });
 }
 
+bool IsRootPath(const char* path) {
+    if (path[0] == '\0' || std::strcmp(path, "\\") == 0 || std::strcmp(path, "/") == 0) return true;
+    return path[1] == ':' &&
+           (path[2] == '\0' || ((path[2] == '\\' || path[2] == '/') && path[3] == '\0'));
+}
+
 void DeleteTree(const PathString& directory) {
-    if (directory.Text()[0] == '\0' || IsRoot(directory.Text())) return;
+    if (IsRootPath(directory.Text())) return;
     ForEachEntry(directory, [](const WIN32_FIND_DATAA& entry, const PathString& path) {
         if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
             DeleteTree(path);

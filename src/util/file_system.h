@@ -16,5 +16,9 @@ bool CreateDirectoryChain(PathString& path);
 void CopyTree(const PathString& source, const PathString& destination);
 
 // Deletes a directory tree, read-only files included. Refuses an empty path
-// and any root, so a missing name can never reach beyond the caller's tree.
+// and any root (IsRootPath), so a missing name can never reach beyond the
+// caller's tree.
 void DeleteTree(const PathString& directory);
+
+// The empty path, "\", "/" and drive roots such as "C:" or "C:\".
+bool IsRootPath(const char* path);

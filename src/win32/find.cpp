@@ -60,8 +60,9 @@ HANDLE FindFirstFileA(LPCSTR pattern, WIN32_FIND_DATAA* data) {
     std::string host;
     if (!win32::ToHostPath(pattern, host)) return INVALID_HANDLE_VALUE;
     size_t slash = host.rfind('/');
-    std::string directory = slash == std::string::npos ? "." : host.substr(0, slash);
-    if (directory.empty()) directory = "/";
+    std::string directory = slash == std::string::npos ? std::string(".")
+                            : slash == 0                 ? std::string("/")
+                                                         : host.substr(0, slash);
     std::string namePattern = slash == std::string::npos ? host : host.substr(slash + 1);
 
     DIR* dir = opendir(directory.c_str());

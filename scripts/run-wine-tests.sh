@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Runs the cross-built tests under Wine: one virtual display and one Wine
+# server for the whole run. Fails when a test fails, when no test ran, or when
+# any test was skipped.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+build=build/win32
+report="$build/wine-tests.xml"
+rm -f "$report"
+xvfb-run -a -s "-screen 0 1280x1024x24" bash scripts/wine-session.sh "$build" \
+  ctest --preset win32 --output-junit "$(pwd)/$report" "$@"
+
+# CTest's report: <testsuite ... tests="N" failures="F" disabled="D" skipped="S" ...>
+suite=$(grep -o '<testsuite [^>]*>' "$report" | head -n 1)
+count() { printf '%s' "$suite" | sed -n "s/.* $1=\"\([0-9]*\)\".*/\1/p"; }
+tests=$(count tests); skipped=$(count skipped); disabled=$(count disabled)
+echo "Wine tests: ${tests:-0} run, ${skipped:-0} skipped, ${disabled:-0} disabled"
+if [ "${tests:-0}" -eq 0 ] || [ "${skipped:-0}" -ne 0 ] || [ "${disabled:-0}" -ne 0 ]; then
+  echo "The Wine run must run tests and skip none." >&2
+  exit 1
+fi

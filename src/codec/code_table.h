@@ -1,0 +1,42 @@
+// One Huffman code of the encoder: the symbol counts of the whole stream, and
+// the code lengths and codes built from them once.
+#pragma once
+
+#include <cstdint>
+
+#include "codec/malloc_array.h"
+
+struct CodeNode {
+    uint32_t weight;
+    int16_t symbol;
+    // Index of the next node of the same member list, -1 = none.
+    int16_t next;
+};
+
+class CodeTable {
+public:
+    // A table of size symbols, all counts 0.
+    explicit CodeTable(uint32_t size);
+
+    // False when the arrays could not be allocated.
+    bool IsReady() const { return !codeNodes.Empty() && !codes.Empty() && !lengths.Empty(); }
+
+    void Count(uint32_t symbol) { ++codeNodes[symbol].weight; }
+
+    // Builds the code lengths from the counts and then the codes. False, with
+    // no codes assigned, when a length reaches 32 bits. Consumes the counts.
+    bool BuildCodes();
+
+    uint32_t Size() const { return size; }
+    // Left-aligned: the first code bit is bit 31.
+    uint32_t Code(uint32_t symbol) const { return codes[symbol]; }
+    uint16_t Length(uint32_t symbol) const { return lengths[symbol]; }
+
+private:
+    void BuildLengths();
+
+    MallocArray<CodeNode> codeNodes;
+    MallocArray<uint32_t> codes;
+    MallocArray<uint16_t> lengths;
+    int16_t size;
+};

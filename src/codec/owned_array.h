@@ -1,0 +1,38 @@
+// A working array from malloc, released with its owner, so that a shortage is
+// a result the caller can report instead of an exception.
+#pragma once
+
+#include <cstdint>
+#include <cstdlib>
+#include <type_traits>
+
+template <typename T>
+class OwnedArray {
+    static_assert(std::is_trivial_v<T>, "the items are raw memory");
+
+public:
+    OwnedArray() = default;
+    ~OwnedArray() { std::free(items); }
+    OwnedArray(const OwnedArray&) = delete;
+    OwnedArray& operator=(const OwnedArray&) = delete;
+
+    // Replaces the contents with count uninitialised items; false when the
+    // memory is not available (the array is then empty).
+    bool Allocate(uint32_t count) {
+        Release();
+        items = static_cast<T*>(std::malloc(sizeof(T) * (count == 0 ? 1 : count)));
+        return items != nullptr;
+    }
+    void Release() {
+        std::free(items);
+        items = nullptr;
+    }
+
+    T* Data() { return items; }
+    const T* Data() const { return items; }
+    T& operator[](uint32_t i) { return items[i]; }
+    const T& operator[](uint32_t i) const { return items[i]; }
+
+private:
+    T* items = nullptr;
+};

@@ -1,0 +1,70 @@
+// Turns bytes into the compressed stream, segment by segment. For every
+// position it finds the longest earlier match among the slots of the context
+// byte, chooses a literal, a coded-length copy or a slot-length copy, and
+// keeps the history exactly as the decoder will rebuild it. The caller owns
+// the input of a segment and keeps it unchanged until the segment is coded.
+#pragma once
+
+#include <cstdint>
+
+#include "codec/byte_sink.h"
+#include "codec/malloc_array.h"
+#include "codec/symbol_writer.h"
+
+class StreamEncoder {
+public:
+    // One slot of the history, as the decoder holds it: position 0 is an empty
+    // slot (no run can start at the first byte of a segment).
+    struct Slot {
+        uint32_t position;
+        uint32_t length;
+    };
+
+    StreamEncoder(ByteSink& sink, bool fullUpdate, bool largeMode);
+    // Releases the tables; the writer then sends the last bytes of the stream.
+    ~StreamEncoder() = default;
+    StreamEncoder(const StreamEncoder&) = delete;
+    StreamEncoder& operator=(const StreamEncoder&) = delete;
+
+    // False when a table could not be allocated; nothing may be coded then.
+    bool IsReady() const;
+
+    // Starts a segment over size bytes at input, with an empty history.
+    void Reset(const uint8_t* input, int32_t size);
+    // Codes whole steps until at least target bytes of the segment are coded.
+    void EncodeUntil(int32_t target);
+    // Writes the code tables and every stored symbol. True when the stream
+    // cannot be coded because a code length would reach 32 bits.
+    bool Finish() { return writer.Finish(); }
+
+    // The history of the current segment, for inspection.
+    Slot SlotAt(uint8_t context, uint32_t index) const;
+    uint32_t NextSlot(uint8_t context) const { return nextSlot[context]; }
+    uint32_t FilledSlots(uint8_t context) const { return filledSlots[context]; }
+
+private:
+    void CodeStep();
+    void Register(int32_t x, uint32_t length);
+    void MoveSlot(uint32_t row, uint32_t to, uint32_t from);
+    void Unlink(uint32_t context, uint32_t slot);
+    void Link(uint32_t context, uint32_t slot, uint8_t byte);
+
+    uint16_t slotCount;
+    uint16_t nextSlot[256];
+    uint16_t filledSlots[256];
+    MallocArray<uint32_t> slotPositions;
+    MallocArray<uint32_t> slotLengths;
+    const uint8_t* input = nullptr;
+    int32_t inputSize = 0;
+    int32_t coded = 0;
+    int32_t contextPosition = 0;
+    SymbolWriter writer;
+    // Per pair (context byte, first byte of the run), the most recently
+    // written or moved slot of that context whose run starts with that byte;
+    // the chains through slotNext and slotPrev hold the rest, so a search only
+    // visits slots that can match.
+    MallocArray<int16_t> pairHead;
+    MallocArray<int16_t> slotNext;
+    MallocArray<int16_t> slotPrev;
+    bool fullUpdate;
+};

@@ -1,0 +1,48 @@
+// The symbols of a whole stream, kept as 16-bit entries until the codes are
+// known, and given back once, in order. It grows in chunks of 64 KB up to a
+// fixed limit; when it cannot grow, Append says so and stores nothing.
+#pragma once
+
+#include <cstdint>
+
+class SymbolBuffer {
+public:
+    static constexpr int32_t kChunkEntries = 32768;
+    static constexpr int32_t kMaxChunks = 256;
+    // The array of chunk references starts with this many and grows by as many.
+    static constexpr int32_t kTableStep = 32;
+
+    SymbolBuffer();
+    ~SymbolBuffer();
+    SymbolBuffer(const SymbolBuffer&) = delete;
+    SymbolBuffer& operator=(const SymbolBuffer&) = delete;
+
+    // Stores one entry; false when the buffer cannot grow (the entry is then
+    // not stored).
+    bool Append(uint16_t entry) {
+        if (lastFill < kChunkEntries) {
+            fillChunk[lastFill++] = entry;
+            return true;
+        }
+        return AppendToNewChunk(entry);
+    }
+
+    // The replay cursor: the next stored entry, or false at the end.
+    bool Next(uint16_t& entry);
+
+    int32_t LastChunk() const { return lastChunk; }
+    int32_t ReadChunk() const { return readChunk; }
+
+private:
+    bool AppendToNewChunk(uint16_t entry);
+    bool GrowTable();
+
+    uint16_t** chunkTable = nullptr;
+    int32_t capacity = 0;
+    int32_t lastChunk = 0;
+    int32_t lastFill = 0;
+    int32_t readChunk = 0;
+    int32_t readIndex = 0;
+    // Chunk lastChunk, the one being filled.
+    uint16_t* fillChunk = nullptr;
+};

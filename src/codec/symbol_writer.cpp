@@ -1,0 +1,127 @@
+#include "codec/symbol_writer.h"
+
+#include <bit>
+
+#include "codec/stream_format.h"
+
+SymbolWriter::SymbolWriter(ByteSink& sink, bool largeMode)
+    : mainTable(MainSymbolCount(largeMode)),
+      lengthTable(kLengthSymbolCount),
+      doubleSlotCount(static_cast<uint16_t>(2 * SlotCount(largeMode))),
+      adapter(sink, buffer) {}
+
+SymbolWriter::~SymbolWriter() {
+    if (bitCount != 0) {
+        outBlock[outCount++] = static_cast<uint8_t>(bitAccumulator << (8 - bitCount));
+    }
+    adapter.Write(outBlock, outCount);
+}
+
+void SymbolWriter::PutLengthValue(uint32_t value) {
+    if (!directMode) {
+        if (buffer.Append(static_cast<uint16_t>(value >> 16)) &&
+            buffer.Append(static_cast<uint16_t>(value & 0xFFFF))) {
+            lengthTable.Count(value < kLengthEscape ? value : kLengthEscape);
+            return;
+        }
+        EnterDirectMode();
+    }
+    if (!tableFailed) {
+        WriteLengthValue(value);
+    }
+}
+
+void SymbolWriter::PutMainSymbolDirect(uint32_t symbol) {
+    if (!directMode) {
+        EnterDirectMode();
+    }
+    if (!tableFailed) {
+        WriteMainSymbol(symbol);
+    }
+}
+
+// The store is full: the codes rest on the symbols counted so far, and those
+// symbols go out now, in order, ahead of everything that follows.
+void SymbolWriter::EnterDirectMode() {
+    directMode = true;
+    if (!tablesBuilt) {
+        BuildTables();
+        tablesBuilt = true;
+    }
+}
+
+bool SymbolWriter::Finish() {
+    if (!tablesBuilt) {
+        BuildTables();
+        tablesBuilt = true;
+    }
+    return tableFailed;
+}
+
+void SymbolWriter::BuildTables() {
+    if (!IsReady() || !mainTable.BuildCodes() || !lengthTable.BuildCodes()) {
+        tableFailed = true;
+        return;
+    }
+    WriteHeader();
+    Replay();
+}
+
+void SymbolWriter::WriteHeader() {
+    for (uint32_t s = 0; s < mainTable.Size(); ++s) {
+        PutBits(uint32_t{mainTable.Length(s)} << (32 - kCodeLengthFieldBits), kCodeLengthFieldBits);
+    }
+    for (uint32_t s = 0; s < lengthTable.Size(); ++s) {
+        PutBits(uint32_t{lengthTable.Length(s)} << (32 - kCodeLengthFieldBits),
+                kCodeLengthFieldBits);
+    }
+}
+
+// A copy whose length value did not fit any more ends the stored entries
+// after its main symbol or its high half; the caller writes the whole value.
+void SymbolWriter::Replay() {
+    const uint32_t copyLimit = doubleSlotCount / 2;
+    uint16_t entry;
+    while (buffer.Next(entry)) {
+        WriteMainSymbol(entry);
+        if (entry < copyLimit) {
+            uint16_t high;
+            uint16_t low;
+            if (!buffer.Next(high) || !buffer.Next(low)) {
+                return;
+            }
+            WriteLengthValue(uint32_t{high} << 16 | low);
+        }
+    }
+}
+
+void SymbolWriter::WriteLengthValue(uint32_t value) {
+    if (value < kLengthEscape) {
+        PutBits(lengthTable.Code(value), lengthTable.Length(value));
+        return;
+    }
+    PutBits(lengthTable.Code(kLengthEscape), lengthTable.Length(kLengthEscape));
+    const uint32_t top = static_cast<uint32_t>(std::bit_width(value)) - 1;
+    PutBits(top << (32 - kEscapeFieldBits), kEscapeFieldBits);
+    PutBits(value << (31 - top), top + 1);
+}
+
+void SymbolWriter::PutBits(uint32_t word, uint32_t count) {
+    if (count == 0) {
+        return;
+    }
+    bitAccumulator = bitAccumulator << count | word >> (32 - count);
+    bitCount += count;
+    while (bitCount >= 8) {
+        bitCount -= 8;
+        outBlock[outCount++] = static_cast<uint8_t>(bitAccumulator >> bitCount);
+        if (outCount == kBlockSize) {
+            FlushBlock();
+        }
+    }
+}
+
+void SymbolWriter::FlushBlock() {
+    adapter.Write(outBlock, outCount);
+    outCount = 0;
+}

@@ -1,0 +1,76 @@
+// The entropy stage of the encoder. It counts and stores the symbols of the
+// whole stream; once the stream is finished it builds both codes from the
+// counts, writes the code-length header and then the stored symbols. When the
+// store cannot grow, it builds the codes from the counts so far and writes
+// every later symbol as it comes (direct mode). Output leaves in blocks of 512
+// bytes; the last block goes at destruction.
+#pragma once
+
+#include <cstdint>
+
+#include "codec/byte_sink.h"
+#include "codec/code_table.h"
+#include "codec/progress_adapter.h"
+#include "codec/symbol_buffer.h"
+
+class SymbolWriter {
+public:
+    static constexpr int32_t kBlockSize = 512;
+
+    SymbolWriter(ByteSink& sink, bool largeMode);
+    // Writes the waiting bits, completed with zero bits, and the last block.
+    ~SymbolWriter();
+    SymbolWriter(const SymbolWriter&) = delete;
+    SymbolWriter& operator=(const SymbolWriter&) = delete;
+
+    // False when the code tables could not be allocated.
+    bool IsReady() const { return mainTable.IsReady() && lengthTable.IsReady(); }
+
+    // One main symbol (0 ... N-1).
+    void PutMainSymbol(uint32_t symbol) {
+        if (!directMode && buffer.Append(static_cast<uint16_t>(symbol))) {
+            mainTable.Count(symbol);
+            return;
+        }
+        PutMainSymbolDirect(symbol);
+    }
+    // The length value (copy length - 2) of the copy whose main symbol came
+    // just before.
+    void PutLengthValue(uint32_t value);
+
+    // Builds the codes and writes the header and the stored symbols, unless
+    // that has happened already. True when a code length reached 32 bits.
+    bool Finish();
+
+    bool DirectMode() const { return directMode; }
+    const CodeTable& MainTable() const { return mainTable; }
+    const CodeTable& LengthTable() const { return lengthTable; }
+
+private:
+    void PutMainSymbolDirect(uint32_t symbol);
+    void EnterDirectMode();
+    void BuildTables();
+    void WriteHeader();
+    void Replay();
+    void WriteMainSymbol(uint32_t symbol) {
+        PutBits(mainTable.Code(symbol), mainTable.Length(symbol));
+    }
+    void WriteLengthValue(uint32_t value);
+    void PutBits(uint32_t word, uint32_t count);
+    void FlushBlock();
+
+    CodeTable mainTable;
+    CodeTable lengthTable;
+    // Main symbols below half of this are followed by a length value.
+    uint16_t doubleSlotCount;
+    SymbolBuffer buffer;
+    bool directMode = false;
+    bool tablesBuilt = false;
+    ProgressAdapter adapter;
+    // Waiting bits in the low bitCount bits (fewer than 8 between calls).
+    uint64_t bitAccumulator = 0;
+    uint32_t bitCount = 0;
+    uint8_t outBlock[kBlockSize + 1];
+    int32_t outCount = 0;
+    bool tableFailed = false;
+};
