@@ -5,7 +5,7 @@
 #include <vector>
 
 class ByteSink {
-public:
+  public:
     virtual ~ByteSink() = default;
 
     // The next count bytes (0 to 512) of the stream, in order, with how far the
@@ -15,7 +15,7 @@ public:
 
 // A sink that keeps everything in memory, for tests and tools.
 class MemoryByteSink : public ByteSink {
-public:
+  public:
     void Write(uint8_t* buffer, int32_t count, int32_t percent) override;
 
     std::vector<uint8_t> bytes;

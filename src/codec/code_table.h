@@ -14,7 +14,7 @@ struct CodeNode {
 };
 
 class CodeTable {
-public:
+  public:
     // A table of size symbols, all counts 0.
     explicit CodeTable(uint32_t size);
 
@@ -32,7 +32,7 @@ public:
     uint32_t Code(uint32_t symbol) const { return codes[symbol]; }
     uint16_t Length(uint32_t symbol) const { return lengths[symbol]; }
 
-private:
+  private:
     void BuildLengths();
 
     MallocArray<CodeNode> codeNodes;

@@ -10,7 +10,7 @@ template <typename T>
 class MallocArray {
     static_assert(std::is_trivially_copyable_v<T>, "plain entries only");
 
-public:
+  public:
     MallocArray() = default;
     explicit MallocArray(size_t count) { Allocate(count); }
     ~MallocArray() { std::free(items); }
@@ -33,7 +33,7 @@ public:
     T& operator[](size_t i) { return items[i]; }
     const T& operator[](size_t i) const { return items[i]; }
 
-private:
+  private:
     T* items = nullptr;
     size_t size = 0;
 };

@@ -8,12 +8,12 @@
 #include "codec/symbol_buffer.h"
 
 class ProgressAdapter {
-public:
+  public:
     ProgressAdapter(ByteSink& sink, const SymbolBuffer& buffer) : sink(sink), buffer(buffer) {}
 
     void Write(uint8_t* bytes, int32_t count);
 
-private:
+  private:
     ByteSink& sink;
     const SymbolBuffer& buffer;
 };

@@ -12,7 +12,7 @@
 #include "codec/symbol_writer.h"
 
 class StreamEncoder {
-public:
+  public:
     // One slot of the history, as the decoder holds it: position 0 is an empty
     // slot (no run can start at the first byte of a segment).
     struct Slot {
@@ -42,7 +42,7 @@ public:
     uint32_t NextSlot(uint8_t context) const { return nextSlot[context]; }
     uint32_t FilledSlots(uint8_t context) const { return filledSlots[context]; }
 
-private:
+  private:
     void CodeStep();
     void Register(int32_t x, uint32_t length);
     void MoveSlot(uint32_t row, uint32_t to, uint32_t from);

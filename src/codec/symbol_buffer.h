@@ -6,7 +6,7 @@
 #include <cstdint>
 
 class SymbolBuffer {
-public:
+  public:
     static constexpr int32_t kChunkEntries = 32768;
     static constexpr int32_t kMaxChunks = 256;
     // The array of chunk references starts with this many and grows by as many.
@@ -33,7 +33,7 @@ public:
     int32_t LastChunk() const { return lastChunk; }
     int32_t ReadChunk() const { return readChunk; }
 
-private:
+  private:
     bool AppendToNewChunk(uint16_t entry);
     bool GrowTable();
 

@@ -14,7 +14,7 @@
 #include "codec/symbol_buffer.h"
 
 class SymbolWriter {
-public:
+  public:
     static constexpr int32_t kBlockSize = 512;
 
     SymbolWriter(ByteSink& sink, bool largeMode);
@@ -46,7 +46,7 @@ public:
     const CodeTable& MainTable() const { return mainTable; }
     const CodeTable& LengthTable() const { return lengthTable; }
 
-private:
+  private:
     void PutMainSymbolDirect(uint32_t symbol);
     void EnterDirectMode();
     void BuildTables();
