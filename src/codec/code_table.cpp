@@ -4,9 +4,8 @@
 
 #include "codec/stream_format.h"
 
-CodeTable::CodeTable(uint32_t size)
-    : codeNodes(size), codes(size), lengths(size), size(static_cast<int16_t>(size)) {
-    if (!IsReady()) {
+CodeTable::CodeTable(uint32_t size) : size(static_cast<int16_t>(size)) {
+    if (!codeNodes.Allocate(size) || !codes.Allocate(size) || !lengths.Allocate(size)) {
         return;
     }
     for (uint32_t s = 0; s < size; ++s) {

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "codec/malloc_array.h"
+#include "codec/owned_array.h"
 
 struct CodeNode {
     uint32_t weight;
@@ -19,7 +19,9 @@ class CodeTable {
     explicit CodeTable(uint32_t size);
 
     // False when the arrays could not be allocated.
-    bool IsReady() const { return !codeNodes.Empty() && !codes.Empty() && !lengths.Empty(); }
+    bool IsReady() const {
+        return codeNodes.Data() != nullptr && codes.Data() != nullptr && lengths.Data() != nullptr;
+    }
 
     void Count(uint32_t symbol) { ++codeNodes[symbol].weight; }
 
@@ -35,8 +37,8 @@ class CodeTable {
   private:
     void BuildLengths();
 
-    MallocArray<CodeNode> codeNodes;
-    MallocArray<uint32_t> codes;
-    MallocArray<uint16_t> lengths;
+    OwnedArray<CodeNode> codeNodes;
+    OwnedArray<uint32_t> codes;
+    OwnedArray<uint16_t> lengths;
     int16_t size;
 };

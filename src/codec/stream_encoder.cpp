@@ -39,30 +39,24 @@ uint32_t MatchLength(const uint8_t* a, const uint8_t* b, uint32_t limit) {
 
 StreamEncoder::StreamEncoder(ByteSink& sink, bool fullUpdate, bool largeMode)
     : slotCount(static_cast<uint16_t>(SlotCount(largeMode))),
-      slotPositions(kContextCount * SlotCount(largeMode)),
-      slotLengths(kContextCount * SlotCount(largeMode)),
       writer(sink, largeMode),
-      pairHead(kPairCount),
-      slotNext(kContextCount * SlotCount(largeMode)),
-      slotPrev(kContextCount * SlotCount(largeMode)),
       fullUpdate(fullUpdate) {
-    if (!IsReady()) {
+    const uint32_t slots = kContextCount * slotCount;
+    ready = slotPositions.Allocate(slots) && slotLengths.Allocate(slots) &&
+            pairHead.Allocate(kPairCount) && slotNext.Allocate(slots) && slotPrev.Allocate(slots) &&
+            writer.IsReady();
+    if (!ready) {
         return;
     }
     // Every slot empty once, so that a reset only needs to empty the slots
     // that the segment before it has written.
-    std::fill_n(slotPositions.Data(), slotPositions.Size(), 0u);
-    std::fill_n(slotLengths.Data(), slotLengths.Size(), 0u);
-    std::fill_n(pairHead.Data(), pairHead.Size(), int16_t{-1});
-    std::fill_n(slotNext.Data(), slotNext.Size(), int16_t{-1});
-    std::fill_n(slotPrev.Data(), slotPrev.Size(), int16_t{-1});
+    std::fill_n(slotPositions.Data(), slots, 0u);
+    std::fill_n(slotLengths.Data(), slots, 0u);
+    std::fill_n(pairHead.Data(), kPairCount, int16_t{-1});
+    std::fill_n(slotNext.Data(), slots, int16_t{-1});
+    std::fill_n(slotPrev.Data(), slots, int16_t{-1});
     std::fill_n(nextSlot, kContextCount, uint16_t{0});
     std::fill_n(filledSlots, kContextCount, uint16_t{0});
-}
-
-bool StreamEncoder::IsReady() const {
-    return writer.IsReady() && !slotPositions.Empty() && !slotLengths.Empty() &&
-           !pairHead.Empty() && !slotNext.Empty() && !slotPrev.Empty();
 }
 
 // The slots of a context are written from index 0 upward and never emptied

@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "codec/byte_sink.h"
-#include "codec/malloc_array.h"
+#include "codec/owned_array.h"
 #include "codec/symbol_writer.h"
 
 class StreamEncoder {
@@ -27,7 +27,7 @@ class StreamEncoder {
     StreamEncoder& operator=(const StreamEncoder&) = delete;
 
     // False when a table could not be allocated; nothing may be coded then.
-    bool IsReady() const;
+    bool IsReady() const { return ready; }
 
     // Starts a segment over size bytes at input, with an empty history.
     void Reset(const uint8_t* input, int32_t size);
@@ -52,8 +52,8 @@ class StreamEncoder {
     uint16_t slotCount;
     uint16_t nextSlot[256];
     uint16_t filledSlots[256];
-    MallocArray<uint32_t> slotPositions;
-    MallocArray<uint32_t> slotLengths;
+    OwnedArray<uint32_t> slotPositions;
+    OwnedArray<uint32_t> slotLengths;
     const uint8_t* input = nullptr;
     int32_t inputSize = 0;
     int32_t coded = 0;
@@ -63,8 +63,9 @@ class StreamEncoder {
     // written or moved slot of that context whose run starts with that byte;
     // the chains through slotNext and slotPrev hold the rest, so a search only
     // visits slots that can match.
-    MallocArray<int16_t> pairHead;
-    MallocArray<int16_t> slotNext;
-    MallocArray<int16_t> slotPrev;
+    OwnedArray<int16_t> pairHead;
+    OwnedArray<int16_t> slotNext;
+    OwnedArray<int16_t> slotPrev;
     bool fullUpdate;
+    bool ready = false;
 };
