@@ -4,7 +4,7 @@
 #include <cstdint>
 
 class ByteSource {
-public:
+  public:
     virtual ~ByteSource() = default;
 
     // Places up to capacity bytes at the start of buffer and returns how many.
@@ -16,16 +16,16 @@ public:
 // pieceSize bytes (0: as much as asked for), so that readers can be tried on
 // short deliveries too.
 class MemoryByteSource : public ByteSource {
-public:
+  public:
     MemoryByteSource(const uint8_t* data, uint32_t size, uint32_t pieceSize = 0);
 
     int32_t Read(uint8_t* buffer, int32_t capacity) override;
 
     // Number of Read calls so far, and bytes handed out so far.
-    uint32_t readCount() const { return reads; }
-    uint32_t delivered() const { return position; }
+    uint32_t ReadCount() const { return reads; }
+    uint32_t DeliveredCount() const { return position; }
 
-private:
+  private:
     const uint8_t* data;
     uint32_t size;
     uint32_t pieceSize;

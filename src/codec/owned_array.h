@@ -10,7 +10,7 @@ template <typename T>
 class OwnedArray {
     static_assert(std::is_trivial_v<T>, "the items are raw memory");
 
-public:
+  public:
     OwnedArray() = default;
     ~OwnedArray() { std::free(items); }
     OwnedArray(const OwnedArray&) = delete;
@@ -33,6 +33,6 @@ public:
     T& operator[](uint32_t i) { return items[i]; }
     const T& operator[](uint32_t i) const { return items[i]; }
 
-private:
+  private:
     T* items = nullptr;
 };

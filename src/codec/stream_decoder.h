@@ -1,0 +1,80 @@
+// Turns the compressed stream back into bytes, one segment at a time, into
+// output areas that the caller owns.
+#pragma once
+
+#include <cstdint>
+
+#include "codec/byte_source.h"
+#include "codec/owned_array.h"
+#include "codec/symbol_reader.h"
+
+// How a DecodeUntil call ended.
+enum class DecodeStatus : int32_t {
+    Ok = 0,            // the target was reached
+    AreaExceeded = 1,  // a copy would have written past the end of the area
+    BadReference = 2,  // a copy named an empty slot, a code matched no
+                       // symbol, or the stream ended too early
+};
+
+class StreamDecoder {
+  public:
+    // Reads the code-length header from source, which must stand at the
+    // first byte of the stream and outlive the decoder.
+    StreamDecoder(ByteSource& source, bool fullUpdate, bool largeMode);
+
+    // False when the tables could not be allocated; every DecodeUntil then
+    // reports BadReference.
+    bool Ready() const { return ready; }
+
+    // Starts a segment of size bytes, decoded into area, with an empty
+    // history. The bit position goes on where the last segment ended.
+    void Reset(uint8_t* area, int32_t size);
+
+    // Decodes whole steps until at least target bytes of the segment exist
+    // (at most the segment's size). May be called again with growing targets.
+    DecodeStatus DecodeUntil(int32_t target);
+
+    // Bytes of the segment produced so far.
+    int32_t Produced() const { return static_cast<int32_t>(produced); }
+
+    // The history, for inspection: one ring of slots per context byte.
+    struct SlotView {
+        bool empty;
+        uint32_t position;
+        uint32_t length;
+    };
+    SlotView Slot(uint8_t context, uint32_t index) const;
+    uint16_t NextSlot(uint8_t context) const { return nextSlot[context]; }
+    uint16_t FilledSlots(uint8_t context) const { return filledSlots[context]; }
+
+    const SymbolReader& Reader() const { return reader; }
+
+    // Bytes the decoder's tables take in the given mode.
+    static uint32_t TableBytes(bool largeMode);
+
+  private:
+    // A registered run: where it starts in the area and how long it is. A
+    // slot of context c is in use exactly when its index is below
+    // filledSlots[c], so a reset need not touch the slots themselves.
+    struct SlotEntry {
+        uint32_t position;
+        uint32_t length;
+    };
+
+    void Register(uint32_t start, uint32_t length);
+    void RegisterInner(uint32_t start, uint32_t length);
+
+    uint16_t nextSlot[kContextCount];
+    uint16_t filledSlots[kContextCount];
+    OwnedArray<SlotEntry> slots;
+    uint8_t* area = nullptr;
+    uint32_t size = 0;
+    uint32_t produced = 0;
+    // Context bytes whose ring has not wrapped yet: inner positions of a copy
+    // can be registered only for them.
+    uint32_t openRings = 0;
+    SymbolReader reader;
+    bool fullUpdate;
+    uint32_t slotCount;
+    bool ready = false;
+};
