@@ -1,7 +1,6 @@
-#include "api/kq5_exports.h"
-
 #include <commctrl.h>
 
+#include "api/kq5_exports.h"
 #include "api/library_state.h"
 
 namespace {
@@ -17,9 +16,13 @@ int WINAPI Kq5(HWND, LPCSTR, LPSTR output, DWORD outputSize) {
     return result;
 }
 
-WORD WINAPI Kq5GetVersion() { return libraryVersion; }
+WORD WINAPI Kq5GetVersion() {
+    return libraryVersion;
+}
 
-BOOL WINAPI Kq5GetRunning() { return runningCount != 0; }
+BOOL WINAPI Kq5GetRunning() {
+    return runningCount != 0;
+}
 
 BOOL WINAPI Kq5ConfigDialog(HWND window, LPSTR options, int) {
     if (options) options[0] = '\0';
@@ -28,9 +31,13 @@ BOOL WINAPI Kq5ConfigDialog(HWND window, LPSTR options, int) {
     return MessageBoxA(window, text, "Info", MB_OKCANCEL | MB_ICONINFORMATION) == IDOK;
 }
 
-BOOL WINAPI Kq5CheckArchive(LPCSTR, int) { return FALSE; }
+BOOL WINAPI Kq5CheckArchive(LPCSTR, int) {
+    return FALSE;
+}
 
-int WINAPI Kq5GetFileCount(LPCSTR) { return -1; }
+int WINAPI Kq5GetFileCount(LPCSTR) {
+    return -1;
+}
 
 BOOL WINAPI Kq5QueryFunctionList(int function) {
     return function == 0 || function == 1 || function == 8 || function == 19;

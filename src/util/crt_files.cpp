@@ -16,9 +16,15 @@
 
 #ifdef _WIN32
 
-FILE* FileOpen(const char* path, const char* mode) { return std::fopen(path, mode); }
-int FileRemove(const char* path) { return std::remove(path); }
-int MakeDirectory(const char* path) { return _mkdir(path); }
+FILE* FileOpen(const char* path, const char* mode) {
+    return std::fopen(path, mode);
+}
+int FileRemove(const char* path) {
+    return std::remove(path);
+}
+int MakeDirectory(const char* path) {
+    return _mkdir(path);
+}
 
 int FileStat(const char* path, FileStatus* status) {
     struct __stat64 info;

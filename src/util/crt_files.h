@@ -11,8 +11,8 @@ struct FileStatus {
     bool isDirectory;
 };
 
-FILE* FileOpen(const char* path, const char* mode);                   // fopen
-int FileRemove(const char* path);                                      // remove
-int FileStat(const char* path, FileStatus* status);                    // stat
-int MakeDirectory(const char* path);                                   // mkdir
+FILE* FileOpen(const char* path, const char* mode);                             // fopen
+int FileRemove(const char* path);                                               // remove
+int FileStat(const char* path, FileStatus* status);                             // stat
+int MakeDirectory(const char* path);                                            // mkdir
 int SetModificationTime(const char* path, int64_t accessed, int64_t modified);  // utime

@@ -6,9 +6,13 @@
 
 namespace {
 
-char* Allocate(int size) { return static_cast<char*>(std::malloc(static_cast<size_t>(size))); }
+char* Allocate(int size) {
+    return static_cast<char*>(std::malloc(static_cast<size_t>(size)));
+}
 
-bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+bool IsSeparator(char c) {
+    return c == '\\' || c == '/';
+}
 
 }  // namespace
 
@@ -29,7 +33,9 @@ PathString::PathString(const PathString& other)
     std::memcpy(text, other.text, static_cast<size_t>(capacity));
 }
 
-PathString::~PathString() { std::free(text); }
+PathString::~PathString() {
+    std::free(text);
+}
 
 void PathString::Grow(int newCapacity, int keep) {
     char* old = text;

@@ -6,7 +6,7 @@
 #include <windows.h>
 
 class PathString {
-public:
+  public:
     PathString();
     explicit PathString(const char* text);
     PathString(const PathString& other);
@@ -30,7 +30,7 @@ public:
     const char* Text() const { return text; }
     int Capacity() const { return capacity; }
 
-private:
+  private:
     static const int minimumCapacity = MAX_PATH;
 
     // Replaces the buffer by a new one of newCapacity bytes that starts with

@@ -22,7 +22,9 @@ bool StatHost(const std::string& path, struct stat& info) {
     return false;
 }
 
-bool IsReadOnlyMode(mode_t mode) { return (mode & S_IWUSR) == 0; }
+bool IsReadOnlyMode(mode_t mode) {
+    return (mode & S_IWUSR) == 0;
+}
 
 // Copies the bytes of one open file into another.
 bool CopyContents(int from, int to) {

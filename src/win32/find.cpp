@@ -40,7 +40,8 @@ bool MakeEntry(const std::string& directory, const std::string& name, WIN32_FIND
     struct stat info;
     if (stat((directory + "/" + name).c_str(), &info) != 0) return false;
     std::memset(&data, 0, sizeof data);
-    data.dwFileAttributes = S_ISDIR(info.st_mode) ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_ARCHIVE;
+    data.dwFileAttributes =
+        S_ISDIR(info.st_mode) ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_ARCHIVE;
     if ((info.st_mode & S_IWUSR) == 0) data.dwFileAttributes |= FILE_ATTRIBUTE_READONLY;
     data.ftCreationTime = ToFileTime(info.st_ctim);
     data.ftLastAccessTime = ToFileTime(info.st_atim);
@@ -61,8 +62,8 @@ HANDLE FindFirstFileA(LPCSTR pattern, WIN32_FIND_DATAA* data) {
     if (!win32::ToHostPath(pattern, host)) return INVALID_HANDLE_VALUE;
     size_t slash = host.rfind('/');
     std::string directory = slash == std::string::npos ? std::string(".")
-                            : slash == 0                 ? std::string("/")
-                                                         : host.substr(0, slash);
+                            : slash == 0               ? std::string("/")
+                                                       : host.substr(0, slash);
     std::string namePattern = slash == std::string::npos ? host : host.substr(slash + 1);
 
     DIR* dir = opendir(directory.c_str());

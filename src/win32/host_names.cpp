@@ -61,18 +61,36 @@ bool ToWindowsText(const std::string& hostText, std::string& windowsText) {
 
 void SetLastErrorFromErrno(int error) {
     switch (error) {
-        case ENOENT: SetLastError(ERROR_FILE_NOT_FOUND); break;
-        case ENOTDIR: SetLastError(ERROR_PATH_NOT_FOUND); break;
+        case ENOENT:
+            SetLastError(ERROR_FILE_NOT_FOUND);
+            break;
+        case ENOTDIR:
+            SetLastError(ERROR_PATH_NOT_FOUND);
+            break;
         case EACCES:
         case EPERM:
         case EROFS:
-        case EISDIR: SetLastError(ERROR_ACCESS_DENIED); break;
-        case EEXIST: SetLastError(ERROR_ALREADY_EXISTS); break;
-        case ENOTEMPTY: SetLastError(ERROR_DIR_NOT_EMPTY); break;
-        case ENAMETOOLONG: SetLastError(ERROR_FILENAME_EXCED_RANGE); break;
-        case ENOSPC: SetLastError(ERROR_DISK_FULL); break;
-        case ENOMEM: SetLastError(ERROR_NOT_ENOUGH_MEMORY); break;
-        default: SetLastError(ERROR_ACCESS_DENIED); break;
+        case EISDIR:
+            SetLastError(ERROR_ACCESS_DENIED);
+            break;
+        case EEXIST:
+            SetLastError(ERROR_ALREADY_EXISTS);
+            break;
+        case ENOTEMPTY:
+            SetLastError(ERROR_DIR_NOT_EMPTY);
+            break;
+        case ENAMETOOLONG:
+            SetLastError(ERROR_FILENAME_EXCED_RANGE);
+            break;
+        case ENOSPC:
+            SetLastError(ERROR_DISK_FULL);
+            break;
+        case ENOMEM:
+            SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+            break;
+        default:
+            SetLastError(ERROR_ACCESS_DENIED);
+            break;
     }
 }
 

@@ -10,10 +10,16 @@ namespace {
 thread_local DWORD lastError = 0;
 }
 
-DWORD GetLastError() { return lastError; }
-void SetLastError(DWORD error) { lastError = error; }
+DWORD GetLastError() {
+    return lastError;
+}
+void SetLastError(DWORD error) {
+    lastError = error;
+}
 
-BOOL IsDBCSLeadByte(BYTE b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
+BOOL IsDBCSLeadByte(BYTE b) {
+    return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+}
 
 LPSTR CharNextA(LPCSTR text) {
     if (*text == '\0') return const_cast<LPSTR>(text);
@@ -35,9 +41,13 @@ LPSTR CharPrevA(LPCSTR start, LPCSTR current) {
     return const_cast<LPSTR>(previous);
 }
 
-int lstrlenA(LPCSTR text) { return text ? static_cast<int>(std::strlen(text)) : 0; }
+int lstrlenA(LPCSTR text) {
+    return text ? static_cast<int>(std::strlen(text)) : 0;
+}
 
-LPSTR lstrcpyA(LPSTR destination, LPCSTR source) { return std::strcpy(destination, source); }
+LPSTR lstrcpyA(LPSTR destination, LPCSTR source) {
+    return std::strcpy(destination, source);
+}
 
 LPSTR lstrcpynA(LPSTR destination, LPCSTR source, int size) {
     if (size <= 0) return destination;

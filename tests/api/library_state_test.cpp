@@ -16,7 +16,7 @@ namespace {
 
 // Points the system's temporary directory somewhere else for one test.
 class TemporaryDirectoryOverride {
-public:
+  public:
     explicit TemporaryDirectoryOverride(const std::string& path) {
         char previous[MAX_PATH];
         GetTempPathA(MAX_PATH, previous);
@@ -25,7 +25,7 @@ public:
     }
     ~TemporaryDirectoryOverride() { Set(saved); }
 
-private:
+  private:
     static void Set(const std::string& path) {
 #ifdef _WIN32
         SetEnvironmentVariableA("TMP", path.c_str());
@@ -40,7 +40,7 @@ private:
 };
 
 class LibraryStateTest : public ::testing::Test {
-protected:
+  protected:
     void TearDown() override {
         DetachLibrary();
         workDirectory.Assign("");
@@ -73,8 +73,8 @@ TEST_F(LibraryStateTest, DetachDeletesTheDirectoryWithEverythingInIt) {
     std::string directory = workDirectory.Text();
     ASSERT_TRUE(CreateDirectoryA((directory + "staging").c_str(), nullptr));
     ASSERT_TRUE(WriteWholeFile(directory + "staging\\input.txt", "staged"));
-    ASSERT_TRUE(SetFileAttributesA((directory + "staging\\input.txt").c_str(),
-                                   FILE_ATTRIBUTE_READONLY));
+    ASSERT_TRUE(
+        SetFileAttributesA((directory + "staging\\input.txt").c_str(), FILE_ATTRIBUTE_READONLY));
     ASSERT_TRUE(WriteWholeFile(directory + "archive.kq5", "out"));
 
     DetachLibrary();

@@ -1,11 +1,10 @@
 // KQ5.DLL as a host program sees it: loaded at run time, its exports found by
 // name and by ordinal, its version resource, and its load and unload.
+#include <gtest/gtest.h>
 #include <windows.h>
 
-#include <gtest/gtest.h>
-
-#include <climits>
 #include <cctype>
+#include <climits>
 #include <cstring>
 #include <set>
 #include <string>
@@ -53,7 +52,8 @@ std::set<std::string> WorkDirectories() {
     HANDLE find = FindFirstFileA((std::string(temp) + "kqt*.tmp").c_str(), &data);
     if (find == INVALID_HANDLE_VALUE) return found;
     do {
-        if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) found.insert(std::string(temp) + data.cFileName);
+        if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+            found.insert(std::string(temp) + data.cFileName);
     } while (FindNextFileA(find, &data));
     FindClose(find);
     return found;
@@ -72,7 +72,7 @@ std::string NewWorkDirectory(const std::set<std::string>& before) {
 }
 
 class Kq5DllTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         library = LoadLibraryA(LibraryPath().c_str());
         ASSERT_NE(nullptr, library) << LibraryPath();
@@ -100,7 +100,8 @@ TEST_F(Kq5DllTest, ExportTableSpansOrdinalsOneToEighteen) {
     auto* base = reinterpret_cast<const BYTE*>(library);
     auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
     auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS32*>(base + dos->e_lfanew);
-    const IMAGE_DATA_DIRECTORY& entry = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_EXPORT];
+    const IMAGE_DATA_DIRECTORY& entry =
+        nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_EXPORT];
     auto* table = reinterpret_cast<const IMAGE_EXPORT_DIRECTORY*>(base + entry.VirtualAddress);
     EXPECT_EQ(1u, table->Base);
     EXPECT_EQ(18u, table->NumberOfFunctions);
@@ -112,10 +113,11 @@ TEST_F(Kq5DllTest, ImportsOnlySystemLibraries) {
     auto* base = reinterpret_cast<const BYTE*>(library);
     auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
     auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS32*>(base + dos->e_lfanew);
-    const IMAGE_DATA_DIRECTORY& entry = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+    const IMAGE_DATA_DIRECTORY& entry =
+        nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
     auto* import = reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR*>(base + entry.VirtualAddress);
-    const std::set<std::string> system = {"KERNEL32.DLL", "USER32.DLL", "COMCTL32.DLL", "MSVCRT.DLL",
-                                          "GDI32.DLL",    "ADVAPI32.DLL"};
+    const std::set<std::string> system = {"KERNEL32.DLL", "USER32.DLL", "COMCTL32.DLL",
+                                          "MSVCRT.DLL",   "GDI32.DLL",  "ADVAPI32.DLL"};
     for (; import->Name != 0; ++import) {
         std::string name = reinterpret_cast<const char*>(base + import->Name);
         for (char& c : name) c = static_cast<char>(toupper(static_cast<unsigned char>(c)));
@@ -152,14 +154,18 @@ TEST_F(Kq5DllTest, VersionResource) {
         const char* name;
         const char* text;
     } values[] = {
-        {"FileDescription", "KQ5 decode/encode DLL"}, {"FileVersion", "0.07"},
-        {"ProductVersion", "0.07"},                   {"InternalName", "Kq5"},
-        {"OriginalFilename", "Kq5.dll"},              {"ProductName", "Kq5.dll"},
+        {"FileDescription", "KQ5 decode/encode DLL"},
+        {"FileVersion", "0.07"},
+        {"ProductVersion", "0.07"},
+        {"InternalName", "Kq5"},
+        {"OriginalFilename", "Kq5.dll"},
+        {"ProductName", "Kq5.dll"},
     };
     for (const Value& v : values) {
         char* text = nullptr;
         std::string query = std::string("\\StringFileInfo\\041104B0\\") + v.name;
-        ASSERT_TRUE(VerQueryValueA(block.data(), query.c_str(), reinterpret_cast<void**>(&text), &length))
+        ASSERT_TRUE(
+            VerQueryValueA(block.data(), query.c_str(), reinterpret_cast<void**>(&text), &length))
             << v.name;
         EXPECT_STREQ(v.text, text) << v.name;
     }
@@ -242,7 +248,8 @@ TEST(Kq5DllLoadTest, EachLoadHasItsOwnWorkDirectoryGoneAfterUnload) {
     // What a command left there goes with the library, read-only copies too.
     ASSERT_TRUE(CreateDirectoryA((firstDirectory + "\\staging").c_str(), nullptr));
     ASSERT_TRUE(WriteWholeFile(firstDirectory + "\\staging\\input", "x"));
-    ASSERT_TRUE(SetFileAttributesA((firstDirectory + "\\staging\\input").c_str(), FILE_ATTRIBUTE_READONLY));
+    ASSERT_TRUE(
+        SetFileAttributesA((firstDirectory + "\\staging\\input").c_str(), FILE_ATTRIBUTE_READONLY));
     FreeLibrary(first);
     EXPECT_FALSE(Exists(firstDirectory));
     EXPECT_TRUE(Exists(secondDirectory));

@@ -21,10 +21,10 @@ void PressButton(HWND dialog, int id);
 
 // Runs the user's part on its own thread; joined when the object goes.
 class UserThread {
-public:
+  public:
     explicit UserThread(std::function<void()> actions) : thread(std::move(actions)) {}
     ~UserThread() { thread.join(); }
 
-private:
+  private:
     std::thread thread;
 };

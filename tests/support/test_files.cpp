@@ -11,8 +11,9 @@
 TempDirectory::TempDirectory() {
     char temporary[MAX_PATH];
     char name[MAX_PATH];
-    if (GetTempPathA(MAX_PATH, temporary) == 0 || GetTempFileNameA(temporary, "k5t", 0, name) == 0 ||
-        !DeleteFileA(name) || !CreateDirectoryA(name, nullptr)) {
+    if (GetTempPathA(MAX_PATH, temporary) == 0 ||
+        GetTempFileNameA(temporary, "k5t", 0, name) == 0 || !DeleteFileA(name) ||
+        !CreateDirectoryA(name, nullptr)) {
         throw std::runtime_error("cannot create a test directory");
     }
     path = std::string(name) + "\\";
@@ -61,4 +62,6 @@ std::string ReadCorpusFile(const std::string& name) {
     return bytes;
 }
 
-bool Exists(const std::string& path) { return PathExists(path.c_str()) != 0; }
+bool Exists(const std::string& path) {
+    return PathExists(path.c_str()) != 0;
+}

@@ -9,7 +9,7 @@
 // A fresh directory in the temporary directory, deleted with its contents
 // when the object goes.
 class TempDirectory {
-public:
+  public:
     TempDirectory();
     ~TempDirectory();
     TempDirectory(const TempDirectory&) = delete;
@@ -20,7 +20,7 @@ public:
     // Path() followed by a relative name.
     std::string operator/(const std::string& name) const { return path + name; }
 
-private:
+  private:
     std::string path;
 };
 

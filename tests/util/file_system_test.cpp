@@ -8,7 +8,9 @@
 
 namespace {
 
-bool IsDir(const std::string& path) { return IsDirectory(path.c_str()) != 0; }
+bool IsDir(const std::string& path) {
+    return IsDirectory(path.c_str()) != 0;
+}
 
 TEST(FileSystemTest, DriveRootsExistWithoutAskingTheSystem) {
     for (const char* root : {"Q:", "Q:\\"}) {
@@ -69,7 +71,8 @@ TEST(FileSystemTest, CreateDirectoryChainTakesAnExistingDirectoryAsTheDodge) {
 TEST(FileSystemTest, CreateDirectoryChainFailsWhenAllTenDigitsAreFiles) {
     TempDirectory temp;
     ASSERT_TRUE(WriteWholeFile(temp / "data", ""));
-    for (char d = '0'; d <= '9'; ++d) ASSERT_TRUE(WriteWholeFile(temp / (std::string("dat") + d), ""));
+    for (char d = '0'; d <= '9'; ++d)
+        ASSERT_TRUE(WriteWholeFile(temp / (std::string("dat") + d), ""));
     PathString path((temp / "data\\sub").c_str());
     EXPECT_FALSE(CreateDirectoryChain(path));
     EXPECT_EQ(temp / "data\\sub\\", path.Text()) << "left as it was after the separator was added";

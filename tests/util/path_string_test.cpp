@@ -84,7 +84,7 @@ TEST(PathStringTest, GetLastComponent) {
         const char* expected;
     } cases[] = {
         {"C:\\dir\\", ""}, {"a/b", "a/b"}, {"C:\\dir\\file", "file"},
-        {"file", "file"},  {"\\表", "表"},  {"表\\x", "x"},
+        {"file", "file"},  {"\\表", "表"}, {"表\\x", "x"},
     };
     for (const Case& c : cases) {
         PathString path(c.text), last;

@@ -1,8 +1,7 @@
 // The Win32 calls as the library relies on them. Natively these run against
 // our stand-in, under Wine against the real calls, so both must agree.
-#include <windows.h>
-
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -171,7 +170,8 @@ TEST(PlatformCallsTest, NamesWithoutACodePage932FormAreErrorsNotChangedNames) {
 
 TEST(PlatformCallsTest, FindDeliversNamesSortedAndSkipsNamesItCannotConvert) {
     TempDirectory temp;
-    for (const char* name : {"b", "表", "A", "a", "_"}) ASSERT_TRUE(WriteWholeFile(temp / name, ""));
+    for (const char* name : {"b", "表", "A", "a", "_"})
+        ASSERT_TRUE(WriteWholeFile(temp / name, ""));
     std::string host;
     ASSERT_TRUE(win32::ToHostPath((temp / "").c_str(), host));
     FILE* invalid = std::fopen((host + "bad\xff").c_str(), "wb");  // not UTF-8

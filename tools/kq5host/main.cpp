@@ -46,7 +46,8 @@ void PrintExports(HMODULE library) {
     auto* base = reinterpret_cast<const BYTE*>(library);
     auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
     auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS32*>(base + dos->e_lfanew);
-    const IMAGE_DATA_DIRECTORY& entry = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_EXPORT];
+    const IMAGE_DATA_DIRECTORY& entry =
+        nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_EXPORT];
     auto* table = reinterpret_cast<const IMAGE_EXPORT_DIRECTORY*>(base + entry.VirtualAddress);
     auto* names = reinterpret_cast<const DWORD*>(base + table->AddressOfNames);
     auto* ordinals = reinterpret_cast<const WORD*>(base + table->AddressOfNameOrdinals);
@@ -70,7 +71,8 @@ int main(int argc, char** argv) {
     char loaded[MAX_PATH];
     GetModuleFileNameA(library, loaded, MAX_PATH);
     std::printf("library:           %s\n", loaded);
-    std::printf("Kq5GetVersion:     %u\n", Function<GetVersionFunction>(library, "Kq5GetVersion")());
+    std::printf("Kq5GetVersion:     %u\n",
+                Function<GetVersionFunction>(library, "Kq5GetVersion")());
     std::printf("Kq5GetRunning:     %s\n",
                 Function<GetRunningFunction>(library, "Kq5GetRunning")() ? "TRUE" : "FALSE");
     PrintVersionResource(loaded);
