@@ -92,7 +92,7 @@ void PathString::AppendChar(char c) {
 void PathString::SetTrailingSeparator(bool add) {
     char* last = text;
     for (char* next = CharNextA(last); *next != '\0'; next = CharNextA(next)) last = next;
-    bool endsWithSeparator = *last != '\0' && last[1] == '\0' && IsSeparator(*last);
+    bool endsWithSeparator = IsSeparator(*last);
     if (endsWithSeparator) {
         if (!add) *last = '\0';
     } else if (add) {

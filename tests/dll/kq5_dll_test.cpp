@@ -71,6 +71,14 @@ std::string NewWorkDirectory(const std::set<std::string>& before) {
     return created;
 }
 
+// One of the data directories (exports, imports, ...) of a loaded module.
+const void* DirectoryOf(HMODULE module, int index) {
+    auto* base = reinterpret_cast<const BYTE*>(module);
+    auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
+    auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS32*>(base + dos->e_lfanew);
+    return base + nt->OptionalHeader.DataDirectory[index].VirtualAddress;
+}
+
 class Kq5DllTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -98,11 +106,8 @@ TEST_F(Kq5DllTest, EveryExportIsFoundByNameAndByItsOrdinal) {
 
 TEST_F(Kq5DllTest, ExportTableSpansOrdinalsOneToEighteen) {
     auto* base = reinterpret_cast<const BYTE*>(library);
-    auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
-    auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS32*>(base + dos->e_lfanew);
-    const IMAGE_DATA_DIRECTORY& entry =
-        nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_EXPORT];
-    auto* table = reinterpret_cast<const IMAGE_EXPORT_DIRECTORY*>(base + entry.VirtualAddress);
+    auto* table = static_cast<const IMAGE_EXPORT_DIRECTORY*>(
+        DirectoryOf(library, IMAGE_DIRECTORY_ENTRY_EXPORT));
     EXPECT_EQ(1u, table->Base);
     EXPECT_EQ(18u, table->NumberOfFunctions);
     EXPECT_EQ(7u, table->NumberOfNames);
@@ -111,11 +116,8 @@ TEST_F(Kq5DllTest, ExportTableSpansOrdinalsOneToEighteen) {
 
 TEST_F(Kq5DllTest, ImportsOnlySystemLibraries) {
     auto* base = reinterpret_cast<const BYTE*>(library);
-    auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
-    auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS32*>(base + dos->e_lfanew);
-    const IMAGE_DATA_DIRECTORY& entry =
-        nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
-    auto* import = reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR*>(base + entry.VirtualAddress);
+    auto* import = static_cast<const IMAGE_IMPORT_DESCRIPTOR*>(
+        DirectoryOf(library, IMAGE_DIRECTORY_ENTRY_IMPORT));
     const std::set<std::string> system = {"KERNEL32.DLL", "USER32.DLL", "COMCTL32.DLL",
                                           "MSVCRT.DLL",   "GDI32.DLL",  "ADVAPI32.DLL"};
     for (; import->Name != 0; ++import) {
