@@ -1,6 +1,10 @@
-#include <commctrl.h>
+#include <windows.h>
 
 #include "api/kq5_exports.h"
+
+// After windows.h, which it needs.
+#include <commctrl.h>
+
 #include "api/library_state.h"
 
 namespace {
