@@ -1,0 +1,190 @@
+#include "codec/symbol_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "codec/stream_format.h"
+#include "encoder_test_helpers.h"
+
+namespace {
+
+TEST(SymbolWriterTest, EmptyStreamIsTheHeaderAlone) {
+    for (bool largeMode : {false, true}) {
+        RecordingSink sink;
+        {
+            SymbolWriter writer(sink, largeMode);
+            EXPECT_FALSE(writer.Finish());
+        }
+        const uint32_t mainCount = MainSymbolCount(largeMode);
+        ASSERT_EQ(HeaderBits(largeMode) / 8, sink.bytes.size());
+        EXPECT_EQ((std::vector<int32_t>{512, static_cast<int32_t>(sink.bytes.size()) - 512}),
+                  sink.counts);
+        BitCursor bits(sink.bytes);
+        const uint32_t longLength = largeMode ? 11 : 10;
+        for (uint32_t s = 0; s < mainCount; ++s) {
+            ASSERT_EQ(s < 512 ? longLength : longLength - 1, bits.Read(5)) << s;
+        }
+        for (uint32_t s = 0; s < kLengthSymbolCount; ++s) {
+            ASSERT_EQ(7u, bits.Read(5)) << s;
+        }
+    }
+}
+
+// Length values below 127 are length symbols; the others are the escape, the
+// index of their top bit in 5 bits and then all their bits.
+TEST(SymbolWriterTest, WritesLengthValuesAndEscapes) {
+    struct Case {
+        uint32_t value;
+        uint32_t field;  // for escapes
+    } cases[] = {{0, 0},   {126, 0},         {127, 6},        {128, 7},
+                 {198, 7}, {0x7FFFFFFF, 30}, {0xFFFFFFFF, 31}};
+    RecordingSink sink;
+    std::vector<uint32_t> lengthCodes;
+    std::vector<uint16_t> lengthLengths;
+    uint32_t copyCode = 0;
+    uint16_t copyLength = 0;
+    {
+        SymbolWriter writer(sink, false);
+        for (const Case& c : cases) {
+            writer.PutMainSymbol(0);
+            writer.PutLengthValue(c.value);
+        }
+        ASSERT_FALSE(writer.Finish());
+        for (uint32_t s = 0; s < kLengthSymbolCount; ++s) {
+            lengthCodes.push_back(writer.LengthTable().Code(s));
+            lengthLengths.push_back(writer.LengthTable().Length(s));
+        }
+        copyCode = writer.MainTable().Code(0);
+        copyLength = writer.MainTable().Length(0);
+    }
+    BitCursor bits(sink.bytes, HeaderBits(false));
+    for (const Case& c : cases) {
+        ASSERT_TRUE(bits.ReadCode(copyCode, copyLength)) << c.value;
+        if (c.value < kLengthEscape) {
+            EXPECT_TRUE(bits.ReadCode(lengthCodes[c.value], lengthLengths[c.value])) << c.value;
+            continue;
+        }
+        EXPECT_TRUE(bits.ReadCode(lengthCodes[kLengthEscape], lengthLengths[kLengthEscape]));
+        EXPECT_EQ(c.field, bits.Read(5)) << c.value;
+        EXPECT_EQ(c.value, bits.Read(c.field + 1)) << c.value;
+    }
+    // The rest of the last byte is zero bits.
+    EXPECT_EQ(sink.bytes.size(), (bits.Position() + 7) / 8);
+    EXPECT_EQ(0u, bits.Read(static_cast<uint32_t>(sink.bytes.size() * 8 - bits.Position())));
+}
+
+// The escape of value 127: field 6, then 1111111.
+TEST(SymbolWriterTest, EscapeOfOneHundredTwentySevenBitForBit) {
+    RecordingSink sink;
+    uint32_t escapeLength = 0;
+    uint32_t copyLength = 0;
+    {
+        SymbolWriter writer(sink, false);
+        writer.PutMainSymbol(0);
+        writer.PutLengthValue(127);
+        ASSERT_FALSE(writer.Finish());
+        copyLength = writer.MainTable().Length(0);
+        escapeLength = writer.LengthTable().Length(kLengthEscape);
+    }
+    BitCursor bits(sink.bytes, HeaderBits(false) + copyLength + escapeLength);
+    EXPECT_EQ(0b00110'1111111u, bits.Read(12));
+}
+
+// 3712 one-bit symbols fill the 464 bytes after the 560-byte header: the
+// stream ends on a block boundary and the last write is empty.
+TEST(SymbolWriterTest, StreamOfWholeBlocksEndsWithAnEmptyWrite) {
+    RecordingSink sink;
+    {
+        SymbolWriter writer(sink, false);
+        for (int i = 0; i < 3712; ++i) {
+            writer.PutMainSymbol(LiteralSymbol(256, 'a'));
+        }
+        ASSERT_FALSE(writer.Finish());
+        ASSERT_EQ(1, writer.MainTable().Length(LiteralSymbol(256, 'a')));
+    }
+    EXPECT_EQ((std::vector<int32_t>{512, 512, 0}), sink.counts);
+}
+
+TEST(SymbolWriterTest, ProgressFollowsTheReplayFromChunkToChunk) {
+    RecordingSink sink;
+    {
+        SymbolWriter writer(sink, false);
+        // Five chunks of entries, so the replay passes 25, 50 and 75 percent.
+        for (int32_t i = 0; i < 4 * SymbolBuffer::kChunkEntries + 1; ++i) {
+            writer.PutMainSymbol(LiteralSymbol(256, static_cast<uint8_t>(i % 100)));
+        }
+        ASSERT_FALSE(writer.Finish());
+    }
+    EXPECT_EQ(0, sink.percents.front());
+    EXPECT_EQ(100, sink.percents.back());
+    EXPECT_TRUE(std::is_sorted(sink.percents.begin(), sink.percents.end()));
+    for (int32_t percent : {25, 50, 75}) {
+        EXPECT_NE(sink.percents.end(),
+                  std::find(sink.percents.begin(), sink.percents.end(), percent))
+            << percent;
+    }
+    EXPECT_TRUE(std::all_of(sink.counts.begin(), sink.counts.end() - 1,
+                            [](int32_t count) { return count == 512; }));
+}
+
+// Counts 1, 1, 2, 3, 5, ... on 22 symbols need a 32-bit code: the writer
+// gives up and writes no header and no symbol.
+TEST(SymbolWriterTest, TableFailureWritesNothing) {
+    RecordingSink sink;
+    {
+        SymbolWriter writer(sink, false);
+        uint32_t a = 1;
+        uint32_t b = 1;
+        for (uint32_t s = 0; s < 22; ++s) {
+            for (uint32_t i = 0; i < a; ++i) {
+                writer.PutMainSymbol(LiteralSymbol(256, static_cast<uint8_t>(s)));
+            }
+            const uint32_t sum = a + b;
+            a = b;
+            b = sum;
+        }
+        EXPECT_TRUE(writer.Finish());
+        EXPECT_TRUE(writer.Finish());
+    }
+    EXPECT_TRUE(sink.bytes.empty());
+    EXPECT_EQ((std::vector<int32_t>{0}), sink.counts);
+}
+
+#ifndef _WIN32
+// When the symbol store is full, the codes rest on what was counted so far
+// and everything goes out in order: also when the store fills up between a
+// copy's main symbol and its length value, or between the value's halves.
+TEST(SymbolWriterTest, DirectModeKeepsTheStreamInOrder) {
+    const uint32_t capacity = uint32_t{SymbolBuffer::kMaxChunks} * SymbolBuffer::kChunkEntries;
+    for (uint32_t before : {capacity, capacity - 1, capacity - 2}) {
+        std::vector<uint32_t> symbols;
+        for (uint32_t i = 0; i < before; ++i) {
+            symbols.push_back(LiteralSymbol(256, static_cast<uint8_t>(i % 7)));
+        }
+        // A copy across the switch, then symbols that were never counted.
+        const std::vector<uint32_t> tail = {5,   70000, LiteralSymbol(256, 'z'), 3, 300,
+                                            400, 511,   LiteralSymbol(256, 1)};
+        symbols.insert(symbols.end(), tail.begin(), tail.end());
+
+        RecordingSink sink;
+        {
+            SymbolWriter writer(sink, false);
+            for (size_t i = 0; i < symbols.size(); ++i) {
+                writer.PutMainSymbol(symbols[i]);
+                if (symbols[i] < 256) {
+                    writer.PutLengthValue(symbols[++i]);
+                }
+            }
+            EXPECT_TRUE(writer.DirectMode()) << before;
+            EXPECT_FALSE(writer.Finish()) << before;
+        }
+        EXPECT_EQ(symbols, ReadSymbols(sink.bytes, false, symbols.size())) << before;
+        EXPECT_EQ(100, sink.percents.back());
+    }
+}
+#endif
+
+}  // namespace
