@@ -1,0 +1,90 @@
+#include "ui/dialog_interaction.h"
+
+#include <commctrl.h>
+
+#include "api/library_state.h"
+#include "ui/dialog_ids.h"
+#include "ui/info_rule.h"
+#include "ui/message_pump.h"
+#include "ui/messages.h"
+#include "ui/password_dialog.h"
+#include "ui/progress_dialog.h"
+#include "ui/window_placement.h"
+
+void DialogInteraction::ShowWarning(const char* text) {
+    if (quiet) return;
+    MessageBoxA(progressWindow, text, kBoxCaption, MB_OK | MB_ICONWARNING);
+}
+
+void DialogInteraction::ShowInfo(const char* text) {
+    if (!IsInfoShown(text, quiet)) return;
+    MessageBoxA(progressWindow, text, kBoxCaption, MB_OK | MB_ICONINFORMATION);
+}
+
+int DialogInteraction::AskYesNo(const char* text) {
+    if (yesToAll) return 0;
+    // A box that could not be shown counts as No.
+    int answer = MessageBoxA(progressWindow, text, kBoxCaption, MB_YESNO | MB_ICONQUESTION);
+    return answer == IDYES ? 0 : 1;
+}
+
+const char* DialogInteraction::AskPassword(const char* prompt) {
+    if (presetPassword && presetPassword[0]) return presetPassword;
+    passwordPrompt = prompt;
+    // Emptied first, so that a dialog that cannot be shown yields no password
+    // rather than the answer to an earlier request.
+    passwordBuffer[0] = '\0';
+    DialogBoxParamA(moduleInstance, MAKEINTRESOURCEA(PASSWORD_DIALOG), progressWindow,
+                    PasswordDialogProc, reinterpret_cast<LPARAM>(this));
+    return passwordBuffer;
+}
+
+void DialogInteraction::BeginProgress(int decoding) {
+    if (quiet) return;
+    // A second window would stay on the screen, unreachable by CloseProgress.
+    CloseProgress();
+    progressWindow =
+        CreateDialogParamA(moduleInstance, MAKEINTRESOURCEA(PROGRESS_DIALOG), nullptr,
+                           ProgressDialogProc, reinterpret_cast<LPARAM>(&progressWindow));
+    if (!progressWindow) return;
+    SendMessageA(progressWindow, WM_SETTEXT, 0,
+                 reinterpret_cast<LPARAM>(decoding ? kDecodingCaption : kEncodingCaption));
+    CenterWindow(progressWindow, ownerWindow);
+    ShowWindow(progressWindow, SW_SHOW);
+    UpdateWindow(progressWindow);
+    PumpMessages();
+}
+
+void DialogInteraction::ShowStatus(const char* text) {
+    if (quiet) return;
+    PumpMessages();
+    if (progressWindow) {
+        SendDlgItemMessageA(progressWindow, STATUS_LINE, WM_SETTEXT, 0,
+                            reinterpret_cast<LPARAM>(text));
+    }
+}
+
+int DialogInteraction::SetUpperProgress(int percent) {
+    return SetBar(UPPER_BAR, percent);
+}
+
+int DialogInteraction::SetLowerProgress(int percent) {
+    return SetBar(LOWER_BAR, percent);
+}
+
+int DialogInteraction::SetBar(int id, int percent) {
+    if (quiet) return 0;
+    // A click on Cancel is dispatched here and clears progressWindow.
+    PumpMessages();
+    if (!progressWindow) return 1;
+    SendDlgItemMessageA(progressWindow, id, PBM_SETPOS, percent, 0);
+    return 0;
+}
+
+void DialogInteraction::CloseProgress() {
+    if (!progressWindow) return;
+    PumpMessages();
+    // The pump may have run the Cancel button, which destroys the window itself.
+    if (progressWindow) DestroyWindow(progressWindow);
+    progressWindow = nullptr;
+}

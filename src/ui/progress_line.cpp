@@ -1,0 +1,42 @@
+#include "ui/progress_line.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+const int kBarWidth = 20;
+
+std::string Bar(int percent) {
+    percent = std::clamp(percent, 0, 100);
+    char number[8];
+    std::snprintf(number, sizeof number, "%3d%%", percent);
+    int filled = percent * kBarWidth / 100;
+    return std::string(number) + " [" + std::string(static_cast<size_t>(filled), '#') +
+           std::string(static_cast<size_t>(kBarWidth - filled), '.') + "]";
+}
+
+bool IsLeadByte(unsigned char byte) {
+    return (byte >= 0x81 && byte <= 0x9F) || byte >= 0xE0;
+}
+
+}  // namespace
+
+std::string FormatProgressLine(int upper, int lower, const std::string& status, int columns) {
+    std::string line = Bar(upper) + " " + Bar(lower) + " ";
+    // In code page 932 a character takes as many columns as it has bytes.
+    size_t room = columns > 1 ? static_cast<size_t>(columns - 1) : 0;
+    for (size_t i = 0; i < status.size();) {
+        auto byte = static_cast<unsigned char>(status[i]);
+        size_t length = (IsLeadByte(byte) && i + 1 < status.size()) ? 2 : 1;
+        if (line.size() + length > room) break;
+        if (length == 1 && byte < 0x20) {
+            line += ' ';
+        } else {
+            line.append(status, i, length);
+        }
+        i += length;
+    }
+    if (line.size() > room) line.resize(room);
+    return line;
+}

@@ -1,0 +1,203 @@
+#include "ui/terminal_interaction.h"
+
+#include <csignal>
+#include <cstring>
+
+#include "ui/info_rule.h"
+#include "ui/messages.h"
+#include "ui/progress_line.h"
+#include "ui/terminal_encoding.h"
+
+namespace {
+
+// At most 10 redraws a second.
+const long long kRedrawInterval = 100;
+// Longer answers are read to their end and cut.
+const size_t kLineLimit = 4096;
+
+volatile std::sig_atomic_t interrupted = 0;
+
+// Ctrl-C cancels the operation, which then stops at its next progress
+// update and removes what it had written; a second Ctrl-C ends the program.
+extern "C" void CatchInterrupt(int) {
+    interrupted = 1;
+    std::signal(SIGINT, SIG_DFL);
+}
+
+bool IsLeadByte(unsigned char byte) {
+    return (byte >= 0x81 && byte <= 0x9F) || byte >= 0xE0;
+}
+
+// At most limit bytes, never half of a two-byte character.
+size_t CutLength(const std::string& text, size_t limit) {
+    size_t length = 0;
+    while (length < text.size()) {
+        size_t next = length + (IsLeadByte(static_cast<unsigned char>(text[length])) ? 2 : 1);
+        if (next > limit || next > text.size()) break;
+        length = next;
+    }
+    return length;
+}
+
+}  // namespace
+
+TerminalInteraction::TerminalInteraction(const Terminal& terminal) : terminal(terminal) {}
+
+void TerminalInteraction::Write(const std::string& text) {
+    std::fwrite(text.data(), 1, text.size(), terminal.output);
+    std::fflush(terminal.output);
+}
+
+void TerminalInteraction::WriteLine(const char* text) {
+    EraseLine();
+    Write(ToTerminalEncoding(text, terminal.encoding) + "\n");
+}
+
+void TerminalInteraction::ShowWarning(const char* text) {
+    if (quiet) return;
+    WriteLine(text);
+}
+
+void TerminalInteraction::ShowInfo(const char* text) {
+    if (!IsInfoShown(text, quiet)) return;
+    WriteLine(text);
+}
+
+std::string TerminalInteraction::ReadLine(bool& ended) {
+    std::string line;
+    int c;
+    while ((c = std::getc(terminal.input)) != EOF && c != '\n') {
+        if (line.size() < kLineLimit) line += static_cast<char>(c);
+    }
+    ended = c == EOF;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    return line;
+}
+
+int TerminalInteraction::AskYesNo(const char* text) {
+    if (yesToAll) return 0;
+    if (!terminal.inputIsTerminal) {
+        // Nobody could answer: never wait for input that does not come.
+        WriteLine(text);
+        WriteLine(kTerminalAnsweredNo);
+        return 1;
+    }
+    EraseLine();
+    Write(ToTerminalEncoding(text, terminal.encoding));
+    for (;;) {
+        Write(kTerminalYesNoPrompt);
+        bool ended = false;
+        std::string answer = ReadLine(ended);
+        if (answer == "y" || answer == "Y" || answer == "yes" || answer == "Yes") return 0;
+        if (answer == "n" || answer == "N" || answer == "no" || answer == "No") return 1;
+        if (ended) {
+            Write("\n");
+            return 1;
+        }
+    }
+}
+
+const char* TerminalInteraction::AskPassword(const char* prompt) {
+    if (presetPassword && presetPassword[0]) return presetPassword;
+    passwordBuffer[0] = '\0';
+    if (!terminal.inputIsTerminal) {
+        WriteLine(kTerminalNoPassword);
+        return passwordBuffer;
+    }
+    EraseLine();
+    Write(ToTerminalEncoding(prompt, terminal.encoding) + " ");
+    if (terminal.setEcho) terminal.setEcho(terminal.input, false);
+    bool ended = false;
+    std::string typed = ReadLine(ended);
+    if (terminal.setEcho) terminal.setEcho(terminal.input, true);
+    // The typed newline was not echoed.
+    Write("\n");
+    std::string password;
+    if (!FromTerminalEncoding(typed, terminal.encoding, password)) {
+        WriteLine(kTerminalPasswordNotConvertible);
+        return passwordBuffer;
+    }
+    size_t length = CutLength(password, sizeof passwordBuffer - 1);
+    std::memcpy(passwordBuffer, password.data(), length);
+    passwordBuffer[length] = '\0';
+    return passwordBuffer;
+}
+
+void TerminalInteraction::BeginProgress(int) {
+    CloseProgress();
+    // Ctrl-C is caught also when nothing is drawn, so that an interrupted
+    // operation can still clean up.
+    interrupted = 0;
+    previousInterruptHandler = std::signal(SIGINT, CatchInterrupt);
+    interruptCaught = true;
+    if (quiet) return;
+    progressOpen = true;
+    upper = lower = 0;
+    status.clear();
+    drawnOnce = false;
+    Draw(true);
+}
+
+void TerminalInteraction::ShowStatus(const char* text) {
+    if (quiet || !progressOpen || interrupted) return;
+    status = text;
+    Draw(false);
+}
+
+int TerminalInteraction::SetUpperProgress(int percent) {
+    return Update(upper, percent);
+}
+
+int TerminalInteraction::SetLowerProgress(int percent) {
+    return Update(lower, percent);
+}
+
+int TerminalInteraction::Update(int& bar, int percent) {
+    if (interruptCaught && interrupted) {
+        // The cancelled display goes, as the progress window does.
+        EraseLine();
+        progressOpen = false;
+        return 1;
+    }
+    if (quiet) return 0;
+    if (!progressOpen) return 1;
+    bar = percent;
+    Draw(false);
+    return 0;
+}
+
+void TerminalInteraction::Draw(bool always) {
+    if (!terminal.outputIsTerminal) return;
+    long long now = terminal.milliseconds ? terminal.milliseconds() : 0;
+    // A clock that went back (the system tick wraps) allows a redraw.
+    if (!always && drawnOnce && now >= drawnAt && now - drawnAt < kRedrawInterval) return;
+    std::string line = FormatProgressLine(upper, lower, status, terminal.columns);
+    std::string shown = ToTerminalEncoding(line, terminal.encoding);
+    // Spaces cover what is left of a longer line drawn before.
+    size_t width = line.size();
+    if (width < drawnLength) shown.append(drawnLength - width, ' ');
+    Write("\r" + shown);
+    drawnLength = width;
+    drawnAt = now;
+    drawnOnce = true;
+}
+
+void TerminalInteraction::EraseLine() {
+    if (!drawnLength) return;
+    std::string blank(drawnLength + 2, ' ');
+    blank.front() = blank.back() = '\r';
+    Write(blank);
+    drawnLength = 0;
+    // The next update draws the line again at once.
+    drawnOnce = false;
+}
+
+void TerminalInteraction::CloseProgress() {
+    EraseLine();
+    progressOpen = false;
+    if (interruptCaught) {
+        std::signal(SIGINT,
+                    previousInterruptHandler == SIG_ERR ? SIG_DFL : previousInterruptHandler);
+        interruptCaught = false;
+    }
+}

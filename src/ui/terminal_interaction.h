@@ -1,0 +1,55 @@
+// The interaction of the command-line tool: messages, questions and the
+// password on the terminal, progress as one line redrawn in place.
+#pragma once
+
+#include <string>
+
+#include "ui/interaction.h"
+#include "ui/terminal.h"
+
+class TerminalInteraction : public Interaction {
+  public:
+    explicit TerminalInteraction(const Terminal& terminal = StandardTerminal());
+    TerminalInteraction(const TerminalInteraction&) = delete;
+    TerminalInteraction& operator=(const TerminalInteraction&) = delete;
+    ~TerminalInteraction() { CloseProgress(); }
+
+    void ShowWarning(const char* text) override;
+    void ShowInfo(const char* text) override;
+    int AskYesNo(const char* text) override;
+    const char* AskPassword(const char* prompt) override;
+    void BeginProgress(int decoding) override;
+    void ShowStatus(const char* text) override;
+    int SetUpperProgress(int percent) override;
+    int SetLowerProgress(int percent) override;
+
+    // Ends the progress display and gives Ctrl-C back its usual meaning.
+    void CloseProgress();
+
+    // The password of the command line (code page 932), not owned; null or
+    // empty means ask.
+    const char* presetPassword = nullptr;
+    // The typed password in code page 932, at most 255 bytes.
+    char passwordBuffer[256] = {};
+
+  private:
+    void Write(const std::string& text);
+    void WriteLine(const char* text);
+    std::string ReadLine(bool& ended);
+    int Update(int& bar, int percent);
+    void Draw(bool always);
+    void EraseLine();
+
+    Terminal terminal;
+    // Between BeginProgress and CloseProgress or an interrupt.
+    bool progressOpen = false;
+    bool interruptCaught = false;
+    void (*previousInterruptHandler)(int) = nullptr;
+    int upper = 0;
+    int lower = 0;
+    std::string status;
+    // The progress line on the screen, and when it was drawn.
+    size_t drawnLength = 0;
+    long long drawnAt = 0;
+    bool drawnOnce = false;
+};
