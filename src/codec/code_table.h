@@ -19,7 +19,7 @@ class CodeTable {
     explicit CodeTable(uint32_t size);
 
     // False when the arrays could not be allocated.
-    bool IsReady() const {
+    bool Ready() const {
         return codeNodes.Data() != nullptr && codes.Data() != nullptr && lengths.Data() != nullptr;
     }
 

@@ -44,7 +44,7 @@ StreamEncoder::StreamEncoder(ByteSink& sink, bool fullUpdate, bool largeMode)
     const uint32_t slots = kContextCount * slotCount;
     ready = slotPositions.Allocate(slots) && slotLengths.Allocate(slots) &&
             pairHead.Allocate(kPairCount) && slotNext.Allocate(slots) && slotPrev.Allocate(slots) &&
-            writer.IsReady();
+            writer.Ready();
     if (!ready) {
         return;
     }
@@ -91,9 +91,9 @@ void StreamEncoder::EncodeUntil(int32_t target) {
     }
 }
 
-StreamEncoder::Slot StreamEncoder::SlotAt(uint8_t context, uint32_t index) const {
+StreamEncoder::SlotView StreamEncoder::Slot(uint8_t context, uint32_t index) const {
     const uint32_t i = context * slotCount + index;
-    return Slot{slotPositions[i], slotLengths[i]};
+    return SlotView{slotPositions[i] == 0, slotPositions[i], slotLengths[i]};
 }
 
 void StreamEncoder::CodeStep() {

@@ -13,9 +13,10 @@
 
 class StreamEncoder {
   public:
-    // One slot of the history, as the decoder holds it: position 0 is an empty
-    // slot (no run can start at the first byte of a segment).
-    struct Slot {
+    // One slot of the history, as the decoder holds it except for the length
+    // registered with a literal (0 or 1 here).
+    struct SlotView {
+        bool empty;
         uint32_t position;
         uint32_t length;
     };
@@ -27,7 +28,7 @@ class StreamEncoder {
     StreamEncoder& operator=(const StreamEncoder&) = delete;
 
     // False when a table could not be allocated; nothing may be coded then.
-    bool IsReady() const { return ready; }
+    bool Ready() const { return ready; }
 
     // Starts a segment over size bytes at input, with an empty history.
     void Reset(const uint8_t* input, int32_t size);
@@ -38,9 +39,10 @@ class StreamEncoder {
     bool Finish() { return writer.Finish(); }
 
     // The history of the current segment, for inspection.
-    Slot SlotAt(uint8_t context, uint32_t index) const;
-    uint32_t NextSlot(uint8_t context) const { return nextSlot[context]; }
-    uint32_t FilledSlots(uint8_t context) const { return filledSlots[context]; }
+    SlotView Slot(uint8_t context, uint32_t index) const;
+    uint16_t NextSlot(uint8_t context) const { return nextSlot[context]; }
+    uint16_t FilledSlots(uint8_t context) const { return filledSlots[context]; }
+    const SymbolWriter& Writer() const { return writer; }
 
   private:
     void CodeStep();
@@ -49,6 +51,8 @@ class StreamEncoder {
     void Unlink(uint32_t context, uint32_t slot);
     void Link(uint32_t context, uint32_t slot, uint8_t byte);
 
+    // Slot positions are indexes into the input; 0 marks an empty slot, since
+    // no registered run can start at the first byte of a segment.
     uint16_t slotCount;
     uint16_t nextSlot[256];
     uint16_t filledSlots[256];

@@ -59,7 +59,7 @@ bool SymbolWriter::Finish() {
 }
 
 void SymbolWriter::BuildTables() {
-    if (!IsReady() || !mainTable.BuildCodes() || !lengthTable.BuildCodes()) {
+    if (!Ready() || !mainTable.BuildCodes() || !lengthTable.BuildCodes()) {
         tableFailed = true;
         return;
     }

@@ -24,7 +24,7 @@ class SymbolWriter {
     SymbolWriter& operator=(const SymbolWriter&) = delete;
 
     // False when the code tables could not be allocated.
-    bool IsReady() const { return mainTable.IsReady() && lengthTable.IsReady(); }
+    bool Ready() const { return mainTable.Ready() && lengthTable.Ready(); }
 
     // One main symbol (0 ... N-1).
     void PutMainSymbol(uint32_t symbol) {

@@ -53,7 +53,7 @@ TEST(StreamEncoderTest, AbcExampleIsTheExactStream) {
         RecordingSink sink;
         {
             StreamEncoder encoder(sink, modes.fullUpdate, modes.largeMode);
-            ASSERT_TRUE(encoder.IsReady());
+            ASSERT_TRUE(encoder.Ready());
             encoder.Reset(Bytes(data), 10);
             encoder.EncodeUntil(10);
             EXPECT_FALSE(encoder.Finish());
@@ -77,7 +77,7 @@ void ExpectHistory(const std::string& data, const Modes& modes,
     encoder.Reset(Bytes(data), static_cast<int32_t>(data.size()));
     encoder.EncodeUntil(static_cast<int32_t>(data.size()));
     for (const ExpectedSlot& e : slots) {
-        const StreamEncoder::Slot slot = encoder.SlotAt(static_cast<uint8_t>(e.context), e.index);
+        const StreamEncoder::SlotView slot = encoder.Slot(static_cast<uint8_t>(e.context), e.index);
         EXPECT_EQ(e.position, slot.position) << ModeName(modes) << " " << e.context << e.index;
         EXPECT_EQ(e.length, slot.length) << ModeName(modes) << " " << e.context << e.index;
     }

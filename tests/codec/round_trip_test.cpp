@@ -1,0 +1,181 @@
+// What the encoder writes, the decoder restores: corpus files in all four mode
+// combinations and several segment cuts, with the histories of both ends
+// compared after every segment.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "codec/byte_source.h"
+#include "codec/stream_decoder.h"
+#include "codec/stream_encoder.h"
+#include "encoder_test_helpers.h"
+
+namespace {
+
+struct History {
+    std::vector<StreamEncoder::SlotView> slots;
+    std::vector<uint16_t> nextSlot;
+    std::vector<uint16_t> filledSlots;
+};
+
+History Snapshot(const StreamEncoder& encoder, uint32_t slotCount) {
+    History history;
+    for (uint32_t c = 0; c < 256; ++c) {
+        for (uint32_t i = 0; i < slotCount; ++i) {
+            history.slots.push_back(encoder.Slot(static_cast<uint8_t>(c), i));
+        }
+        history.nextSlot.push_back(encoder.NextSlot(static_cast<uint8_t>(c)));
+        history.filledSlots.push_back(encoder.FilledSlots(static_cast<uint8_t>(c)));
+    }
+    return history;
+}
+
+// The encoder holds the decoder's history, except that a literal registers
+// the length its search found (0 or 1) where the decoder has 1.
+void ExpectSameHistory(const History& encoder, const StreamDecoder& decoder, uint32_t slotCount) {
+    for (uint32_t c = 0; c < 256; ++c) {
+        const uint8_t context = static_cast<uint8_t>(c);
+        ASSERT_EQ(encoder.nextSlot[c], decoder.NextSlot(context)) << c;
+        ASSERT_EQ(encoder.filledSlots[c], decoder.FilledSlots(context)) << c;
+        for (uint32_t i = 0; i < encoder.filledSlots[c]; ++i) {
+            const StreamEncoder::SlotView& mine = encoder.slots[c * slotCount + i];
+            const StreamDecoder::SlotView theirs = decoder.Slot(context, i);
+            ASSERT_EQ(mine.empty, theirs.empty) << c << "/" << i;
+            ASSERT_EQ(mine.position, theirs.position) << c << "/" << i;
+            if (!(mine.length == 0 && theirs.length == 1)) {
+                ASSERT_EQ(mine.length, theirs.length) << c << "/" << i;
+            }
+        }
+    }
+}
+
+// Encodes as the creation driver does (targets growing by 20,000 bytes),
+// then decodes segment by segment.
+void ExpectRoundTrip(const std::string& data, const Modes& modes,
+                     const std::vector<int32_t>& segments) {
+    const uint32_t slotCount = SlotCount(modes.largeMode);
+    RecordingSink sink;
+    std::vector<History> histories;
+    {
+        StreamEncoder encoder(sink, modes.fullUpdate, modes.largeMode);
+        ASSERT_TRUE(encoder.Ready());
+        size_t start = 0;
+        for (int32_t size : segments) {
+            encoder.Reset(Bytes(data) + start, size);
+            for (int32_t position = 0; position < size;) {
+                position += 20000;
+                encoder.EncodeUntil(position);
+            }
+            histories.push_back(Snapshot(encoder, slotCount));
+            start += static_cast<size_t>(size);
+        }
+        ASSERT_FALSE(encoder.Finish());
+    }
+
+    MemoryByteSource source(sink.bytes.data(), static_cast<uint32_t>(sink.bytes.size()));
+    StreamDecoder decoder(source, modes.fullUpdate, modes.largeMode);
+    ASSERT_TRUE(decoder.Ready());
+    size_t start = 0;
+    for (size_t n = 0; n < segments.size(); ++n) {
+        const int32_t size = segments[n];
+        std::vector<uint8_t> area(static_cast<size_t>(size) + 1);
+        decoder.Reset(area.data(), size);
+        ASSERT_EQ(DecodeStatus::Ok, decoder.DecodeUntil(size)) << "segment " << n;
+        ASSERT_TRUE(std::equal(area.begin(), area.begin() + size, Bytes(data) + start))
+            << "segment " << n;
+        ExpectSameHistory(histories[n], decoder, slotCount);
+        start += static_cast<size_t>(size);
+    }
+}
+
+std::vector<std::vector<int32_t>> Cuts(int32_t size) {
+    const int32_t third = size / 3;
+    const int32_t first = size < 1 ? size : 1;
+    return {
+        {size},
+        {third, third, size - 2 * third},
+        {0, first, 0, size - first},
+    };
+}
+
+using RoundTripParam = std::tuple<const char*, int>;
+
+class RoundTripTest : public testing::TestWithParam<RoundTripParam> {};
+
+TEST_P(RoundTripTest, CorpusFileInAllCuts) {
+    const std::string data = ReadCorpusFile(std::get<0>(GetParam()));
+    ASSERT_FALSE(data.empty());
+    const Modes& modes = kAllModes[std::get<1>(GetParam())];
+    for (const std::vector<int32_t>& segments : Cuts(static_cast<int32_t>(data.size()))) {
+        SCOPED_TRACE(testing::Message() << segments.size() << " segments");
+        ExpectRoundTrip(data, modes, segments);
+    }
+}
+
+std::string ParamName(const testing::TestParamInfo<RoundTripParam>& info) {
+    std::string name = std::get<0>(info.param);
+    name += "_" + ModeName(kAllModes[std::get<1>(info.param)]);
+    for (char& ch : name) {
+        if (!isalnum(static_cast<unsigned char>(ch))) {
+            ch = '_';
+        }
+    }
+    return name;
+}
+
+const char* const kSmallFiles[] = {
+    "canterbury/alice29.txt", "canterbury/asyoulik.txt", "canterbury/cp.html",
+    "canterbury/fields.c",    "canterbury/grammar.lsp",  "canterbury/kennedy.xls",
+    "canterbury/lcet10.txt",  "canterbury/plrabn12.txt", "canterbury/ptt5",
+    "canterbury/sum",         "canterbury/xargs.1",      "artificial/a.txt",
+    "artificial/aaa.txt",     "artificial/alphabet.txt", "artificial/random.txt",
+};
+
+INSTANTIATE_TEST_SUITE_P(Corpus, RoundTripTest,
+                         testing::Combine(testing::ValuesIn(kSmallFiles), testing::Range(0, 4)),
+                         ParamName);
+
+#ifndef _WIN32
+const char* const kLargeFiles[] = {"large/bible.txt", "large/world192.txt", "misc/pi.txt"};
+
+INSTANTIATE_TEST_SUITE_P(LargeCorpus, RoundTripTest,
+                         testing::Combine(testing::ValuesIn(kLargeFiles), testing::Range(0, 4)),
+                         ParamName);
+
+// More symbols than the store holds: the stream switches to direct mode in
+// the middle and must still decode. Mostly literals of 64 values, with
+// repeats so that copies come before and after the switch.
+TEST(DirectModeRoundTripTest, StreamLongerThanTheSymbolStore) {
+    std::string data;
+    uint32_t seed = 99;
+    while (data.size() < 10'000'000) {
+        seed = seed * 1103515245u + 12345u;
+        if ((seed >> 8) % 256 == 0 && data.size() > 1000) {
+            data.append(data, data.size() - 1000 + (seed >> 20) % 900, 40);
+        } else {
+            data += static_cast<char>('!' + (seed >> 16) % 64);
+        }
+    }
+    const int32_t size = static_cast<int32_t>(data.size());
+    for (const Modes& modes : kAllModes) {
+        RecordingSink sink;
+        {
+            StreamEncoder encoder(sink, modes.fullUpdate, modes.largeMode);
+            encoder.Reset(Bytes(data), size);
+            encoder.EncodeUntil(size);
+            EXPECT_TRUE(encoder.Writer().DirectMode());
+            ASSERT_FALSE(encoder.Finish());
+        }
+        MemoryByteSource source(sink.bytes.data(), static_cast<uint32_t>(sink.bytes.size()));
+        StreamDecoder decoder(source, modes.fullUpdate, modes.largeMode);
+        std::string decoded(data.size(), '\0');
+        decoder.Reset(reinterpret_cast<uint8_t*>(decoded.data()), size);
+        ASSERT_EQ(DecodeStatus::Ok, decoder.DecodeUntil(size)) << ModeName(modes);
+        EXPECT_TRUE(decoded == data) << ModeName(modes);
+    }
+}
+#endif
+
+}  // namespace
