@@ -2,7 +2,12 @@
 
 # Japanese texts are UTF-8 in the sources and Shift-JIS (code page 932) in the
 # binaries, so that the library holds the exact bytes the system shows.
-set(KQ5_COMPILE_OPTIONS -Wall -Wextra -fexec-charset=CP932)
+# (GCC only: clang, used for the fuzz target, knows no other execution
+# character set than UTF-8.)
+set(KQ5_COMPILE_OPTIONS -Wall -Wextra)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  list(APPEND KQ5_COMPILE_OPTIONS -fexec-charset=CP932)
+endif()
 
 if(KQ5_SANITIZE)
   list(APPEND KQ5_COMPILE_OPTIONS -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)

@@ -8,6 +8,7 @@ packages=(
   g++-mingw-w64-i686 mingw-w64-i686-dev
   wine wine32 xvfb xauth x11-utils imagemagick
   locales fonts-ipafont-gothic
+  clang libclang-rt-14-dev
 )
 
 as_root() {

@@ -1,0 +1,67 @@
+// Replays the seed corpus of the decoder fuzz target through the fuzz case
+// itself, so that every build checks the cases the fuzzer starts from.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+#include <set>
+#include <string>
+
+#include "../fuzz/decoder_fuzz_entry.h"
+#include "test_files.h"
+
+namespace {
+
+std::string SeedDirectory() {
+    std::string here = __FILE__;
+    return here.substr(0, here.find_last_of("/\\") + 1) + "../fuzz/seeds/";
+}
+
+TEST(DecoderSeeds, EverySeedEndsAsItShould) {
+    struct Seed {
+        const char* name;
+        std::optional<DecodeStatus> status;  // none: damaged in a way with no fixed end
+        uint32_t segments;
+        std::string first;
+    };
+    const Seed seeds[] = {
+        {"abc_normal", DecodeStatus::Ok, 1, "ABCABCABCX"},
+        {"abc_full_update", DecodeStatus::Ok, 1, "ABCABCABCX"},
+        {"abc_in_pieces", DecodeStatus::Ok, 1, "ABCABCABCX"},
+        {"abc_area_9", DecodeStatus::Ok, 1, "ABCABCABC"},
+        {"abc_area_8", DecodeStatus::AreaExceeded, 0, "ABCA"},
+        {"abc_two_segments", DecodeStatus::Ok, 2, "ABCABCABCX"},
+        {"abc_cut_in_header", DecodeStatus::BadReference, 0, ""},
+        {"abc_cut_in_symbols", DecodeStatus::BadReference, 0, ""},
+        {"escape_run", DecodeStatus::Ok, 1, std::string(202, 'a')},
+        {"large_slot_copy", DecodeStatus::Ok, 2, "xABCDyABCDzABCD"},
+        {"copy_first", DecodeStatus::BadReference, 0, ""},
+        {"empty_stream", std::nullopt, 0, ""},
+        {"random_header", std::nullopt, 0, ""},
+        {"ones_header", std::nullopt, 0, ""},
+    };
+    std::set<std::string> named;
+    for (const Seed& seed : seeds) {
+        SCOPED_TRACE(seed.name);
+        named.insert(seed.name);
+        std::string bytes;
+        ASSERT_TRUE(ReadWholeFile(SeedDirectory() + seed.name, bytes));
+        decoder_fuzz::Outcome outcome =
+            decoder_fuzz::RunCase(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+        ASSERT_TRUE(outcome.decoded);
+        if (seed.status) {
+            EXPECT_EQ(outcome.status, *seed.status);
+            EXPECT_EQ(outcome.segmentsDone, seed.segments);
+            if (*seed.status != DecodeStatus::BadReference) {
+                EXPECT_EQ(outcome.firstSegment, seed.first);
+            }
+        }
+    }
+    // No seed in the directory goes unreplayed.
+    for (const auto& entry : std::filesystem::directory_iterator(SeedDirectory())) {
+        EXPECT_EQ(named.count(entry.path().filename().string()), 1u)
+            << entry.path().filename().string();
+    }
+}
+
+}  // namespace
