@@ -1,0 +1,375 @@
+// The terminal front of the command-line tool, driven through replaced
+// streams: what it writes, what it reads, and when it refuses to wait.
+#include "ui/terminal_interaction.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "ui/messages.h"
+
+namespace {
+
+std::vector<bool> echoCalls;
+void RecordEcho(std::FILE*, bool on) {
+    echoCalls.push_back(on);
+}
+
+long long clockNow = 0;
+long long TestClock() {
+    return clockNow;
+}
+
+// Expected output is spelled as UTF-8 literals, independent of the
+// conversion under test (the other literals are code page 932).
+std::string Utf8(const char8_t* text) {
+    return reinterpret_cast<const char*>(text);
+}
+
+bool Contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+class TerminalTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        Reset();
+        terminal.inputIsTerminal = true;
+        terminal.outputIsTerminal = false;
+        terminal.encoding = "UTF-8";
+        terminal.columns = 80;
+        terminal.setEcho = RecordEcho;
+        terminal.milliseconds = TestClock;
+        echoCalls.clear();
+        clockNow = 1000;
+    }
+    void TearDown() override { Close(); }
+
+    // Fresh, empty streams.
+    void Reset() {
+        Close();
+        input = std::tmpfile();
+        output = std::tmpfile();
+        ASSERT_TRUE(input && output);
+        terminal.input = input;
+        terminal.output = output;
+    }
+    void Close() {
+        if (input) std::fclose(input);
+        if (output) std::fclose(output);
+        input = output = nullptr;
+    }
+    // What the user types, read from the start.
+    void Type(const std::string& text) {
+        std::fwrite(text.data(), 1, text.size(), input);
+        std::rewind(input);
+    }
+    // Everything written so far.
+    std::string Written() {
+        std::fflush(output);
+        long end = std::ftell(output);
+        std::string text(static_cast<size_t>(end), '\0');
+        std::rewind(output);
+        text.resize(std::fread(&text[0], 1, text.size(), output));
+        std::fseek(output, 0, SEEK_END);
+        return text;
+    }
+    // What nobody read.
+    std::string Unread() {
+        std::string rest;
+        int c;
+        while ((c = std::getc(input)) != EOF) rest += static_cast<char>(c);
+        return rest;
+    }
+
+    std::FILE* input = nullptr;
+    std::FILE* output = nullptr;
+    Terminal terminal;
+};
+
+TEST_F(TerminalTest, MessagesFollowTheQuietAndLeadingTextRules) {
+    char extractionDone[128], creationDone[128], passwordNotice[128];
+    std::snprintf(extractionDone, sizeof extractionDone, kExtractionFinished, "1.00");
+    std::snprintf(creationDone, sizeof creationDone, kCreationFinished, "1.00");
+    std::snprintf(passwordNotice, sizeof passwordNotice, kExtractionPasswordNotice, "PASS");
+    struct Case {
+        bool warning;
+        const char* text;
+        bool quiet;
+        bool shown;
+    } cases[] = {
+        {true, "警告", false, true},
+        {true, "警告", true, false},
+        {false, "比較処理を終了しました。", false, true},
+        {false, "比較処理を終了しました。", true, false},
+        {false, extractionDone, false, false},
+        {false, creationDone, false, false},
+        {false, passwordNotice, true, true},
+        {false, passwordNotice, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        Reset();
+        TerminalInteraction shown(terminal);
+        shown.quiet = c.quiet;
+        if (c.warning) {
+            shown.ShowWarning(c.text);
+        } else {
+            shown.ShowInfo(c.text);
+        }
+        std::string written = Written();
+        EXPECT_EQ(c.shown, !written.empty());
+        if (c.shown) {
+            EXPECT_EQ('\n', written.back());
+        }
+    }
+}
+
+TEST_F(TerminalTest, MessagesAreConvertedToTheTerminalEncoding) {
+    TerminalInteraction utf8(terminal);
+    utf8.ShowWarning("ファイルが見つかりません");
+    utf8.ShowInfo("伸長時のパスワードは、\n\nAB\n\nになります。");
+    EXPECT_EQ(Utf8(u8"ファイルが見つかりません\n伸長時のパスワードは、\n\nAB\n\nになります。\n"),
+              Written());
+}
+
+#ifndef _WIN32
+TEST_F(TerminalTest, MessagesReachAnEucJpTerminal) {
+    terminal.encoding = "EUC-JP";
+    TerminalInteraction euc(terminal);
+    euc.ShowWarning("警告");
+    EXPECT_EQ(std::string("\xb7\xd9\xb9\xf0\n"), Written());
+}
+#endif
+
+TEST_F(TerminalTest, QuestionIsAnsweredOnTheTerminal) {
+    struct Case {
+        const char* typed;
+        int answer;
+        size_t prompts;
+    } cases[] = {
+        {"y\n", 0, 1},          {"yes\r\n", 0, 1}, {"n\n", 1, 1}, {"No\n", 1, 1},
+        {"maybe\n\ny\n", 0, 3}, {"", 1, 1},        {"x", 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        Reset();
+        Type(c.typed);
+        TerminalInteraction asking(terminal);
+        // Quiet leaves questions alone.
+        asking.quiet = true;
+        EXPECT_EQ(c.answer, asking.AskYesNo("上書きしますか？"));
+        std::string written = Written();
+        EXPECT_EQ(0u, written.find(Utf8(u8"上書きしますか？ (y/n) ")));
+        size_t prompts = 0;
+        for (size_t at = written.find("(y/n)"); at != std::string::npos;
+             at = written.find("(y/n)", at + 1)) {
+            ++prompts;
+        }
+        EXPECT_EQ(c.prompts, prompts);
+    }
+}
+
+TEST_F(TerminalTest, YesToAllAnswersWithoutReading) {
+    for (bool inputIsTerminal : {true, false}) {
+        Reset();
+        terminal.inputIsTerminal = inputIsTerminal;
+        Type("n\n");
+        TerminalInteraction yes(terminal);
+        yes.yesToAll = true;
+        EXPECT_EQ(0, yes.AskYesNo("上書きしますか？"));
+        EXPECT_EQ("", Written());
+        EXPECT_EQ("n\n", Unread());
+    }
+}
+
+TEST_F(TerminalTest, WithoutATerminalTheQuestionIsAnsweredNoWithAMessage) {
+    terminal.inputIsTerminal = false;
+    Type("y\n");
+    TerminalInteraction asking(terminal);
+    EXPECT_EQ(1, asking.AskYesNo("上書きしますか？"));
+    std::string written = Written();
+    EXPECT_TRUE(Contains(written, Utf8(u8"上書きしますか？\n")));
+    EXPECT_TRUE(Contains(written, Utf8(u8"「いいえ」と答えました")));
+    EXPECT_EQ("y\n", Unread());
+}
+
+TEST_F(TerminalTest, PasswordIsReadWithEchoOffAndConverted) {
+    Type(Utf8(u8"パスワード\nnext\n"));
+    TerminalInteraction asking(terminal);
+    std::string password = asking.AskPassword("パスワードを入力して下さい");
+    EXPECT_EQ("パスワード", password);  // code page 932 bytes
+    EXPECT_EQ((std::vector<bool>{false, true}), echoCalls);
+    EXPECT_EQ(Utf8(u8"パスワードを入力して下さい \n"), Written());
+    EXPECT_EQ("next\n", Unread());
+}
+
+TEST_F(TerminalTest, PasswordKeepsAtMost255BytesOfWholeCharacters) {
+    struct Case {
+        std::string typed;
+        std::string expected;
+    } cases[] = {
+        {std::string(300, 'a'), std::string(255, 'a')},
+        {std::string(255, 'b'), std::string(255, 'b')},
+        // The two bytes of "あ" would end at byte 256: it is left out whole.
+        {std::string(254, 'c') + Utf8(u8"あ"), std::string(254, 'c')},
+        {std::string(253, 'd') + Utf8(u8"あ"), std::string(253, 'd') + "あ"},
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        Reset();
+        Type(c.typed + "\n");
+        TerminalInteraction asking(terminal);
+        EXPECT_EQ(c.expected, std::string(asking.AskPassword("?")));
+    }
+}
+
+TEST_F(TerminalTest, PresetPasswordIsUsedUnlessEmpty) {
+    Type("typed\n");
+    TerminalInteraction preset(terminal);
+    preset.presetPassword = "given";
+    EXPECT_STREQ("given", preset.AskPassword("?"));
+    EXPECT_EQ("", Written());
+    preset.presetPassword = "";
+    EXPECT_STREQ("typed", preset.AskPassword("?"));
+}
+
+TEST_F(TerminalTest, PasswordFailsWithAMessageInsteadOfWaiting) {
+    struct Case {
+        bool inputIsTerminal;
+        std::string typed;
+        std::string message;
+    } cases[] = {
+        {false, "secret\n", Utf8(u8"パスワードを入力できません")},
+        // Bytes that are no UTF-8 text have no code page 932 form.
+        {true, "\xff\xfe\n", Utf8(u8"変換できません")},
+    };
+    for (const Case& c : cases) {
+        Reset();
+        terminal.inputIsTerminal = c.inputIsTerminal;
+        Type(c.typed);
+        TerminalInteraction asking(terminal);
+        EXPECT_STREQ("", asking.AskPassword("?"));
+        EXPECT_TRUE(Contains(Written(), c.message)) << Written();
+    }
+}
+
+class TerminalProgressTest : public TerminalTest {
+  protected:
+    void SetUp() override {
+        TerminalTest::SetUp();
+        terminal.outputIsTerminal = true;
+    }
+    // The last line drawn in place.
+    std::string LastLine() {
+        std::string written = Written();
+        size_t at = written.rfind('\r');
+        return at == std::string::npos ? written : written.substr(at + 1);
+    }
+};
+
+TEST_F(TerminalProgressTest, BarsAndStatusAreRedrawnInPlaceAtMostTenTimesASecond) {
+    terminal.columns = 100;
+    TerminalInteraction progress(terminal);
+    progress.BeginProgress(1);
+    EXPECT_EQ("\r  0% [....................]   0% [....................] ", Written());
+
+    EXPECT_EQ(0, progress.SetUpperProgress(100));
+    clockNow += 99;
+    EXPECT_EQ(0, progress.SetLowerProgress(45));
+    progress.ShowStatus("InFile: 日本語.txt (1,234 byte)");
+    std::string written = Written();
+    EXPECT_EQ(1, std::count(written.begin(), written.end(), '\r'));
+
+    clockNow += 1;
+    EXPECT_EQ(0, progress.SetLowerProgress(50));
+    EXPECT_EQ(Utf8(u8"100% [####################]  50% [##########..........] InFile: "
+                   u8"日本語.txt (1,234 byte)"),
+              LastLine());
+    EXPECT_EQ(std::string::npos, Written().find('\n'));
+}
+
+TEST_F(TerminalProgressTest, MessagesClearTheLineAndCloseLeavesNothingBehind) {
+    TerminalInteraction progress(terminal);
+    progress.BeginProgress(0);
+    progress.ShowStatus("OutFile: a.kq5");
+    clockNow += 100;
+    progress.SetUpperProgress(10);
+    std::string drawn = LastLine();
+    progress.ShowWarning("警告");
+    std::string blank = "\r" + std::string(drawn.size(), ' ') + "\r";
+    EXPECT_TRUE(Contains(Written(), blank + Utf8(u8"警告\n")));
+
+    // Right after a message the line comes back at once.
+    progress.SetUpperProgress(20);
+    EXPECT_TRUE(Contains(LastLine(), " 20% [####"));
+    std::string before = Written();
+    progress.CloseProgress();
+    std::string closing = Written().substr(before.size());
+    EXPECT_EQ(0u, closing.find("\r     "));
+    EXPECT_EQ('\r', closing.back());
+    // A closed display reports a cancellation, as a closed window does.
+    EXPECT_EQ(1, progress.SetUpperProgress(30));
+    progress.ShowStatus("x");
+    EXPECT_EQ(Written().size(), before.size() + closing.size());
+}
+
+TEST_F(TerminalProgressTest, UpdatesWithoutAnOpenDisplay) {
+    struct Case {
+        bool quiet;
+        bool outputIsTerminal;
+        bool begin;
+        int result;
+    } cases[] = {
+        {false, true, false, 1},  // never begun
+        {true, true, true, 0},    // quiet: nothing drawn, never cancelled
+        {true, true, false, 0},
+        {false, false, true, 0},  // not a terminal: nothing drawn
+    };
+    for (const Case& c : cases) {
+        Reset();
+        terminal.outputIsTerminal = c.outputIsTerminal;
+        TerminalInteraction progress(terminal);
+        progress.quiet = c.quiet;
+        if (c.begin) progress.BeginProgress(1);
+        progress.ShowStatus("InFile: a (1 byte)");
+        clockNow += 1000;
+        EXPECT_EQ(c.result, progress.SetUpperProgress(50));
+        EXPECT_EQ(c.result, progress.SetLowerProgress(50));
+        EXPECT_EQ("", Written());
+    }
+}
+
+void TestInterruptHandler(int) {}
+
+TEST_F(TerminalProgressTest, CtrlCCancelsAtTheNextUpdate) {
+    for (bool quiet : {false, true}) {
+        SCOPED_TRACE(quiet);
+        Reset();
+        std::signal(SIGINT, TestInterruptHandler);
+        {
+            TerminalInteraction progress(terminal);
+            progress.quiet = quiet;
+            progress.BeginProgress(0);
+            EXPECT_EQ(0, progress.SetUpperProgress(10));
+            std::raise(SIGINT);
+            progress.ShowStatus("InFile: late (1 byte)");
+            EXPECT_EQ(1, progress.SetLowerProgress(20));
+            EXPECT_EQ(1, progress.SetUpperProgress(30));
+            EXPECT_FALSE(Contains(Written(), "late"));
+            // The cancelled display is gone from the screen.
+            std::string written = Written();
+            if (!quiet) {
+                EXPECT_EQ('\r', written.back());
+            }
+        }
+        // Closing gives Ctrl-C back to whoever had it before.
+        EXPECT_EQ(TestInterruptHandler, std::signal(SIGINT, SIG_DFL));
+    }
+}
+
+}  // namespace
