@@ -15,6 +15,22 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
   wineserver -w
 fi
 wineserver -p
+# Settings of the prefix, applied once per version of this list: the dialog
+# font "ＭＳ Ｐゴシック" (and its relatives) drawn with the IPA Japanese fonts,
+# and windows that no window manager handles, so that showing and hiding a
+# box does not wait for one that Xvfb does not have.
+settings="$WINEPREFIX/kq5-settings-1"
+if [ ! -f "$settings" ]; then
+  reg_add() { wine reg add "$1" /v "$2" /d "$3" /f >/dev/null 2>&1 </dev/null; }
+  fonts='HKCU\Software\Wine\Fonts\Replacements'
+  reg_add "$fonts" "ＭＳ Ｐゴシック" "IPAPGothic"
+  reg_add "$fonts" "ＭＳ ゴシック" "IPAGothic"
+  reg_add "$fonts" "MS PGothic" "IPAPGothic"
+  reg_add "$fonts" "MS Gothic" "IPAGothic"
+  reg_add "$fonts" "MS UI Gothic" "IPAPGothic"
+  reg_add 'HKCU\Software\Wine\X11 Driver' "Managed" "N"
+  touch "$settings"
+fi
 # Start Wine's own background processes now, outside the tests: started by a
 # test they would inherit its output pipe and keep CTest waiting for it.
 wineboot >/dev/null 2>&1 </dev/null || true
