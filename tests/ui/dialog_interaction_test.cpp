@@ -153,9 +153,13 @@ PasswordDialogSeen AnswerPasswordDialog(DWORD mainThread, const std::string& typ
     seen.prompt = DialogItemText(dialog, PROMPT_TEXT);
     seen.owner = GetWindow(dialog, GW_OWNER);
     seen.rect = WindowRect(dialog);
-    GUITHREADINFO gui = {};
-    gui.cbSize = sizeof gui;
-    seen.editHasFocus = GetGUIThreadInfo(mainThread, &gui) && gui.hwndFocus == edit;
+    // The dialog may still be settling its activation when it becomes visible.
+    for (int wait = 0; wait < 100 && !seen.editHasFocus; ++wait) {
+        GUITHREADINFO gui = {};
+        gui.cbSize = sizeof gui;
+        seen.editHasFocus = GetGUIThreadInfo(mainThread, &gui) && gui.hwndFocus == edit;
+        if (!seen.editHasFocus) Sleep(20);
+    }
     SendMessageA(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(typed.c_str()));
     if (escape) {
         PostMessageA(edit, WM_KEYDOWN, VK_ESCAPE, 0);
