@@ -41,41 +41,15 @@ StreamEncoder::StreamEncoder(ByteSink& sink, bool fullUpdate, bool largeMode)
     : slotCount(static_cast<uint16_t>(SlotCount(largeMode))),
       writer(sink, largeMode),
       fullUpdate(fullUpdate) {
-    const uint32_t slots = kContextCount * slotCount;
-    ready = slotPositions.Allocate(slots) && slotLengths.Allocate(slots) &&
-            pairHead.Allocate(kPairCount) && slotNext.Allocate(slots) && slotPrev.Allocate(slots) &&
-            writer.Ready();
-    if (!ready) {
-        return;
-    }
-    // Every slot empty once, so that a reset only needs to empty the slots
-    // that the segment before it has written.
-    std::fill_n(slotPositions.Data(), slots, 0u);
-    std::fill_n(slotLengths.Data(), slots, 0u);
-    std::fill_n(pairHead.Data(), kPairCount, int16_t{-1});
-    std::fill_n(slotNext.Data(), slots, int16_t{-1});
-    std::fill_n(slotPrev.Data(), slots, int16_t{-1});
     std::fill_n(nextSlot, kContextCount, uint16_t{0});
     std::fill_n(filledSlots, kContextCount, uint16_t{0});
+    ready = slots.Allocate(kContextCount * slotCount) && pairHead.Allocate(kPairCount) &&
+            writer.Ready();
 }
 
-// The slots of a context are written from index 0 upward and never emptied
-// within a segment, so the written ones are exactly 0 ... filledSlots - 1.
 void StreamEncoder::Reset(const uint8_t* area, int32_t size) {
-    for (uint32_t c = 0; c < kContextCount; ++c) {
-        const uint32_t filled = filledSlots[c];
-        if (filled == 0) {
-            continue;
-        }
-        const uint32_t row = c * slotCount;
-        std::fill_n(slotPositions.Data() + row, filled, 0u);
-        std::fill_n(slotLengths.Data() + row, filled, 0u);
-        std::fill_n(slotNext.Data() + row, filled, int16_t{-1});
-        std::fill_n(slotPrev.Data() + row, filled, int16_t{-1});
-        std::fill_n(pairHead.Data() + c * 256, 256, int16_t{-1});
-        nextSlot[c] = 0;
-        filledSlots[c] = 0;
-    }
+    std::fill_n(nextSlot, kContextCount, uint16_t{0});
+    std::fill_n(filledSlots, kContextCount, uint16_t{0});
     input = area;
     inputSize = size;
     coded = 0;
@@ -92,14 +66,17 @@ void StreamEncoder::EncodeUntil(int32_t target) {
 }
 
 StreamEncoder::SlotView StreamEncoder::Slot(uint8_t context, uint32_t index) const {
-    const uint32_t i = context * slotCount + index;
-    return SlotView{slotPositions[i] == 0, slotPositions[i], slotLengths[i]};
+    if (index >= filledSlots[context]) {
+        return SlotView{true, 0, 0};
+    }
+    const SlotRecord& slot = slots[context * slotCount + index];
+    return SlotView{false, slot.position, slot.length};
 }
 
 void StreamEncoder::CodeStep() {
     const uint32_t p = static_cast<uint32_t>(coded);
     const uint32_t c = input[contextPosition];
-    const uint32_t row = c * slotCount;
+    SlotRecord* row = slots.Data() + c * slotCount;
     const uint32_t r = nextSlot[c];
 
     // The longest match among the slots of c whose run starts with input[p];
@@ -109,10 +86,8 @@ void StreamEncoder::CodeStep() {
     if (p > 0 && filledSlots[c] > 0) {
         const uint32_t limit = static_cast<uint32_t>(inputSize) - p;
         const uint8_t* here = input + p;
-        const uint32_t* positions = slotPositions.Data() + row;
-        const int16_t* next = slotNext.Data() + row;
-        for (int32_t s = pairHead[c * 256 + *here]; s >= 0; s = next[s]) {
-            const uint8_t* there = input + positions[s];
+        for (int32_t s = pairHead[c * 256 + *here]; s >= 0; s = row[s].next) {
+            const uint8_t* there = input + row[s].position;
             if (there[best] != here[best]) {
                 continue;
             }
@@ -133,11 +108,11 @@ void StreamEncoder::CodeStep() {
     } else {
         stepLength = best;
         const uint32_t offset = (bestSlot + slotCount - r) & (slotCount - 1u);
-        if (slotLengths[row + bestSlot] == best) {
+        if (row[bestSlot].length == best) {
             // The used entry leaves the ring and the oldest one survives in
             // its place, as the decoder does.
-            if (slotPositions[row + r] != 0) {
-                MoveSlot(row, bestSlot, r);
+            if (r < filledSlots[c]) {
+                MoveSlot(c, bestSlot, r);
             }
             writer.PutMainSymbol(SlotLengthCopySymbol(slotCount, offset));
         } else {
@@ -171,11 +146,15 @@ void StreamEncoder::CodeStep() {
 void StreamEncoder::Register(int32_t x, uint32_t length) {
     const uint32_t c = input[x];
     const uint32_t r = nextSlot[c];
-    const uint32_t i = c * slotCount + r;
+    if (filledSlots[c] == 0) {
+        // The context's first slot in this segment: its chains start empty.
+        std::fill_n(pairHead.Data() + c * 256, 256, int16_t{-1});
+    }
     Unlink(c, r);
     Link(c, r, input[x + 1]);
-    slotPositions[i] = static_cast<uint32_t>(x + 1);
-    slotLengths[i] = length;
+    SlotRecord& slot = slots[c * slotCount + r];
+    slot.position = static_cast<uint32_t>(x + 1);
+    slot.length = length;
     const uint32_t advanced = r + 1;
     if (filledSlots[c] < advanced) {
         filledSlots[c] = static_cast<uint16_t>(advanced);
@@ -185,41 +164,40 @@ void StreamEncoder::Register(int32_t x, uint32_t length) {
 
 // Slot to takes over the entry of slot from, and heads the chain of its new
 // first byte.
-void StreamEncoder::MoveSlot(uint32_t row, uint32_t to, uint32_t from) {
-    const uint32_t c = row / slotCount;
-    Unlink(c, to);
-    Link(c, to, input[slotPositions[row + from]]);
-    slotPositions[row + to] = slotPositions[row + from];
-    slotLengths[row + to] = slotLengths[row + from];
+void StreamEncoder::MoveSlot(uint32_t context, uint32_t to, uint32_t from) {
+    SlotRecord* row = slots.Data() + context * slotCount;
+    Unlink(context, to);
+    Link(context, to, input[row[from].position]);
+    row[to].position = row[from].position;
+    row[to].length = row[from].length;
 }
 
 // Needs the slot's old position: its first byte names the chain it is in.
 void StreamEncoder::Unlink(uint32_t context, uint32_t slot) {
-    const uint32_t row = context * slotCount;
-    const uint32_t position = slotPositions[row + slot];
-    if (position == 0) {
+    if (slot >= filledSlots[context]) {
         return;
     }
-    const int16_t n = slotNext[row + slot];
-    const int16_t v = slotPrev[row + slot];
+    SlotRecord* row = slots.Data() + context * slotCount;
+    const int16_t n = row[slot].next;
+    const int16_t v = row[slot].prev;
     if (n >= 0) {
-        slotPrev[row + n] = v;
+        row[n].prev = v;
     }
     if (v >= 0) {
-        slotNext[row + v] = n;
+        row[v].next = n;
     } else {
-        pairHead[context * 256 + input[position]] = n;
+        pairHead[context * 256 + input[row[slot].position]] = n;
     }
 }
 
 void StreamEncoder::Link(uint32_t context, uint32_t slot, uint8_t byte) {
-    const uint32_t row = context * slotCount;
+    SlotRecord* row = slots.Data() + context * slotCount;
     int16_t& head = pairHead[context * 256 + byte];
     const int16_t h = head;
-    slotNext[row + slot] = h;
-    slotPrev[row + slot] = -1;
+    row[slot].next = h;
+    row[slot].prev = -1;
     head = static_cast<int16_t>(slot);
     if (h >= 0) {
-        slotPrev[row + h] = static_cast<int16_t>(slot);
+        row[h].prev = static_cast<int16_t>(slot);
     }
 }

@@ -47,29 +47,37 @@ class StreamEncoder {
   private:
     void CodeStep();
     void Register(int32_t x, uint32_t length);
-    void MoveSlot(uint32_t row, uint32_t to, uint32_t from);
+    void MoveSlot(uint32_t context, uint32_t to, uint32_t from);
     void Unlink(uint32_t context, uint32_t slot);
     void Link(uint32_t context, uint32_t slot, uint8_t byte);
 
-    // Slot positions are indexes into the input; 0 marks an empty slot, since
-    // no registered run can start at the first byte of a segment.
+    // One slot: the registered run (start as an index into the input, and
+    // length) and its links in the chain of its context and first byte, kept
+    // together so that a search walks one table. Slot i of context c is in
+    // use exactly when i < filledSlots[c]: the slots of a context are written
+    // from 0 upward and never emptied within a segment, so a reset only
+    // clears the counters.
+    struct SlotRecord {
+        uint32_t position;
+        uint32_t length;
+        int16_t next;
+        int16_t prev;
+    };
+
     uint16_t slotCount;
     uint16_t nextSlot[256];
     uint16_t filledSlots[256];
-    OwnedArray<uint32_t> slotPositions;
-    OwnedArray<uint32_t> slotLengths;
+    OwnedArray<SlotRecord> slots;
     const uint8_t* input = nullptr;
     int32_t inputSize = 0;
     int32_t coded = 0;
     int32_t contextPosition = 0;
     SymbolWriter writer;
     // Per pair (context byte, first byte of the run), the most recently
-    // written or moved slot of that context whose run starts with that byte;
-    // the chains through slotNext and slotPrev hold the rest, so a search only
-    // visits slots that can match.
+    // written or moved slot of that context whose run starts with that byte,
+    // -1 for none; the chains hold the rest, so a search only visits slots
+    // that can match. Row c is valid once context c has a slot in use.
     OwnedArray<int16_t> pairHead;
-    OwnedArray<int16_t> slotNext;
-    OwnedArray<int16_t> slotPrev;
     bool fullUpdate;
     bool ready = false;
 };
