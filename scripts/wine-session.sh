@@ -21,7 +21,8 @@ wineserver -p
 # box does not wait for one that Xvfb does not have.
 settings="$WINEPREFIX/kq5-settings-1"
 if [ ! -f "$settings" ]; then
-  reg_add() { wine reg add "$1" /v "$2" /d "$3" /f >/dev/null 2>&1 </dev/null; }
+  applied=yes
+  reg_add() { wine reg add "$1" /v "$2" /d "$3" /f >/dev/null 2>&1 </dev/null || applied=no; }
   fonts='HKCU\Software\Wine\Fonts\Replacements'
   reg_add "$fonts" "ＭＳ Ｐゴシック" "IPAPGothic"
   reg_add "$fonts" "ＭＳ ゴシック" "IPAGothic"
@@ -29,7 +30,8 @@ if [ ! -f "$settings" ]; then
   reg_add "$fonts" "MS Gothic" "IPAGothic"
   reg_add "$fonts" "MS UI Gothic" "IPAPGothic"
   reg_add 'HKCU\Software\Wine\X11 Driver' "Managed" "N"
-  touch "$settings"
+  # Tried again next time when any of it failed.
+  if [ "$applied" = yes ]; then touch "$settings"; fi
 fi
 # Start Wine's own background processes now, outside the tests: started by a
 # test they would inherit its output pipe and keep CTest waiting for it.

@@ -262,9 +262,11 @@ TEST_F(DialogTest, ProgressWindowIsCentredOverItsOwnerOrTheScreen) {
         {100, 80, 640, 480},
         // Near the right and bottom edges: the window reaches past them.
         {screenWidth - 120, screenHeight - 60, 200, 100},
-        // Narrower than the window, odd width: the division truncates
-        // toward zero.
+        // Narrower than the window: the offset is negative, and for one of
+        // the two an odd difference shows that the division truncates toward
+        // zero.
         {300, 300, 51, 31},
+        {300, 300, 52, 32},
     };
     for (const Case& o : owners) {
         SCOPED_TRACE(std::to_string(o.x) + "," + std::to_string(o.y));
