@@ -116,7 +116,8 @@ TEST_P(RoundTripTest, CorpusFileInAllCuts) {
 
 std::string ParamName(const testing::TestParamInfo<RoundTripParam>& info) {
     std::string name = std::get<0>(info.param);
-    name += "_" + ModeName(kAllModes[std::get<1>(info.param)]);
+    name += '_';
+    name += ModeName(kAllModes[std::get<1>(info.param)]);
     for (char& ch : name) {
         if (!isalnum(static_cast<unsigned char>(ch))) {
             ch = '_';
