@@ -12,8 +12,9 @@ xvfb-run -a -s "-screen 0 1280x1024x24" bash scripts/wine-session.sh "$build" \
   ctest --preset win32 --output-junit "$(pwd)/$report" "$@"
 
 # CTest's report: <testsuite ... tests="N" failures="F" disabled="D" skipped="S" ...>
-suite=$(grep -o '<testsuite [^>]*>' "$report" | head -n 1)
-count() { printf '%s' "$suite" | sed -n "s/.* $1=\"\([0-9]*\)\".*/\1/p"; }
+# (the attributes may stand on lines of their own)
+suite=$(tr '\n' ' ' <"$report" | grep -o '<testsuite [^>]*>' | head -n 1)
+count() { printf '%s' "$suite" | sed -n "s/.*[[:space:]]$1=\"\([0-9]*\)\".*/\1/p"; }
 tests=$(count tests); skipped=$(count skipped); disabled=$(count disabled)
 echo "Wine tests: ${tests:-0} run, ${skipped:-0} skipped, ${disabled:-0} disabled"
 if [ "${tests:-0}" -eq 0 ] || [ "${skipped:-0}" -ne 0 ] || [ "${disabled:-0}" -ne 0 ]; then
