@@ -51,11 +51,11 @@ void CodeTable::BuildLengths() {
         nodes[last].next = static_cast<int16_t>(j + 1);
         CodeNode merged = nodes[j];
         merged.weight += nodes[j + 1].weight;
-        int32_t i = j;
-        while (i > 0 && nodes[i - 1].weight <= merged.weight) {
-            nodes[i] = nodes[i - 1];
-            --i;
-        }
-        nodes[i] = merged;
+        // The live nodes before j stay sorted heaviest first: the merged one
+        // goes right after the last strictly heavier node.
+        CodeNode* place = std::partition_point(
+            nodes, nodes + j, [&](const CodeNode& node) { return node.weight > merged.weight; });
+        std::move_backward(place, nodes + j, nodes + j + 1);
+        *place = merged;
     }
 }
