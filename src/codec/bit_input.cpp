@@ -2,34 +2,24 @@
 
 BitInput::BitInput(ByteSource& source) : source(source) {
     ReadBlock();
-    Refill();
+    cursor = RefillNearBlockEnd(cursor);
 }
 
-void BitInput::Refill() {
-    while (windowBits < 32) {
-        if (blockCount - blockPosition >= 8) {
-            // Eight bytes at once; only whole bytes are counted, and the bits
-            // of the next byte that land below them are that byte's own.
-            const uint8_t* p = inputBlock + blockPosition;
-            uint64_t bytes = 0;
-            for (int i = 0; i < 8; ++i) {
-                bytes = bytes << 8 | p[i];
+BitWindow BitInput::RefillNearBlockEnd(BitWindow at) {
+    while (at.windowBits < 32) {
+        if (at.blockPosition == blockCount) {
+            at.blockPosition = 0;
+            if (!ReadBlock()) {
+                ++fillerBytes;
+                at.windowBits += 8;
+                continue;
             }
-            window |= bytes >> windowBits;
-            uint32_t taken = (63 - windowBits) >> 3;
-            blockPosition += taken;
-            windowBits += taken * 8;
-            return;
         }
-        if (blockPosition == blockCount && !ReadBlock()) {
-            ++fillerBytes;
-            windowBits += 8;
-            continue;
-        }
-        window |= static_cast<uint64_t>(inputBlock[blockPosition]) << (56 - windowBits);
-        ++blockPosition;
-        windowBits += 8;
+        at.window |= static_cast<uint64_t>(inputBlock[at.blockPosition]) << (56 - at.windowBits);
+        ++at.blockPosition;
+        at.windowBits += 8;
     }
+    return at;
 }
 
 bool BitInput::ReadBlock() {
@@ -39,11 +29,9 @@ bool BitInput::ReadBlock() {
     int32_t count = source.Read(inputBlock, static_cast<int32_t>(kBlockSize));
     if (count <= 0) {
         sourceEnded = true;
-        blockPosition = 0;
         blockCount = 0;
         return false;
     }
-    blockPosition = 0;
     blockCount =
         count > static_cast<int32_t>(kBlockSize) ? kBlockSize : static_cast<uint32_t>(count);
     return true;

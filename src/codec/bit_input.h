@@ -6,6 +6,17 @@
 
 #include "codec/byte_source.h"
 
+// Where the reading stands: the bits not yet consumed, the next one in bit 63,
+// windowBits of them counted (32 or more between operations; below them may
+// follow bits of the next untaken byte of the block, never anything else), and
+// the next untaken byte of the block. A decoding loop keeps a copy of it in
+// registers and stores it back when it ends.
+struct BitWindow {
+    uint64_t window;
+    uint32_t windowBits;
+    uint32_t blockPosition;
+};
+
 class BitInput {
   public:
     static constexpr uint32_t kBlockSize = 512;
@@ -15,34 +26,61 @@ class BitInput {
 
     // The next 32 bits of the stream; bit 31 is the next bit. Past the end of
     // the source the stream goes on with zero bits.
-    uint32_t Lookahead() const { return static_cast<uint32_t>(window >> 32); }
+    static uint32_t Lookahead(const BitWindow& at) {
+        return static_cast<uint32_t>(at.window >> 32);
+    }
 
-    // Moves n bits (0 to 32) forward. Afterwards ceil((32 + consumed) / 8)
-    // bytes or more have been taken, but the source is asked for a block only
-    // when that number first exceeds the bytes it has delivered.
-    void Consume(uint32_t n) {
-        window <<= n;
-        windowBits -= n;
-        if (windowBits < 32) {
-            Refill();
+    // Moves n bits forward, n at most windowBits, without taking new bytes.
+    static void Skip(BitWindow& at, uint32_t n) {
+        at.window <<= n;
+        at.windowBits -= n;
+    }
+
+    // Brings the counted bits back to 32 or more. Bytes are taken from the
+    // block ahead of need, but the source is asked for the next block only
+    // when the block is used up and fewer than 32 bits are left: exactly when
+    // ceil((32 + bits consumed) / 8) first exceeds the bytes delivered.
+    void Refill(BitWindow& at) {
+        if (blockCount - at.blockPosition >= 8) {
+            // Eight bytes at once; only whole bytes are counted, and the bits
+            // of the next byte that land below them are that byte's own.
+            const uint8_t* p = inputBlock + at.blockPosition;
+            uint64_t bytes = uint64_t{p[0]} << 56 | uint64_t{p[1]} << 48 | uint64_t{p[2]} << 40 |
+                             uint64_t{p[3]} << 32 | uint64_t{p[4]} << 24 | uint64_t{p[5]} << 16 |
+                             uint64_t{p[6]} << 8 | uint64_t{p[7]};
+            at.window |= bytes >> at.windowBits;
+            uint32_t taken = (63 - at.windowBits) >> 3;
+            at.blockPosition += taken;
+            at.windowBits += taken * 8;
+        } else if (at.windowBits < 32) {
+            at = RefillNearBlockEnd(at);
         }
     }
 
+    // Moves n bits (0 to 32) forward and refills.
+    void Consume(BitWindow& at, uint32_t n) {
+        Skip(at, n);
+        Refill(at);
+    }
+
+    // The same on the input's own cursor.
+    uint32_t Lookahead() const { return Lookahead(cursor); }
+    void Consume(uint32_t n) { Consume(cursor, n); }
+    BitWindow Cursor() const { return cursor; }
+    void Store(const BitWindow& at) { cursor = at; }
+
     // True once more bits have been consumed than the source delivered: the
     // stream was cut off and the bits since then are filler.
-    bool Overrun() const { return fillerBytes * 8 > windowBits; }
+    bool Overrun() const { return fillerBytes * 8 > cursor.windowBits; }
 
   private:
-    void Refill();
+    // Byte by byte, asking for the next block when one is needed. Takes and
+    // returns the cursor by value, so that a loop's copy stays in registers.
+    BitWindow RefillNearBlockEnd(BitWindow at);
     bool ReadBlock();
 
     ByteSource& source;
-    // The bits not yet consumed, the next one in bit 63; windowBits of them
-    // are counted (32 or more between calls). Below them may follow bits of
-    // the next untaken byte of the block, never anything else.
-    uint64_t window = 0;
-    uint32_t windowBits = 0;
-    uint32_t blockPosition = 0;
+    BitWindow cursor = {0, 0, 0};
     uint32_t blockCount = 0;
     // Zero bytes taken after the source ran dry; it is not asked again.
     uint64_t fillerBytes = 0;

@@ -9,9 +9,21 @@ namespace {
 
 // Appends n bytes at dst, each taken from src plus the bytes copied so far,
 // as if one byte at a time: when src lies fewer than n bytes back, the copy
-// repeats the bytes it has just written. Nothing beyond dst + n is touched.
-void CopyForward(uint8_t* dst, const uint8_t* src, uint32_t n) {
+// repeats the bytes it has just written. room is the size of the area from
+// dst on. A short copy may also write the bytes from dst + n to dst + 16 when
+// they lie in the area: they belong to later steps, which write them again
+// before anything reads them, and saving the branches on n is worth it.
+inline void CopyForward(uint8_t* dst, const uint8_t* src, uint32_t n, uint32_t room) {
     size_t distance = static_cast<size_t>(dst - src);
+    if (n <= 16 && distance >= 16 && room >= 16) {
+        uint64_t head;
+        uint64_t tail;
+        std::memcpy(&head, src, 8);
+        std::memcpy(&tail, src + 8, 8);
+        std::memcpy(dst, &head, 8);
+        std::memcpy(dst + 8, &tail, 8);
+        return;
+    }
     if (distance >= n) {
         if (n >= 8 && n <= 16) {
             uint64_t head;
@@ -86,25 +98,6 @@ StreamDecoder::SlotView StreamDecoder::Slot(uint8_t context, uint32_t index) con
     return SlotView{false, entry.position, entry.length};
 }
 
-// Registers the step of length bytes that began at start (above 0) in the
-// ring of the byte before it.
-void StreamDecoder::Register(uint32_t start, uint32_t length) {
-    uint8_t context = area[start - 1];
-    uint32_t r = nextSlot[context];
-    slots[context * slotCount + r] = SlotEntry{start, length};
-    ++r;
-    if (filledSlots[context] < r) {
-        filledSlots[context] = static_cast<uint16_t>(r);
-        if (r == slotCount) {
-            --openRings;
-        }
-    }
-    nextSlot[context] = static_cast<uint16_t>(r == slotCount ? 0 : r);
-    if (fullUpdate && length > 1) {
-        RegisterInner(start, length);
-    }
-}
-
 // With fullUpdate, every later position of a step is registered too, but
 // only in rings that have never wrapped.
 void StreamDecoder::RegisterInner(uint32_t start, uint32_t length) {
@@ -131,67 +124,117 @@ DecodeStatus StreamDecoder::DecodeUntil(int32_t target) {
         return DecodeStatus::BadReference;
     }
     const uint32_t goal = target <= 0 ? 0 : std::min(static_cast<uint32_t>(target), size);
-    const uint32_t d = slotCount;
-    while (produced < goal) {
-        uint32_t s = reader.ReadMainSymbol();
-        if (s >= 2 * d) {
-            area[produced] = static_cast<uint8_t>(s - 2 * d);
-            if (produced > 0) {
-                Register(produced, 1);
-            }
-            ++produced;
-            continue;
-        }
-
-        // A copy. Its length may be up to 2^32 + 1, so it is held in 64 bits
-        // until it has been checked against the room left.
-        uint64_t length = s < d ? uint64_t{reader.ReadLengthValue()} + kMinCopyLength : 0;
-        if (produced == 0) {
-            // Every slot is empty at the start of a segment.
-            return length > size ? DecodeStatus::AreaExceeded : DecodeStatus::BadReference;
-        }
-        uint8_t context = area[produced - 1];
-        uint32_t r = nextSlot[context];
-        uint32_t filled = filledSlots[context];
-        SlotEntry* ring = &slots[context * d];
-        uint32_t chosen = r + (s < d ? s : s - d);
-        if (chosen >= d) {
-            chosen -= d;
-        }
-        uint32_t from;
-        if (s < d) {
-            if (produced + length > size) {
-                return DecodeStatus::AreaExceeded;
-            }
-            if (chosen >= filled) {
-                return DecodeStatus::BadReference;
-            }
-            from = ring[chosen].position;
-        } else {
-            if (chosen >= filled) {
-                return DecodeStatus::BadReference;  // an empty slot has length 0
-            }
-            // The used entry leaves the ring; the oldest one takes its place
-            // until the registration below overwrites the oldest.
-            SlotEntry used = ring[chosen];
-            if (r < filled) {
-                ring[chosen] = ring[r];
-            }
-            length = used.length;
-            from = used.position;
-            if (produced + length > size) {
-                return DecodeStatus::AreaExceeded;
-            }
-        }
-        if (from >= produced) {
-            return DecodeStatus::BadReference;
-        }
-        CopyForward(area + produced, area + from, static_cast<uint32_t>(length));
-        Register(produced, static_cast<uint32_t>(length));
-        produced += static_cast<uint32_t>(length);
+    if (produced >= goal) {
+        return reader.BadCode() ? DecodeStatus::BadReference : DecodeStatus::Ok;
     }
-    if (reader.BadCode() || reader.Truncated()) {
+    // The loop works on copies of the bit position and the output position,
+    // so that the bytes it stores cannot force them out of registers.
+    BitWindow at = reader.Cursor();
+    DecodeStatus status = DecodeStatus::Ok;
+    if (produced == 0) {
+        status = DecodeFirstStep(at);
+    }
+    if (status == DecodeStatus::Ok) {
+        status = DecodeSteps(at, goal);
+    }
+    reader.Store(at);
+    if (status == DecodeStatus::Ok && (reader.BadCode() || reader.Truncated())) {
         return DecodeStatus::BadReference;
     }
-    return DecodeStatus::Ok;
+    return status;
+}
+
+// Every slot is empty at the start of a segment: only a literal can begin it.
+DecodeStatus StreamDecoder::DecodeFirstStep(BitWindow& at) {
+    const uint32_t d = slotCount;
+    uint32_t s = reader.ReadMainSymbol(at);
+    if (s >= 2 * d) {
+        area[0] = static_cast<uint8_t>(s - 2 * d);
+        produced = 1;
+        return DecodeStatus::Ok;
+    }
+    uint64_t length = s < d ? uint64_t{reader.ReadLengthValue(at)} + kMinCopyLength : 0;
+    return length > size ? DecodeStatus::AreaExceeded : DecodeStatus::BadReference;
+}
+
+// The steps after the first one, until goal bytes exist.
+DecodeStatus StreamDecoder::DecodeSteps(BitWindow& at, uint32_t goal) {
+    uint8_t* const out = area;
+    const uint32_t d = slotCount;
+    SlotEntry* const table = slots.Data();
+    uint32_t p = produced;
+    const bool inner = fullUpdate;
+    DecodeStatus status = DecodeStatus::Ok;
+    uint8_t last = out[p - 1];
+    while (p < goal) {
+        uint32_t s = reader.ReadMainSymbol(at);
+        const uint8_t context = last;
+        uint32_t r = nextSlot[context];
+        uint32_t filled = filledSlots[context];
+        SlotEntry* ring = table + context * d;
+        uint32_t length = 1;
+        if (s >= 2 * d) {
+            last = static_cast<uint8_t>(s - 2 * d);
+            out[p] = last;
+        } else {
+            uint32_t chosen = r + (s < d ? s : s - d);
+            if (chosen >= d) {
+                chosen -= d;
+            }
+            uint32_t from;
+            if (s < d) {
+                // Up to 2^32 + 1: checked in 64 bits against the room left.
+                uint64_t coded = uint64_t{reader.ReadLengthValue(at)} + kMinCopyLength;
+                if (coded > size - p) {
+                    status = DecodeStatus::AreaExceeded;
+                    break;
+                }
+                if (chosen >= filled) {
+                    status = DecodeStatus::BadReference;
+                    break;
+                }
+                length = static_cast<uint32_t>(coded);
+                from = ring[chosen].position;
+            } else {
+                if (chosen >= filled) {
+                    status = DecodeStatus::BadReference;  // an empty slot has length 0
+                    break;
+                }
+                // The used entry leaves the ring; the oldest one takes its
+                // place until the registration below overwrites the oldest.
+                SlotEntry used = ring[chosen];
+                if (r < filled) {
+                    ring[chosen] = ring[r];
+                }
+                if (used.length > size - p) {
+                    status = DecodeStatus::AreaExceeded;
+                    break;
+                }
+                length = used.length;
+                from = used.position;
+            }
+            if (from >= p) {
+                status = DecodeStatus::BadReference;
+                break;
+            }
+            CopyForward(out + p, out + from, length, size - p);
+            last = out[p + length - 1];
+        }
+        // Registration of the step in the ring of the byte before it.
+        ring[r] = SlotEntry{p, length};
+        ++r;
+        if (filled < r) {
+            filledSlots[context] = static_cast<uint16_t>(r);
+            if (r == d) {
+                --openRings;
+            }
+        }
+        nextSlot[context] = static_cast<uint16_t>(r == d ? 0 : r);
+        if (inner && length > 1 && openRings > 0) {
+            RegisterInner(p, length);
+        }
+        p += length;
+    }
+    produced = p;
+    return status;
 }

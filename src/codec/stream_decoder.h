@@ -61,7 +61,8 @@ class StreamDecoder {
         uint32_t length;
     };
 
-    void Register(uint32_t start, uint32_t length);
+    DecodeStatus DecodeFirstStep(BitWindow& at);
+    DecodeStatus DecodeSteps(BitWindow& at, uint32_t goal);
     void RegisterInner(uint32_t start, uint32_t length);
 
     uint16_t nextSlot[kContextCount];

@@ -88,8 +88,9 @@ static bool CodeMatches(uint32_t code, uint32_t length, uint32_t lookahead) {
     return length >= 1 && length <= 32 && ((code ^ lookahead) >> (32 - length)) == 0;
 }
 
-uint16_t SymbolReader::ReadLongMainSymbol(uint32_t first) {
-    uint32_t lookahead = bits.Lookahead();
+SymbolReader::Decoded SymbolReader::ReadLongMainSymbol(BitWindow at, uint32_t first) {
+    bits.Refill(at);
+    uint32_t lookahead = BitInput::Lookahead(at);
     uint32_t prefix = lookahead >> (32 - kMainIndexBits);
     for (uint32_t i = first; i < mainCount; ++i) {
         const SortedCode& entry = sortedCodes[i];
@@ -97,32 +98,42 @@ uint16_t SymbolReader::ReadLongMainSymbol(uint32_t first) {
             break;
         }
         if (CodeMatches(entry.code, entry.length, lookahead)) {
-            bits.Consume(entry.length);
-            return entry.symbol;
+            bits.Consume(at, entry.length);
+            return Decoded{at, entry.symbol};
         }
     }
     badCode = true;
-    return 0;
+    return Decoded{at, 0};
 }
 
-uint32_t SymbolReader::ReadLongLengthValue() {
-    uint32_t lookahead = bits.Lookahead();
-    for (uint32_t s = 0; s < kLengthSymbolCount; ++s) {
-        if (CodeMatches(lengthCodes[s], lengthLengths[s], lookahead)) {
-            bits.Consume(lengthLengths[s]);
-            return s == kLengthEscape ? ReadEscapedValue() : s;
+// entry: the lengthIndex entry for the next bits, either the escape code or
+// nothing (the code is longer than the index covers).
+SymbolReader::Decoded SymbolReader::ReadLongLengthValue(BitWindow at, uint16_t entry) {
+    bits.Refill(at);
+    uint32_t symbol = kLengthSymbolCount;
+    if ((entry >> kLengthLengthShift) != 0) {
+        symbol = kLengthEscape;
+    } else {
+        uint32_t lookahead = BitInput::Lookahead(at);
+        for (uint32_t s = 0; s < kLengthSymbolCount && symbol == kLengthSymbolCount; ++s) {
+            if (CodeMatches(lengthCodes[s], lengthLengths[s], lookahead)) {
+                symbol = s;
+            }
+        }
+        if (symbol == kLengthSymbolCount) {
+            badCode = true;
+            return Decoded{at, 0};
         }
     }
-    badCode = true;
-    return 0;
-}
-
-// After the escape code: a 5-bit field F, then the value in F + 1 bits.
-uint32_t SymbolReader::ReadEscapedValue() {
-    uint32_t valueBits = (bits.Lookahead() >> (32 - kEscapeFieldBits)) + 1;
-    bits.Consume(kEscapeFieldBits);
-    uint32_t lookahead = bits.Lookahead();
+    bits.Consume(at, lengthLengths[symbol]);
+    if (symbol != kLengthEscape) {
+        return Decoded{at, symbol};
+    }
+    // After the escape code: a 5-bit field F, then the value in F + 1 bits.
+    uint32_t valueBits = (BitInput::Lookahead(at) >> (32 - kEscapeFieldBits)) + 1;
+    bits.Consume(at, kEscapeFieldBits);
+    uint32_t lookahead = BitInput::Lookahead(at);
     uint32_t value = valueBits == 32 ? lookahead : lookahead >> (32 - valueBits);
-    bits.Consume(valueBits);
-    return value;
+    bits.Consume(at, valueBits);
+    return Decoded{at, value};
 }

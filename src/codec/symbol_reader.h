@@ -21,36 +21,62 @@ class SymbolReader {
 
     // A symbol of the main alphabet, 0 .. N-1.
     uint16_t ReadMainSymbol() {
-        uint16_t entry = mainIndex[bits.Lookahead() >> (32 - kMainIndexBits)];
-        uint32_t length = entry >> kMainLengthShift;
-        if (length == 0) {
-            return ReadLongMainSymbol(entry & kMainSymbolMask);
-        }
-        bits.Consume(length);
-        return entry & kMainSymbolMask;
+        BitWindow at = bits.Cursor();
+        uint16_t symbol = ReadMainSymbol(at);
+        bits.Store(at);
+        return symbol;
     }
 
     // The length value that follows a coded-length copy (copy length - 2).
     uint32_t ReadLengthValue() {
-        uint16_t entry = lengthIndex[bits.Lookahead() >> (32 - kLengthIndexBits)];
-        uint32_t symbol = entry & kLengthSymbolMask;
-        uint32_t length = entry >> kLengthLengthShift;
+        BitWindow at = bits.Cursor();
+        uint32_t value = ReadLengthValue(at);
+        Store(at);
+        return value;
+    }
+
+    // The same for a decoding loop that keeps its own copy of the bit
+    // position and stores it back (refilled) when it ends.
+    BitWindow Cursor() const { return bits.Cursor(); }
+    void Store(BitWindow at) {
+        bits.Refill(at);
+        bits.Store(at);
+    }
+
+    uint16_t ReadMainSymbol(BitWindow& at) {
+        uint16_t entry = mainIndex[BitInput::Lookahead(at) >> (32 - kMainIndexBits)];
+        uint32_t length = entry >> kMainLengthShift;
         if (length == 0) {
-            return ReadLongLengthValue();
+            Decoded found = ReadLongMainSymbol(at, entry & kMainSymbolMask);
+            at = found.at;
+            return static_cast<uint16_t>(found.value);
         }
-        bits.Consume(length);
-        return symbol == kLengthEscape ? ReadEscapedValue() : symbol;
+        bits.Consume(at, length);
+        return entry & kMainSymbolMask;
+    }
+
+    // Right after a main symbol, which left 32 bits or more: a code from the
+    // index takes at most 10 of them and is not followed by a refill, since
+    // the next main symbol needs only 12 bits for its lookup and refills.
+    uint32_t ReadLengthValue(BitWindow& at) {
+        uint16_t entry = lengthIndex[BitInput::Lookahead(at) >> (32 - kLengthIndexBits)];
+        uint32_t length = entry >> kLengthLengthShift;
+        uint32_t symbol = entry & kLengthSymbolMask;
+        if (length == 0 || symbol == kLengthEscape) {
+            Decoded found = ReadLongLengthValue(at, entry);
+            at = found.at;
+            return found.value;
+        }
+        BitInput::Skip(at, length);
+        return symbol;
     }
 
     // Set for good once a code matched no symbol.
     bool BadCode() const { return badCode; }
 
     // Set for good once the bits consumed, header included, run past the
-    // bytes the source delivered.
-    bool Truncated() {
-        truncated = truncated || bits.Overrun();
-        return truncated;
-    }
+    // bytes the source delivered (the filler bits consumed never decrease).
+    bool Truncated() const { return bits.Overrun(); }
 
     // The rebuilt codes (left-aligned, first 32 bits) and their lengths.
     uint32_t MainCode(uint32_t s) const { return mainCodes[s]; }
@@ -82,15 +108,19 @@ class SymbolReader {
     void ReadHeader(uint8_t* mainHeader, uint8_t* lengthHeader);
     void BuildMainIndex();
     void BuildLengthIndex();
-    uint16_t ReadLongMainSymbol(uint32_t first);
-    uint32_t ReadLongLengthValue();
-    uint32_t ReadEscapedValue();
+    // The rarer paths take and return the cursor by value, so that a loop's
+    // copy of it stays in registers.
+    struct Decoded {
+        BitWindow at;
+        uint32_t value;
+    };
+    Decoded ReadLongMainSymbol(BitWindow at, uint32_t first);
+    Decoded ReadLongLengthValue(BitWindow at, uint16_t entry);
 
     BitInput bits;
     uint32_t mainCount;
     bool ready = false;
     bool badCode = false;
-    bool truncated = false;
     OwnedArray<uint32_t> mainCodes;
     OwnedArray<uint16_t> mainLengths;
     OwnedArray<SortedCode> sortedCodes;
