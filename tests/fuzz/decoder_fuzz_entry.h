@@ -5,9 +5,11 @@
 //   byte 1: piece size (see above);
 //   then 2 bytes per segment, big-endian, the segment size (low 13 bits);
 //   the rest is the compressed stream.
-// Every segment is decoded twice, by one call and by growing targets, and the
-// two must agree. A broken rule ends the process, so that the fuzzer (and the
-// sanitizers) see it. The outcome tells the seed test how the case ended.
+// Every segment is decoded three times: by one call, by growing targets, and
+// by the plain reference decoder; all must agree, the reference down to the
+// result, the bytes produced and the number of reads from the source. A broken rule ends the
+// process, so that the fuzzer (and the sanitizers) see it. The outcome tells the seed test how the
+// case ended.
 #pragma once
 
 #include <cstddef>
@@ -19,6 +21,7 @@
 
 #include "codec/byte_source.h"
 #include "codec/stream_decoder.h"
+#include "reference_decoder.h"
 
 namespace decoder_fuzz {
 
@@ -64,8 +67,11 @@ inline Outcome RunCase(const uint8_t* data, size_t size) {
 
     MemoryByteSource oneSource(stream, streamSize, pieceSize);
     MemoryByteSource stepSource(stream, streamSize, pieceSize);
+    MemoryByteSource referenceSource(stream, streamSize, pieceSize);
     StreamDecoder one(oneSource, fullUpdate, largeMode);
     StreamDecoder stepped(stepSource, fullUpdate, largeMode);
+    reference::Decoder plain(referenceSource, fullUpdate, largeMode);
+    Require(oneSource.ReadCount() == referenceSource.ReadCount(), "reads for the header");
     Require(one.Ready() && stepped.Ready(), "tables allocated");
 
     for (uint32_t i = 0; i < segmentCount; ++i) {
@@ -73,16 +79,27 @@ inline Outcome RunCase(const uint8_t* data, size_t size) {
         // Areas of exactly the segment's size, so that a stray write shows.
         Area oneArea;
         Area stepArea;
+        Area plainArea;
         oneArea.bytes = static_cast<uint8_t*>(std::malloc(segmentSize + 1));
         stepArea.bytes = static_cast<uint8_t*>(std::malloc(segmentSize + 1));
-        Require(oneArea.bytes != nullptr && stepArea.bytes != nullptr, "area allocated");
+        plainArea.bytes = static_cast<uint8_t*>(std::calloc(segmentSize + 1, 1));
+        Require(oneArea.bytes != nullptr && stepArea.bytes != nullptr && plainArea.bytes != nullptr,
+                "area allocated");
         one.Reset(oneArea.bytes, segmentSize);
         stepped.Reset(stepArea.bytes, segmentSize);
+        plain.Reset(plainArea.bytes, segmentSize);
 
         DecodeStatus oneStatus = one.DecodeUntil(segmentSize);
         Require(one.Produced() >= 0 && one.Produced() <= segmentSize, "produced within the area");
         Require(oneStatus != DecodeStatus::Ok || one.Produced() == segmentSize,
                 "Ok reaches the target");
+        DecodeStatus plainStatus = plain.DecodeUntil(segmentSize);
+        Require(plainStatus == oneStatus, "the reference gives the same result");
+        Require(plain.produced == one.Produced(), "the reference produces as much");
+        Require(std::memcmp(plainArea.bytes, oneArea.bytes, one.Produced()) == 0,
+                "the reference produces the same bytes");
+        Require(oneSource.ReadCount() == referenceSource.ReadCount(),
+                "the reference reads as often");
 
         DecodeStatus stepStatus = DecodeStatus::Ok;
         const int32_t step = segmentSize / 3 + 1;
