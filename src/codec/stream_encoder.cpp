@@ -57,6 +57,9 @@ void StreamEncoder::Reset(const uint8_t* area, int32_t size) {
 }
 
 void StreamEncoder::EncodeUntil(int32_t target) {
+    if (!ready) {
+        return;
+    }
     if (target > inputSize) {
         target = inputSize;
     }

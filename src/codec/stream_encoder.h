@@ -27,7 +27,8 @@ class StreamEncoder {
     StreamEncoder(const StreamEncoder&) = delete;
     StreamEncoder& operator=(const StreamEncoder&) = delete;
 
-    // False when a table could not be allocated; nothing may be coded then.
+    // False when a table could not be allocated: nothing is coded then, and
+    // Finish reports the stream as not codable.
     bool Ready() const { return ready; }
 
     // Starts a segment over size bytes at input, with an empty history.
@@ -36,7 +37,7 @@ class StreamEncoder {
     void EncodeUntil(int32_t target);
     // Writes the code tables and every stored symbol. True when the stream
     // cannot be coded because a code length would reach 32 bits.
-    bool Finish() { return writer.Finish(); }
+    bool Finish() { return writer.Finish() || !ready; }
 
     // The history of the current segment, for inspection.
     SlotView Slot(uint8_t context, uint32_t index) const;

@@ -8,7 +8,15 @@ SymbolWriter::SymbolWriter(ByteSink& sink, bool largeMode)
     : mainTable(MainSymbolCount(largeMode)),
       lengthTable(kLengthSymbolCount),
       doubleSlotCount(static_cast<uint16_t>(2 * SlotCount(largeMode))),
-      adapter(sink, buffer) {}
+      adapter(sink, buffer) {
+    if (!Ready()) {
+        // Without its tables the writer can neither count nor code: every
+        // symbol is dropped and Finish reports the stream as not codable.
+        directMode = true;
+        tablesBuilt = true;
+        tableFailed = true;
+    }
+}
 
 SymbolWriter::~SymbolWriter() {
     if (bitCount != 0) {

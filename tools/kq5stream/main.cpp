@@ -205,7 +205,8 @@ int RunEncode(const Options& options) {
     }
     MemoryByteSink sink;
     if (!EncodeStream(input, segments, options.fullUpdate, options.largeMode, sink)) {
-        std::fprintf(stderr, "kq5stream: the code tables cannot be built for %s\n",
+        std::fprintf(stderr,
+                     "kq5stream: %s cannot be encoded: a code would need 32 bits, or no memory\n",
                      options.files[0].c_str());
         return kExitFailure;
     }
@@ -296,8 +297,10 @@ int RunBench(const Options& options) {
             encoded = EncodeStream(input, segments, options.fullUpdate, options.largeMode, sink);
         });
         if (!encoded) {
-            std::fprintf(stderr, "kq5stream: the code tables cannot be built for %s\n",
-                         path.c_str());
+            std::fprintf(
+                stderr,
+                "kq5stream: %s cannot be encoded: a code would need 32 bits, or no memory\n",
+                path.c_str());
             return kExitFailure;
         }
         std::vector<uint8_t> output;
