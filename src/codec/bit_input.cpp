@@ -1,22 +1,23 @@
 #include "codec/bit_input.h"
 
-BitInput::BitInput(ByteSource& source) : source(source) {
+BitInput::BitInput(ByteSource& source)
+    : source(source), cursor{0, inputBlock, 0}, blockEnd(inputBlock) {
     ReadBlock();
     cursor = RefillNearBlockEnd(cursor);
 }
 
 BitWindow BitInput::RefillNearBlockEnd(BitWindow at) {
     while (at.windowBits < 32) {
-        if (at.blockPosition == blockCount) {
-            at.blockPosition = 0;
+        if (at.next == blockEnd) {
+            at.next = inputBlock;
             if (!ReadBlock()) {
                 ++fillerBytes;
                 at.windowBits += 8;
                 continue;
             }
         }
-        at.window |= static_cast<uint64_t>(inputBlock[at.blockPosition]) << (56 - at.windowBits);
-        ++at.blockPosition;
+        at.window |= static_cast<uint64_t>(*at.next) << (56 - at.windowBits);
+        ++at.next;
         at.windowBits += 8;
     }
     return at;
@@ -29,10 +30,9 @@ bool BitInput::ReadBlock() {
     int32_t count = source.Read(inputBlock, static_cast<int32_t>(kBlockSize));
     if (count <= 0) {
         sourceEnded = true;
-        blockCount = 0;
+        blockEnd = inputBlock;
         return false;
     }
-    blockCount =
-        count > static_cast<int32_t>(kBlockSize) ? kBlockSize : static_cast<uint32_t>(count);
+    blockEnd = inputBlock + (count > static_cast<int32_t>(kBlockSize) ? kBlockSize : count);
     return true;
 }

@@ -13,8 +13,8 @@
 // registers and stores it back when it ends.
 struct BitWindow {
     uint64_t window;
+    const uint8_t* next;
     uint32_t windowBits;
-    uint32_t blockPosition;
 };
 
 class BitInput {
@@ -41,16 +41,16 @@ class BitInput {
     // when the block is used up and fewer than 32 bits are left: exactly when
     // ceil((32 + bits consumed) / 8) first exceeds the bytes delivered.
     void Refill(BitWindow& at) {
-        if (blockCount - at.blockPosition >= 8) {
+        if (blockEnd - at.next >= 8) {
             // Eight bytes at once; only whole bytes are counted, and the bits
             // of the next byte that land below them are that byte's own.
-            const uint8_t* p = inputBlock + at.blockPosition;
+            const uint8_t* p = at.next;
             uint64_t bytes = uint64_t{p[0]} << 56 | uint64_t{p[1]} << 48 | uint64_t{p[2]} << 40 |
                              uint64_t{p[3]} << 32 | uint64_t{p[4]} << 24 | uint64_t{p[5]} << 16 |
                              uint64_t{p[6]} << 8 | uint64_t{p[7]};
             at.window |= bytes >> at.windowBits;
             uint32_t taken = (63 - at.windowBits) >> 3;
-            at.blockPosition += taken;
+            at.next += taken;
             at.windowBits += taken * 8;
         } else if (at.windowBits < 32) {
             at = RefillNearBlockEnd(at);
@@ -80,8 +80,9 @@ class BitInput {
     bool ReadBlock();
 
     ByteSource& source;
-    BitWindow cursor = {0, 0, 0};
-    uint32_t blockCount = 0;
+    BitWindow cursor;
+    // The end of the bytes the last read delivered into inputBlock.
+    const uint8_t* blockEnd;
     // Zero bytes taken after the source ran dry; it is not asked again.
     uint64_t fillerBytes = 0;
     bool sourceEnded = false;

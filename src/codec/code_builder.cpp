@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "codec/owned_array.h"
+#include "codec/stream_format.h"
 
 namespace {
 
@@ -43,17 +44,43 @@ void SinkNode(CodeNode* nodes, uint32_t j) {
 }  // namespace
 
 bool BuildCodes(const uint8_t* headerLengths, uint32_t count, uint32_t* codes, uint16_t* lengths) {
+    uint64_t space = 0;  // in units of 2^-32 of the whole code space
+    for (uint32_t s = 0; s < count; ++s) {
+        uint32_t l = headerLengths[s];
+        if (l < 1 || l > 31) {
+            return MergeCodes(headerLengths, count, codes, lengths);
+        }
+        space += uint64_t{1} << (32 - l);
+    }
+    if (space != uint64_t{1} << 32) {
+        return MergeCodes(headerLengths, count, codes, lengths);
+    }
+    for (uint32_t s = 0; s < count; ++s) {
+        lengths[s] = headerLengths[s];
+    }
+    AssignCodes(lengths, count, codes);
+    return true;
+}
+
+bool MergeCodes(const uint8_t* headerLengths, uint32_t count, uint32_t* codes, uint16_t* lengths) {
     MergeScratch scratch;
     if (count < 2 || !scratch.Allocate(count)) {
         return false;
     }
+    // Sorted by weight (the 5-bit fields), equal weights by symbol.
     CodeNode* nodes = scratch.nodes.Data();
-    for (uint32_t i = 0; i < count; ++i) {
-        nodes[i] = CodeNode{headerLengths[i], static_cast<uint16_t>(i), static_cast<uint16_t>(i)};
+    uint32_t placed = 0;
+    for (uint32_t weight = 0; weight < 32; ++weight) {
+        for (uint32_t i = 0; i < count; ++i) {
+            if (headerLengths[i] == weight) {
+                nodes[placed++] =
+                    CodeNode{weight, static_cast<uint16_t>(i), static_cast<uint16_t>(i)};
+            }
+        }
     }
-    std::sort(nodes, nodes + count, [](const CodeNode& a, const CodeNode& b) {
-        return a.weight != b.weight ? a.weight < b.weight : a.symbol < b.symbol;
-    });
+    if (placed != count) {
+        return false;  // a field wider than 5 bits
+    }
 
     // Each merge joins the two top nodes of the active range 0 .. j+1. The
     // weight is unsigned on purpose: a weight of 0 wraps to the largest one.

@@ -158,7 +158,8 @@ DecodeStatus StreamDecoder::DecodeFirstStep(BitWindow& at) {
 }
 
 // The steps after the first one, until goal bytes exist.
-DecodeStatus StreamDecoder::DecodeSteps(BitWindow& at, uint32_t goal) {
+DecodeStatus StreamDecoder::DecodeSteps(BitWindow& position, uint32_t goal) {
+    BitWindow at = position;
     uint8_t* const out = area;
     const uint32_t d = slotCount;
     SlotEntry* const table = slots.Data();
@@ -236,5 +237,6 @@ DecodeStatus StreamDecoder::DecodeSteps(BitWindow& at, uint32_t goal) {
         p += length;
     }
     produced = p;
+    position = at;
     return status;
 }

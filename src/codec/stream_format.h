@@ -67,17 +67,25 @@ constexpr uint32_t kEscapeFieldBits = 5;
 // symbol, and each code is the previous one plus 2^(32 - previous length).
 // Symbols with length 0 or above 32 get code 0.
 inline void AssignCodes(const uint16_t* lengths, uint32_t count, uint32_t* codes) {
-    uint32_t next = 0;
-    for (uint32_t length = 32; length >= 1; --length) {
-        for (uint32_t s = 0; s < count; ++s) {
-            if (lengths[s] == length) {
-                codes[s] = next;
-                next += 1u << (32 - length);
-            }
+    // The first code of each length: all longer codes come before it.
+    uint32_t perLength[33] = {};
+    for (uint32_t s = 0; s < count; ++s) {
+        if (lengths[s] >= 1 && lengths[s] <= 32) {
+            ++perLength[lengths[s]];
         }
     }
+    uint32_t next[33] = {};
+    uint32_t code = 0;
+    for (uint32_t length = 32; length >= 1; --length) {
+        next[length] = code;
+        code += perLength[length] << (32 - length);
+    }
     for (uint32_t s = 0; s < count; ++s) {
-        if (lengths[s] == 0 || lengths[s] > 32) {
+        uint32_t length = lengths[s];
+        if (length >= 1 && length <= 32) {
+            codes[s] = next[length];
+            next[length] += 1u << (32 - length);
+        } else {
             codes[s] = 0;
         }
     }

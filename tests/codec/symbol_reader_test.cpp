@@ -83,14 +83,15 @@ TEST(CodeAssignment, LongestCodesTakeTheSmallestValues) {
     AssignCodes(lengths.data(), 5, assigned.data());
     EXPECT_EQ(assigned, expected);
 
-    std::vector<uint32_t> rebuilt(5);
-    std::vector<uint16_t> rebuiltLengths(5);
-    ASSERT_TRUE(BuildCodes(Narrow(lengths).data(), 5, rebuilt.data(), rebuiltLengths.data()));
-    EXPECT_EQ(rebuilt, expected);
-    EXPECT_EQ(rebuiltLengths, lengths);
+    std::vector<uint32_t> merged(5);
+    std::vector<uint16_t> mergedLengths(5);
+    ASSERT_TRUE(MergeCodes(Narrow(lengths).data(), 5, merged.data(), mergedLengths.data()));
+    EXPECT_EQ(merged, expected);
+    EXPECT_EQ(mergedLengths, lengths);
 }
 
-TEST(CodeAssignment, RebuildingFromACompleteHeaderGivesTheAssignedCodes) {
+// What lets the reader skip the merging for complete headers.
+TEST(CodeAssignment, MergingACompleteHeaderGivesTheAssignedCodes) {
     struct Case {
         const char* name;
         std::vector<uint16_t> lengths;
@@ -108,12 +109,12 @@ TEST(CodeAssignment, RebuildingFromACompleteHeaderGivesTheAssignedCodes) {
         uint32_t count = static_cast<uint32_t>(c.lengths.size());
         std::vector<uint32_t> assigned(count);
         AssignCodes(c.lengths.data(), count, assigned.data());
-        std::vector<uint32_t> rebuilt(count);
-        std::vector<uint16_t> rebuiltLengths(count);
+        std::vector<uint32_t> merged(count);
+        std::vector<uint16_t> mergedLengths(count);
         ASSERT_TRUE(
-            BuildCodes(Narrow(c.lengths).data(), count, rebuilt.data(), rebuiltLengths.data()));
-        EXPECT_EQ(rebuiltLengths, c.lengths);
-        EXPECT_EQ(rebuilt, assigned);
+            MergeCodes(Narrow(c.lengths).data(), count, merged.data(), mergedLengths.data()));
+        EXPECT_EQ(mergedLengths, c.lengths);
+        EXPECT_EQ(merged, assigned);
     }
 }
 
