@@ -39,16 +39,35 @@ void SymbolReader::ReadHeader(uint8_t* mainHeader, uint8_t* lengthHeader) {
 // value of the first 12 bits either lies inside one code of 12 bits or less
 // or begins one or more longer codes, which follow each other in sortedCodes.
 void SymbolReader::BuildMainIndex() {
+    // Longest codes first, equal lengths by symbol: the order of increasing
+    // codes whenever the header was a complete code. Otherwise sort.
+    uint32_t place[34] = {};
     for (uint32_t s = 0; s < mainCount; ++s) {
-        sortedCodes[s] = SortedCode{mainCodes[s], mainLengths[s], static_cast<uint16_t>(s)};
+        ++place[std::min<uint32_t>(mainLengths[s], 33)];
     }
-    std::sort(sortedCodes.Data(), sortedCodes.Data() + mainCount,
-              [](const SortedCode& a, const SortedCode& b) {
-                  if (a.code != b.code) {
-                      return a.code < b.code;
-                  }
-                  return a.symbol != b.symbol ? a.symbol < b.symbol : a.length < b.length;
-              });
+    uint32_t start = 0;
+    for (uint32_t length = 34; length-- > 0;) {
+        uint32_t n = place[length];
+        place[length] = start;
+        start += n;
+    }
+    for (uint32_t s = 0; s < mainCount; ++s) {
+        sortedCodes[place[std::min<uint32_t>(mainLengths[s], 33)]++] =
+            SortedCode{mainCodes[s], mainLengths[s], static_cast<uint16_t>(s)};
+    }
+    bool increasing = true;
+    for (uint32_t i = 1; i < mainCount && increasing; ++i) {
+        increasing = sortedCodes[i - 1].code < sortedCodes[i].code;
+    }
+    if (!increasing) {
+        std::sort(sortedCodes.Data(), sortedCodes.Data() + mainCount,
+                  [](const SortedCode& a, const SortedCode& b) {
+                      if (a.code != b.code) {
+                          return a.code < b.code;
+                      }
+                      return a.symbol != b.symbol ? a.symbol < b.symbol : a.length < b.length;
+                  });
+    }
 
     const uint32_t indexSize = 1u << kMainIndexBits;
     const uint16_t unset = static_cast<uint16_t>(mainCount);  // leads to badCode

@@ -235,7 +235,7 @@ class Decoder {
         next.assign(256, 0);
         filled.assign(256, 0);
         position.assign(256 * d, -1);
-        length.assign(256 * d, 0);
+        length.assign(256 * d, 0);  // (sizes never change: no reallocation)
     }
 
     DecodeStatus DecodeUntil(int32_t target) {
@@ -301,8 +301,8 @@ class Decoder {
     void Register(int64_t at, int64_t runLength) {
         uint32_t ctx = area[at];
         uint32_t r = next[ctx];
-        position[ctx * d + r] = at + 1;
-        length[ctx * d + r] = runLength;
+        position[ctx * d + r] = static_cast<int32_t>(at + 1);
+        length[ctx * d + r] = static_cast<int32_t>(runLength);
         if (filled[ctx] < r + 1) {
             filled[ctx] = r + 1;
         }
@@ -317,8 +317,8 @@ class Decoder {
     int64_t contextPosition = 0;
     std::vector<uint32_t> next;
     std::vector<uint32_t> filled;
-    std::vector<int64_t> position;
-    std::vector<int64_t> length;
+    std::vector<int32_t> position;
+    std::vector<int32_t> length;
 };
 
 }  // namespace reference
