@@ -25,27 +25,7 @@ inline void CopyForward(uint8_t* dst, const uint8_t* src, uint32_t n, uint32_t r
         return;
     }
     if (distance >= n) {
-        if (n >= 8 && n <= 16) {
-            uint64_t head;
-            uint64_t tail;
-            std::memcpy(&head, src, 8);
-            std::memcpy(&tail, src + n - 8, 8);
-            std::memcpy(dst, &head, 8);
-            std::memcpy(dst + n - 8, &tail, 8);
-        } else if (n >= 4 && n < 8) {
-            uint32_t head;
-            uint32_t tail;
-            std::memcpy(&head, src, 4);
-            std::memcpy(&tail, src + n - 4, 4);
-            std::memcpy(dst, &head, 4);
-            std::memcpy(dst + n - 4, &tail, 4);
-        } else if (n < 4) {
-            for (uint32_t j = 0; j < n; ++j) {
-                dst[j] = src[j];
-            }
-        } else {
-            std::memcpy(dst, src, n);
-        }
+        std::memcpy(dst, src, n);  // long, or close to the end of the area
         return;
     }
     if (distance == 1) {
@@ -162,6 +142,7 @@ DecodeStatus StreamDecoder::DecodeSteps(BitWindow& position, uint32_t goal) {
     BitWindow at = position;
     uint8_t* const out = area;
     const uint32_t d = slotCount;
+    const uint32_t rowShift = d == 512 ? 9 : 8;  // row c starts at c * d
     SlotEntry* const table = slots.Data();
     uint32_t p = produced;
     const bool inner = fullUpdate;
@@ -172,7 +153,7 @@ DecodeStatus StreamDecoder::DecodeSteps(BitWindow& position, uint32_t goal) {
         const uint8_t context = last;
         uint32_t r = nextSlot[context];
         uint32_t filled = filledSlots[context];
-        SlotEntry* ring = table + context * d;
+        SlotEntry* ring = table + (uint32_t{context} << rowShift);
         uint32_t length = 1;
         if (s >= 2 * d) {
             last = static_cast<uint8_t>(s - 2 * d);
@@ -219,7 +200,10 @@ DecodeStatus StreamDecoder::DecodeSteps(BitWindow& position, uint32_t goal) {
                 break;
             }
             CopyForward(out + p, out + from, length, size - p);
-            last = out[p + length - 1];
+            // The next context byte, read where the copy came from unless the
+            // copy overlapped it: the next step then need not wait for the
+            // bytes just stored.
+            last = out[(p - from >= length ? from : p) + length - 1];
         }
         // Registration of the step in the ring of the byte before it.
         ring[r] = SlotEntry{p, length};

@@ -34,7 +34,9 @@ class StreamDecoder {
     // (at most the segment's size). May be called again with growing targets.
     DecodeStatus DecodeUntil(int32_t target);
 
-    // Bytes of the segment produced so far.
+    // Bytes of the segment produced so far: the start of the area. Up to 15
+    // bytes after them may have been written already, with bytes of no
+    // meaning that the next steps write again.
     int32_t Produced() const { return static_cast<int32_t>(produced); }
 
     // The history, for inspection: one ring of slots per context byte.
