@@ -23,7 +23,7 @@ struct Decoding {
           decoder(source, fullUpdate, largeMode) {}
 
     void Segment(int32_t size) {
-        area = std::make_unique<uint8_t[]>(size + 1);  // + 1: make_unique of 0
+        area = std::make_unique<uint8_t[]>(size > 0 ? size : 1);
         std::memset(area.get(), '#', size);
         areaSize = size;
         decoder.Reset(area.get(), size);

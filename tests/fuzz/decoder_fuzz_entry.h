@@ -7,9 +7,9 @@
 //   the rest is the compressed stream.
 // Every segment is decoded three times: by one call, by growing targets, and
 // by the plain reference decoder; all must agree, the reference down to the
-// result, the bytes produced and the number of reads from the source. A broken rule ends the
-// process, so that the fuzzer (and the sanitizers) see it. The outcome tells the seed test how the
-// case ended.
+// result, the bytes produced and the number of reads from the source. A
+// broken rule ends the process, so that the fuzzer (and the sanitizers) see
+// it. The outcome tells the seed test how the case ended.
 #pragma once
 
 #include <cstddef>
@@ -76,13 +76,15 @@ inline Outcome RunCase(const uint8_t* data, size_t size) {
 
     for (uint32_t i = 0; i < segmentCount; ++i) {
         const int32_t segmentSize = segmentSizes[i];
-        // Areas of exactly the segment's size, so that a stray write shows.
+        // Areas of exactly the segment's size (1 byte for an empty one, which
+        // malloc may refuse otherwise), so that a stray write shows.
+        const size_t bytes = segmentSize > 0 ? static_cast<size_t>(segmentSize) : 1;
         Area oneArea;
         Area stepArea;
         Area plainArea;
-        oneArea.bytes = static_cast<uint8_t*>(std::malloc(segmentSize + 1));
-        stepArea.bytes = static_cast<uint8_t*>(std::malloc(segmentSize + 1));
-        plainArea.bytes = static_cast<uint8_t*>(std::calloc(segmentSize + 1, 1));
+        oneArea.bytes = static_cast<uint8_t*>(std::malloc(bytes));
+        stepArea.bytes = static_cast<uint8_t*>(std::malloc(bytes));
+        plainArea.bytes = static_cast<uint8_t*>(std::calloc(bytes, 1));
         Require(oneArea.bytes != nullptr && stepArea.bytes != nullptr && plainArea.bytes != nullptr,
                 "area allocated");
         one.Reset(oneArea.bytes, segmentSize);
