@@ -115,7 +115,13 @@ DecodeStatus StreamDecoder::DecodeUntil(int32_t target) {
         status = DecodeFirstStep(at);
     }
     if (status == DecodeStatus::Ok) {
-        status = DecodeSteps(at, goal);
+        if (slotCount == SlotCount(true)) {
+            status = fullUpdate ? DecodeSteps<SlotCount(true), true>(at, goal)
+                                : DecodeSteps<SlotCount(true), false>(at, goal);
+        } else {
+            status = fullUpdate ? DecodeSteps<SlotCount(false), true>(at, goal)
+                                : DecodeSteps<SlotCount(false), false>(at, goal);
+        }
     }
     reader.Store(at);
     if (status == DecodeStatus::Ok && (reader.BadCode() || reader.Truncated())) {
@@ -137,15 +143,15 @@ DecodeStatus StreamDecoder::DecodeFirstStep(BitWindow& at) {
     return length > size ? DecodeStatus::AreaExceeded : DecodeStatus::BadReference;
 }
 
-// The steps after the first one, until goal bytes exist.
+// The steps after the first one, until goal bytes exist. The slot count and
+// the registration mode are template arguments, so that the loop holds them
+// as constants rather than in registers it needs for other things.
+template <uint32_t d, bool inner>
 DecodeStatus StreamDecoder::DecodeSteps(BitWindow& position, uint32_t goal) {
     BitWindow at = position;
     uint8_t* const out = area;
-    const uint32_t d = slotCount;
-    const uint32_t rowShift = d == 512 ? 9 : 8;  // row c starts at c * d
     SlotEntry* const table = slots.Data();
     uint32_t p = produced;
-    const bool inner = fullUpdate;
     DecodeStatus status = DecodeStatus::Ok;
     uint8_t last = out[p - 1];
     while (p < goal) {
@@ -153,7 +159,7 @@ DecodeStatus StreamDecoder::DecodeSteps(BitWindow& position, uint32_t goal) {
         const uint8_t context = last;
         uint32_t r = nextSlot[context];
         uint32_t filled = filledSlots[context];
-        SlotEntry* ring = table + (uint32_t{context} << rowShift);
+        SlotEntry* ring = table + uint32_t{context} * d;
         uint32_t length = 1;
         if (s >= 2 * d) {
             last = static_cast<uint8_t>(s - 2 * d);

@@ -64,6 +64,7 @@ class StreamDecoder {
     };
 
     DecodeStatus DecodeFirstStep(BitWindow& at);
+    template <uint32_t d, bool inner>
     DecodeStatus DecodeSteps(BitWindow& at, uint32_t goal);
     void RegisterInner(uint32_t start, uint32_t length);
 
