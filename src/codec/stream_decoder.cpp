@@ -173,18 +173,18 @@ DecodeStatus StreamDecoder::DecodeSteps(BitWindow& position, uint32_t goal) {
             if (s < d) {
                 // Up to 2^32 + 1: checked in 64 bits against the room left.
                 uint64_t coded = uint64_t{reader.ReadLengthValue(at)} + kMinCopyLength;
-                if (coded > size - p) {
+                if (coded > size - p) [[unlikely]] {
                     status = DecodeStatus::AreaExceeded;
                     break;
                 }
-                if (chosen >= filled) {
+                if (chosen >= filled) [[unlikely]] {
                     status = DecodeStatus::BadReference;
                     break;
                 }
                 length = static_cast<uint32_t>(coded);
                 from = ring[chosen].position;
             } else {
-                if (chosen >= filled) {
+                if (chosen >= filled) [[unlikely]] {
                     status = DecodeStatus::BadReference;  // an empty slot has length 0
                     break;
                 }
@@ -194,14 +194,14 @@ DecodeStatus StreamDecoder::DecodeSteps(BitWindow& position, uint32_t goal) {
                 if (r < filled) {
                     ring[chosen] = ring[r];
                 }
-                if (used.length > size - p) {
+                if (used.length > size - p) [[unlikely]] {
                     status = DecodeStatus::AreaExceeded;
                     break;
                 }
                 length = used.length;
                 from = used.position;
             }
-            if (from >= p) {
+            if (from >= p) [[unlikely]] {
                 status = DecodeStatus::BadReference;
                 break;
             }

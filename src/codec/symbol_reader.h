@@ -46,7 +46,7 @@ class SymbolReader {
     uint16_t ReadMainSymbol(BitWindow& at) {
         uint16_t entry = mainIndex[BitInput::Lookahead(at) >> (32 - kMainIndexBits)];
         uint32_t length = entry >> kMainLengthShift;
-        if (length == 0) {
+        if (length == 0) [[unlikely]] {
             Decoded found = ReadLongMainSymbol(at, entry & kMainSymbolMask);
             at = found.at;
             return static_cast<uint16_t>(found.value);
@@ -62,7 +62,7 @@ class SymbolReader {
         uint16_t entry = lengthIndex[BitInput::Lookahead(at) >> (32 - kLengthIndexBits)];
         uint32_t length = entry >> kLengthLengthShift;
         uint32_t symbol = entry & kLengthSymbolMask;
-        if (length == 0 || symbol == kLengthEscape) {
+        if (length == 0 || symbol == kLengthEscape) [[unlikely]] {
             Decoded found = ReadLongLengthValue(at, entry);
             at = found.at;
             return found.value;
