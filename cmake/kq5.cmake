@@ -15,7 +15,15 @@ if(KQ5_SANITIZE)
 endif()
 
 # The shared test corpus beside the project (read in place, never copied).
-set(KQ5_CORPUS_DIR ${PROJECT_SOURCE_DIR}/../shared/corpus CACHE PATH "Compression test corpus")
+# A checkout elsewhere than beside shared/ finds the workplace's copy.
+set(corpus_default ${PROJECT_SOURCE_DIR}/../shared/corpus)
+if(NOT EXISTS ${corpus_default} AND EXISTS /work/shared/corpus)
+  set(corpus_default /work/shared/corpus)
+endif()
+set(KQ5_CORPUS_DIR ${corpus_default} CACHE PATH "Compression test corpus")
+if(NOT EXISTS ${KQ5_CORPUS_DIR}/canterbury)
+  message(WARNING "No test corpus at ${KQ5_CORPUS_DIR}: set KQ5_CORPUS_DIR")
+endif()
 
 if(CMAKE_CROSSCOMPILING)
   # Cross-built programs run under Wine through a wrapper that carries the
