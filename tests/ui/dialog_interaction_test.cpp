@@ -13,6 +13,7 @@
 #include "api/library_state.h"
 #include "box_user.h"
 #include "dialog_driver.h"
+#include "own_templates.h"
 #include "ui/dialog_ids.h"
 #include "ui/messages.h"
 
@@ -60,16 +61,7 @@ int BarPosition(HWND dialog, int id) {
     return static_cast<int>(SendDlgItemMessageA(dialog, id, PBM_GETPOS, 0, 0));
 }
 
-class DialogTest : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        savedInstance = moduleInstance;
-        moduleInstance = GetModuleHandleA(nullptr);
-    }
-    void TearDown() override { moduleInstance = savedInstance; }
-
-    HINSTANCE savedInstance = nullptr;
-};
+using DialogTest = OwnTemplatesTest;
 
 enum class Call { Warning, Info, Question };
 

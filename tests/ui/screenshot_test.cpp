@@ -9,6 +9,7 @@
 #include "api/library_state.h"
 #include "box_user.h"
 #include "dialog_driver.h"
+#include "own_templates.h"
 #include "screen_capture.h"
 #include "ui/dialog_ids.h"
 #include "ui/dialog_interaction.h"
@@ -70,16 +71,7 @@ void ExpectSaved(const Picture& picture, const std::string& name) {
     EXPECT_FALSE(path.empty()) << name;
 }
 
-class ScreenshotTest : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        savedInstance = moduleInstance;
-        moduleInstance = GetModuleHandleA(nullptr);
-    }
-    void TearDown() override { moduleInstance = savedInstance; }
-
-    HINSTANCE savedInstance = nullptr;
-};
+using ScreenshotTest = OwnTemplatesTest;
 
 TEST_F(ScreenshotTest, PasswordDialog) {
     DialogInteraction dialogs;
