@@ -37,26 +37,20 @@ PathString::~PathString() {
     std::free(text);
 }
 
-void PathString::Grow(int newCapacity, int keep) {
+char* PathString::Grow(int newCapacity, int keep) {
     char* old = text;
     text = Allocate(newCapacity);
     std::memcpy(text, old, static_cast<size_t>(keep));
     capacity = newCapacity;
-    // The old buffer goes last: the caller's text may lie inside it.
-    std::free(old);
+    return old;
 }
 
 PathString& PathString::Assign(const char* source) {
     int n = lstrlenA(source) + 1;
-    if (capacity < n) {
-        char* old = text;
-        text = Allocate(n);
-        std::memcpy(text, source, static_cast<size_t>(n));
-        capacity = n;
-        std::free(old);
-    } else {
-        std::memmove(text, source, static_cast<size_t>(n));
-    }
+    // The old buffer is released only after the copy: source may lie in it.
+    char* old = capacity < n ? Grow(n, 0) : nullptr;
+    std::memmove(text, source, static_cast<size_t>(n));
+    std::free(old);
     return *this;
 }
 
@@ -68,13 +62,7 @@ PathString& PathString::Assign(const PathString& other) {
 void PathString::Append(const char* source) {
     int a = lstrlenA(source);
     int p = lstrlenA(text);
-    char* old = nullptr;
-    if (capacity < p + a + 1) {
-        old = text;
-        text = Allocate(p + a + 1);
-        std::memcpy(text, old, static_cast<size_t>(p));
-        capacity = p + a + 1;
-    }
+    char* old = capacity < p + a + 1 ? Grow(p + a + 1, p) : nullptr;
     std::memmove(text + p, source, static_cast<size_t>(a));
     text[p + a] = '\0';
     // Released only now: the appended text may have been our own old buffer.
@@ -84,7 +72,7 @@ void PathString::Append(const char* source) {
 void PathString::AppendChar(char c) {
     int p = lstrlenA(text);
     // Doubling suffices: growth is only needed at 259 bytes or more.
-    if (capacity < p + 2) Grow(2 * p, p);
+    if (capacity < p + 2) std::free(Grow(2 * p, p));
     text[p] = c;
     text[p + 1] = '\0';
 }

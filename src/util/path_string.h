@@ -34,8 +34,9 @@ class PathString {
     static const int minimumCapacity = MAX_PATH;
 
     // Replaces the buffer by a new one of newCapacity bytes that starts with
-    // the first keep bytes of the old text.
-    void Grow(int newCapacity, int keep);
+    // the first keep bytes of the old text, and returns the old buffer for the
+    // caller to release once nothing it copies can lie in it any more.
+    char* Grow(int newCapacity, int keep);
 
     char* text;
     int capacity;

@@ -32,9 +32,10 @@ bool WriteWholeFile(const std::string& path, const std::string& bytes) {
     return std::fclose(file) == 0 && written;
 }
 
-bool ReadWholeFile(const std::string& path, std::string& bytes) {
-    FILE* file = FileOpen(path.c_str(), "rb");
-    if (!file) return false;
+namespace {
+
+// Reads the open file to its end and closes it; false on a read error.
+bool ReadAndClose(FILE* file, std::string& bytes) {
     bytes.clear();
     char buffer[65536];
     size_t got;
@@ -42,6 +43,13 @@ bool ReadWholeFile(const std::string& path, std::string& bytes) {
     bool ok = !std::ferror(file);
     std::fclose(file);
     return ok;
+}
+
+}  // namespace
+
+bool ReadWholeFile(const std::string& path, std::string& bytes) {
+    FILE* file = FileOpen(path.c_str(), "rb");
+    return file && ReadAndClose(file, bytes);
 }
 
 std::string ReadWholeFile(const std::string& path) {
@@ -54,11 +62,7 @@ std::string ReadCorpusFile(const std::string& name) {
     // The corpus is read with the runtime's own fopen: its path is a host path.
     std::string bytes;
     FILE* file = std::fopen((std::string(KQ5_CORPUS_DIR) + "/" + name).c_str(), "rb");
-    if (!file) return bytes;
-    char buffer[65536];
-    size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes.append(buffer, got);
-    std::fclose(file);
+    if (file) ReadAndClose(file, bytes);
     return bytes;
 }
 
