@@ -10,10 +10,12 @@ bool IsDriveRoot(const char* path) {
            (path[2] == '\0' || (path[2] == '\\' && path[3] == '\0'));
 }
 
-// Calls visit(entry, fullPath) for each entry of the directory whose name
-// does not begin with ".".
+enum class DotNames { skip, visit };
+
+// Calls visit(entry, fullPath) for each entry of the directory but "." and
+// "..", and without the other names that begin with "." unless asked for.
 template <typename Visit>
-void ForEachEntry(const PathString& directory, Visit visit) {
+void ForEachEntry(const PathString& directory, DotNames dotNames, Visit visit) {
     PathString pattern(directory);
     pattern.SetTrailingSeparator(true);
     PathString prefix(pattern);
@@ -22,7 +24,9 @@ void ForEachEntry(const PathString& directory, Visit visit) {
     HANDLE find = FindFirstFileA(pattern.Text(), &entry);
     if (find == INVALID_HANDLE_VALUE) return;
     do {
-        if (entry.cFileName[0] == '.') continue;
+        const char* name = entry.cFileName;
+        bool self = std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0;
+        if (self || (name[0] == '.' && dotNames == DotNames::skip)) continue;
         PathString full(prefix);
         full.Append(entry.cFileName);
         visit(entry, full);
@@ -95,7 +99,7 @@ bool CreateDirectoryChain(PathString& path) {
 void CopyTree(const PathString& source, const PathString& destination) {
     PathString target(destination);
     CreateDirectoryChain(target);
-    ForEachEntry(source, [&](const WIN32_FIND_DATAA& entry, const PathString& from) {
+    ForEachEntry(source, DotNames::skip, [&](const WIN32_FIND_DATAA& entry, const PathString& from) {
         PathString to(target);
         to.Append(entry.cFileName);
         if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
@@ -114,7 +118,8 @@ bool IsRootPath(const char* path) {
 
 void DeleteTree(const PathString& directory) {
     if (IsRootPath(directory.Text())) return;
-    ForEachEntry(directory, [](const WIN32_FIND_DATAA& entry, const PathString& path) {
+    // Every name, dot names included: nothing of a deleted tree may stay.
+    ForEachEntry(directory, DotNames::visit, [](const WIN32_FIND_DATAA& entry, const PathString& path) {
         if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
             DeleteTree(path);
         } else if (!DeleteFileA(path.Text()) &&

@@ -15,7 +15,8 @@ bool CreateDirectoryChain(PathString& path);
 // Copies a directory tree, leaving out every name that begins with ".".
 void CopyTree(const PathString& source, const PathString& destination);
 
-// Deletes a directory tree, read-only files included. Refuses an empty path
+// Deletes a directory tree, read-only files and names that begin with "."
+// included. Refuses an empty path
 // and any root (IsRootPath), so a missing name can never reach beyond the
 // caller's tree.
 void DeleteTree(const PathString& directory);

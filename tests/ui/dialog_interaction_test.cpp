@@ -377,7 +377,10 @@ TEST_F(DialogTest, UpdatesPumpTheHostsMessagesAndTakeTheQuitMessage) {
     EXPECT_EQ(0, dialogs.SetLowerProgress(10));
     EXPECT_EQ(1, hostMessages);
     MSG message;
-    EXPECT_FALSE(PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE));
+    // Only the two posted messages are looked for: the window system may
+    // queue a paint of the progress window at any time.
+    EXPECT_FALSE(PeekMessageA(&message, host, WM_APP, WM_APP, PM_NOREMOVE));
+    EXPECT_FALSE(PeekMessageA(&message, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE));
     DestroyWindow(host);
 }
 

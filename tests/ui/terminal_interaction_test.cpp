@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "test_files.h"
 #include "ui/messages.h"
+#include "util/crt_files.h"
 
 namespace {
 
@@ -49,11 +51,11 @@ class TerminalTest : public ::testing::Test {
     }
     void TearDown() override { Close(); }
 
-    // Fresh, empty streams.
+    // Fresh, empty streams: files of the test's own directory.
     void Reset() {
         Close();
-        input = std::tmpfile();
-        output = std::tmpfile();
+        input = FileOpen((directory / "input").c_str(), "w+b");
+        output = FileOpen((directory / "output").c_str(), "w+b");
         ASSERT_TRUE(input && output);
         terminal.input = input;
         terminal.output = output;
@@ -86,6 +88,7 @@ class TerminalTest : public ::testing::Test {
         return rest;
     }
 
+    TempDirectory directory;
     std::FILE* input = nullptr;
     std::FILE* output = nullptr;
     Terminal terminal;

@@ -124,12 +124,15 @@ TEST(FileSystemTest, CopyTreeOfAnEmptyDirectoryMakesAnEmptyDirectory) {
     EXPECT_TRUE(IsDir(temp / "copy"));
 }
 
-TEST(FileSystemTest, DeleteTreeDeletesEverythingReadOnlyFilesIncluded) {
+TEST(FileSystemTest, DeleteTreeDeletesEverythingReadOnlyFilesAndDotNamesIncluded) {
     TempDirectory temp;
     std::string tree = temp / "tree";
     ASSERT_TRUE(CreateDirectoryA(tree.c_str(), nullptr));
     ASSERT_TRUE(CreateDirectoryA((tree + "\\sub").c_str(), nullptr));
+    ASSERT_TRUE(CreateDirectoryA((tree + "\\.git").c_str(), nullptr));
     ASSERT_TRUE(WriteWholeFile(tree + "\\a", "a"));
+    ASSERT_TRUE(WriteWholeFile(tree + "\\.hidden", "h"));
+    ASSERT_TRUE(WriteWholeFile(tree + "\\.git\\HEAD", "ref"));
     ASSERT_TRUE(WriteWholeFile(tree + "\\sub\\locked", "r"));
     ASSERT_TRUE(SetFileAttributesA((tree + "\\sub\\locked").c_str(), FILE_ATTRIBUTE_READONLY));
     ASSERT_TRUE(WriteWholeFile(temp / "beside", "stays"));
@@ -138,19 +141,6 @@ TEST(FileSystemTest, DeleteTreeDeletesEverythingReadOnlyFilesIncluded) {
 
     EXPECT_FALSE(Exists(tree));
     EXPECT_EQ("stays", ReadWholeFile(temp / "beside"));
-}
-
-TEST(FileSystemTest, DeleteTreeLeavesWhatItCannotRemove) {
-    TempDirectory temp;
-    // A dot name is never visited, so its directory cannot be removed.
-    std::string tree = temp / "tree";
-    ASSERT_TRUE(CreateDirectoryA(tree.c_str(), nullptr));
-    ASSERT_TRUE(CreateDirectoryA((tree + "\\.keep").c_str(), nullptr));
-    ASSERT_TRUE(WriteWholeFile(tree + "\\.keep\\x", "x"));
-    ASSERT_TRUE(WriteWholeFile(tree + "\\y", "y"));
-    DeleteTree(PathString(tree.c_str()));
-    EXPECT_TRUE(Exists(tree + "\\.keep\\x"));
-    EXPECT_FALSE(Exists(tree + "\\y"));
 }
 
 TEST(FileSystemTest, RootPathsAreNeverDeleted) {
