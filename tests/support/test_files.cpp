@@ -4,19 +4,43 @@
 
 #include <cstdio>
 #include <stdexcept>
+#ifdef _WIN32
+#include <process.h>
+#else
+#include <unistd.h>
+#endif
 
 #include "util/crt_files.h"
 #include "util/file_system.h"
 
+namespace {
+
+unsigned long ProcessId() {
+#ifdef _WIN32
+    return static_cast<unsigned long>(_getpid());
+#else
+    return static_cast<unsigned long>(getpid());
+#endif
+}
+
+}  // namespace
+
 TempDirectory::TempDirectory() {
+    // The name is made of the process id and a count, and CreateDirectoryA
+    // alone claims it: parallel test processes never race for one name.
+    static unsigned count = 0;
     char temporary[MAX_PATH];
-    char name[MAX_PATH];
-    if (GetTempPathA(MAX_PATH, temporary) == 0 ||
-        GetTempFileNameA(temporary, "k5t", 0, name) == 0 || !DeleteFileA(name) ||
-        !CreateDirectoryA(name, nullptr)) {
-        throw std::runtime_error("cannot create a test directory");
+    if (GetTempPathA(MAX_PATH, temporary) == 0) throw std::runtime_error("no temporary directory");
+    for (int tries = 0; tries < 1000; ++tries) {
+        std::string name = std::string(temporary) + "k5t" + std::to_string(ProcessId()) + "-" +
+                           std::to_string(count++) + ".tmp";
+        if (CreateDirectoryA(name.c_str(), nullptr)) {
+            path = name + "\\";
+            return;
+        }
+        if (GetLastError() != ERROR_ALREADY_EXISTS) break;
     }
-    path = std::string(name) + "\\";
+    throw std::runtime_error("cannot create a test directory");
 }
 
 TempDirectory::~TempDirectory() {
