@@ -3,7 +3,6 @@
 #include "util/file_system.h"
 
 int32_t runningCount = 0;
-HINSTANCE moduleInstance = nullptr;
 PathString workDirectory;
 
 void AttachLibrary(HINSTANCE instance) {

@@ -5,12 +5,11 @@
 
 #include <cstdint>
 
+#include "util/module_instance.h"
 #include "util/path_string.h"
 
 // Kq5 calls in progress; Kq5GetRunning reports whether it is non-zero.
 extern int32_t runningCount;
-// The library's own module, from which the dialog templates are loaded.
-extern HINSTANCE moduleInstance;
 // This load's private working directory with a trailing "\", or empty when it
 // could not be set up (commands that need it then refuse to run).
 extern PathString workDirectory;

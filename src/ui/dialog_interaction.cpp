@@ -2,7 +2,7 @@
 
 #include <commctrl.h>
 
-#include "api/library_state.h"
+#include "util/module_instance.h"
 #include "ui/dialog_ids.h"
 #include "ui/info_rule.h"
 #include "ui/message_pump.h"

@@ -31,3 +31,60 @@ inline constexpr char kTerminalNoPassword[] =
 inline constexpr char kTerminalPasswordNotConvertible[] =
     "入力されたパスワードを Shift-JIS に変換できません。";
 inline constexpr char kTerminalYesNoPrompt[] = " (y/n) ";
+
+// Opening an archive. Format field: the archive's path, or a size in
+// FormatThousands form.
+inline constexpr char kInputOpenFailed[] = "ファイル(%s)が入力(fopen)できません。\n処理を中止します。";
+inline constexpr char kInputReadFailed[] = "ファイル(%s)が入力(fread)できません。\n処理を中止します。";
+inline constexpr char kNotAnArchive[] =
+    "ファイル(%s)はＫＱ圧縮されているファイルではありません。\n解凍処理を中止します。";
+inline constexpr char kPasswordPrompt[] = "パスワードを入力して下さい。";
+inline constexpr char kPasswordNotEntered[] = "パスワードが入力されませんでした。\n処理を中止します。";
+inline constexpr char kPasswordMismatch[] = "パスワードが一致しません。\n処理を中止します。";
+inline constexpr char kDecodeMemoryFailed[] =
+    "解凍先のメモリ(%s byte)が確保できません。\n処理を中止します。";
+
+// Extraction: the mode question, the status lines and the finishing texts.
+inline constexpr char kFilesExist[] = "ファイル(%s file)が既に存在します。\n上書きしますか？";
+inline constexpr char kAskCompare[] = "ファイルの内容と圧縮ファイルの内容を比較しますか？";
+inline constexpr char kEndWithoutOutput[] = "ファイルを出力せずに終了します。";
+inline constexpr char kRefusedName[] =
+    "圧縮ファイル内のファイル名(%s)は出力できない名前です。\nファイルを出力せずに終了します。";
+inline constexpr char kInFileStatus[] = "InFile: %s (%s byte)";
+inline constexpr char kOutDirStatus[] = "OutDir: %s (%s file: %s byte)";
+inline constexpr char kCompDirStatus[] = "CompDir: %s (%s file: %s byte)";
+inline constexpr char kOutFileStatus[] = "OutFile(%d/%d): %s (%s byte)";
+inline constexpr char kCompFileStatus[] = "CompFile(%d/%d): %s (%s byte)";
+inline constexpr char kCompareFinishedEqual[] =
+    "比較処理を終了しました。\nファイルの内容と一致します。(処理時間：%s 秒)";
+inline constexpr char kCompareFinishedDifferent[] =
+    "比較処理を終了しました。\nファイルの内容と一致しませんでした。(処理時間：%s 秒)";
+// Damaged stream data, in extraction and in compare mode.
+inline constexpr char kAreaExceededExtract[] =
+    "入力データが異常である。\n入力データ内にエリアを超えて解凍しようとするコードがある。\nファイルを出力せずに終了します。";
+inline constexpr char kAreaExceededCompare[] =
+    "入力データが異常である。\n入力データ内にエリアを超えて解凍しようとするコードがある。\nファイルを比較せずに終了します。";
+inline constexpr char kMissingDataExtract[] =
+    "入力データが異常である。\n入力データ内に存在しないデータを示すコードがある。\nファイルを出力せずに終了します。";
+inline constexpr char kMissingDataCompare[] =
+    "入力データが異常である。\n入力データ内に存在しないデータを示すコードがある。\nファイルを比較せずに終了します。";
+// Writing the files. Format field: a directory or the file's full name.
+inline constexpr char kMkdirFailed[] = "ディレクトリ(%s)が作成(mkdir)できません。\n処理を中止します。";
+inline constexpr char kOutputOpenFailed[] = "ファイル(%s)が出力(fopen)できません。\n処理を中止します。";
+inline constexpr char kOutputWriteFailed[] = "ファイル(%s)が出力(fwrite)できません。\n処理を中止します。";
+inline constexpr char kUtimeFailed[] =
+    "ファイル(%s)の更新日付が設定(utime)できません。\n処理は続行します。";
+
+// Compare with the files on disk. Format fields: the full name, then sizes,
+// time texts (each ending with a line break) or an offset and the bytes.
+inline constexpr char kCompareMissing[] =
+    "比較ファイルの内容と圧縮ファイルの内容が不一致です。\n比較ファイル(%s)は存在しません。\n比較処理を続けますか？";
+inline constexpr char kCompareSize[] =
+    "比較ファイルの内容と圧縮ファイルの内容が不一致です。\n比較ファイル(%s)のサイズと圧縮ファイル内のファイルサイズ\n(%s byte, %s byte)が異なります。\n比較処理を続けますか？";
+inline constexpr char kCompareTime[] =
+    "比較ファイルの内容と圧縮ファイルの内容が不一致です。\n比較ファイル(%s)の更新日付が異なります。\n比較ファイル：%s圧縮ファイル：%s比較処理を続けますか？";
+inline constexpr char kCompareContent[] =
+    "比較ファイルの内容と圧縮ファイルの内容が不一致です。\n比較ファイル(%s)の %s byte 目のデータが一致しない。\n%s\n比較処理を続けますか？";
+inline constexpr char kCompareByteDetail[] = "[0x%02X] [0x%02X]";
+inline constexpr char kCompareMemoryFailed[] =
+    "比較用のメモリ(%s byte)が確保できません。\n処理を中止します。";

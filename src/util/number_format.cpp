@@ -1,5 +1,6 @@
 #include "util/number_format.h"
 
+#include <cstdarg>
 #include <cstdio>
 
 #ifdef _WIN32
@@ -39,4 +40,28 @@ void FormatElapsed(const ClockReading& start, const ClockReading& end, char* buf
     uint32_t elapsed = static_cast<uint32_t>(end.seconds - start.seconds) * 1000u +
                        end.milliseconds - start.milliseconds;
     std::snprintf(buffer, size, "%2.2f", elapsed * 0.001);
+}
+
+std::string Thousands(int64_t n) {
+    char text[32];
+    // Sizes on disk may lie beyond what the 32-bit form holds.
+    if (n > INT32_MAX || n < INT32_MIN) {
+        std::snprintf(text, sizeof text, "%lld", static_cast<long long>(n));
+    } else {
+        FormatThousands(static_cast<int32_t>(n), text, sizeof text);
+    }
+    return text;
+}
+
+std::string FormatText(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    va_list again;
+    va_copy(again, args);
+    int length = std::vsnprintf(nullptr, 0, format, args);
+    va_end(args);
+    std::string text(length > 0 ? static_cast<size_t>(length) : 0, '\0');
+    if (length > 0) std::vsnprintf(text.data(), text.size() + 1, format, again);
+    va_end(again);
+    return text;
 }

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 // One reading of the wall clock, as the C runtime's _ftime gives it.
 struct ClockReading {
@@ -18,3 +19,9 @@ void FormatThousands(int32_t n, char* buffer, size_t size);
 
 // Seconds from start to end with two decimals ("1.23").
 void FormatElapsed(const ClockReading& start, const ClockReading& end, char* buffer, size_t size);
+
+// FormatThousands as a string, for the format fields of the messages.
+std::string Thousands(int64_t n);
+
+// printf into a string of whatever length the text needs.
+std::string FormatText(const char* format, ...) __attribute__((format(printf, 1, 2)));

@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <string>
 
-#include "api/library_state.h"
+#include "util/module_instance.h"
 #include "box_user.h"
 #include "dialog_driver.h"
 #include "own_templates.h"

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include "api/library_state.h"
+#include "util/module_instance.h"
 
 class OwnTemplatesTest : public ::testing::Test {
   protected:

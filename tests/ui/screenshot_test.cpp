@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "api/library_state.h"
+#include "util/module_instance.h"
 #include "box_user.h"
 #include "dialog_driver.h"
 #include "own_templates.h"

@@ -1,0 +1,25 @@
+// The decoded directory of an archive: sizes, times and names of its files,
+// and the comparison of one entry with the file of its name on disk.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class Interaction;
+
+class ArchiveDirectory {
+  public:
+    int32_t fileCount = 0;
+    // Both point into the reader's directory block, in host byte order.
+    const int32_t* sizes = nullptr;
+    const int32_t* times = nullptr;  // seconds since 1970-01-01 UTC
+    std::vector<std::string> names;  // "\" as the only separator
+    int32_t largestSize = 0;         // the batch limit of the data segments
+    Interaction* interaction = nullptr;
+
+    // Compares entry i, whose decoded bytes are data, with outputDir + its
+    // name: -1 equal, 0 different and the user goes on, 1 stop (the user's
+    // answer or a failure already reported).
+    int CompareFile(const std::string& outputDir, int32_t i, const uint8_t* data) const;
+};

@@ -1,0 +1,176 @@
+#include "archive/archive_reader.h"
+
+#include <cstring>
+#include <new>
+
+#include "archive/archive_format.h"
+#include "archive/path_parts.h"
+#include "ui/interaction.h"
+#include "ui/messages.h"
+#include "util/number_format.h"
+
+namespace {
+
+// The header fields no archive can have: refused before anything is
+// allocated for them.
+bool IsPlausibleHeader(const ArchiveHeader& header) {
+    return header.totalSize >= 0 && header.directorySize >= 0 && header.fileCount >= 0 &&
+           header.directorySize <= header.totalSize;
+}
+
+}  // namespace
+
+ArchiveReader::ArchiveReader(Interaction& interaction, const char* outputDir)
+    : interaction(interaction), hasOutputDir(outputDir != nullptr),
+      outputDir(outputDir ? outputDir : "") {}
+
+// Finds the 20 header bytes at the start of the file or where the trailer
+// points, and leaves the file at the first byte of the stream.
+int ArchiveReader::LocateHeader(const char* archivePath, uint8_t header[]) {
+    FILE* file = source->File();
+    if (std::fread(header, 1, kHeaderSize, file) != kHeaderSize) {
+        interaction.ShowWarning(FormatText(kInputReadFailed, archivePath).c_str());
+        return -1;
+    }
+    if (HasSignature(header)) return 0;
+
+    // A self-extracting file: stub, header, stream, then the stream's length
+    // from the header on in the last 4 bytes.
+    uint8_t trailer[kTrailerSize];
+    bool found = std::fseek(file, -static_cast<long>(kTrailerSize), SEEK_END) == 0 &&
+                 std::fread(trailer, 1, kTrailerSize, file) == kTrailerSize;
+    if (found) {
+        long end = std::ftell(file);
+        int64_t start = static_cast<int64_t>(end) - static_cast<int64_t>(kTrailerSize) -
+                        static_cast<int32_t>(ReadBigEndian32(trailer));
+        found = end >= 0 && start >= 0 && start + static_cast<int64_t>(kHeaderSize) <= end &&
+                std::fseek(file, static_cast<long>(start), SEEK_SET) == 0 &&
+                std::fread(header, 1, kHeaderSize, file) == kHeaderSize && HasSignature(header);
+    }
+    if (!found) {
+        interaction.ShowWarning(FormatText(kNotAnArchive, archivePath).c_str());
+        return -1;
+    }
+    return 0;
+}
+
+int ArchiveReader::Open(const char* archivePath) {
+    // Everything of an earlier call goes first: a fresh source, a fresh key.
+    directory.reset();
+    decoder.reset();
+    directoryBuffer.Release();
+    source.reset(new (std::nothrow) FileByteSource(archivePath));
+    if (!source || !source->File()) {
+        interaction.ShowWarning(FormatText(kInputOpenFailed, archivePath).c_str());
+        return -1;
+    }
+    uint8_t bytes[kHeaderSize];
+    if (LocateHeader(archivePath, bytes) != 0) return -1;
+
+    ArchiveHeader header = DecodeHeader(bytes);
+    totalSize = header.totalSize;
+    directorySize = header.directorySize;
+    fileCount = header.fileCount;
+    dataSize = static_cast<int32_t>(static_cast<int64_t>(totalSize) - directorySize);
+    largeMode = (header.flags & kFlagLargeMode) != 0;
+    fullUpdate = (header.flags & kFlagFullUpdate) != 0;
+    if (!IsPlausibleHeader(header)) {
+        interaction.ShowWarning(kMissingDataExtract);
+        return -1;
+    }
+
+    if (header.flags & kFlagPassword) {
+        const char* password = interaction.AskPassword(kPasswordPrompt);
+        if (password[0] == '\0') {
+            interaction.ShowInfo(kPasswordNotEntered);
+            return -1;
+        }
+        PasswordKey key = DeriveKey(password, std::strlen(password));
+        std::memcpy(source->key, key.key, sizeof key.key);
+        if (key.checkByte != header.checkByte) {
+            interaction.ShowInfo(kPasswordMismatch);
+            return -1;
+        }
+    }
+    return DecodeDirectory();
+}
+
+// Decodes the first segment, the directory block, and builds the directory
+// from it.
+int ArchiveReader::DecodeDirectory() {
+    if (!directoryBuffer.Allocate(static_cast<uint32_t>(directorySize))) {
+        interaction.ShowWarning(FormatText(kDecodeMemoryFailed, Thousands(directorySize).c_str()).c_str());
+        return -1;
+    }
+    // The decoder reads the stream's code tables at once: the key is in place.
+    decoder.reset(new (std::nothrow) StreamDecoder(*source, fullUpdate, largeMode));
+    if (!decoder || !decoder->Ready()) {
+        int64_t tables = StreamDecoder::TableBytes(largeMode);
+        interaction.ShowWarning(FormatText(kDecodeMemoryFailed, Thousands(tables).c_str()).c_str());
+        return -1;
+    }
+    uint8_t* block = directoryBuffer.Data();
+    decoder->Reset(block, directorySize);
+    DecodeStatus status = decoder->DecodeUntil(directorySize);
+    if (status != DecodeStatus::Ok) {
+        WarnDamaged(status, false);
+        return -1;
+    }
+
+    // The validity rule, in 64-bit arithmetic: both tables inside the block,
+    // every size at least 0, and N names, each with its NUL, inside it.
+    const int64_t n = fileCount;
+    if (8 * n > directorySize) {
+        WarnDamaged(DecodeStatus::BadReference, false);
+        return -1;
+    }
+    std::unique_ptr<ArchiveDirectory> built(new (std::nothrow) ArchiveDirectory);
+    if (!built) {
+        interaction.ShowWarning(FormatText(kDecodeMemoryFailed, Thousands(sizeof *built).c_str()).c_str());
+        return -1;
+    }
+    auto* sizes = reinterpret_cast<int32_t*>(block);
+    auto* times = reinterpret_cast<int32_t*>(block + 4 * n);
+    char* name = reinterpret_cast<char*>(block + 8 * n);
+    const char* end = reinterpret_cast<const char*>(block) + directorySize;
+    built->names.reserve(static_cast<size_t>(n));
+    for (int64_t i = 0; i < n; ++i) {
+        char* walk = name;
+        while (walk < end && *walk != '\0') {
+            // A trail byte is never a separator; a NUL still ends the name.
+            if (IsLeadByte(static_cast<unsigned char>(*walk)) && walk + 1 < end && walk[1] != '\0') {
+                walk += 2;
+                continue;
+            }
+            if (*walk == '/') *walk = '\\';
+            ++walk;
+        }
+        if (walk >= end) {
+            WarnDamaged(DecodeStatus::BadReference, false);
+            return -1;
+        }
+        built->names.emplace_back(name, walk);
+        name = walk + 1;
+        sizes[i] = static_cast<int32_t>(ReadBigEndian32(reinterpret_cast<uint8_t*>(sizes + i)));
+        times[i] = static_cast<int32_t>(ReadBigEndian32(reinterpret_cast<uint8_t*>(times + i)));
+        if (sizes[i] < 0) {
+            WarnDamaged(DecodeStatus::BadReference, false);
+            return -1;
+        }
+        if (sizes[i] > built->largestSize) built->largestSize = sizes[i];
+    }
+    built->fileCount = fileCount;
+    built->sizes = sizes;
+    built->times = times;
+    built->interaction = &interaction;
+    directory = std::move(built);
+    return 0;
+}
+
+void ArchiveReader::WarnDamaged(DecodeStatus status, bool compareMode) {
+    if (status == DecodeStatus::AreaExceeded) {
+        interaction.ShowWarning(compareMode ? kAreaExceededCompare : kAreaExceededExtract);
+    } else {
+        interaction.ShowWarning(compareMode ? kMissingDataCompare : kMissingDataExtract);
+    }
+}

@@ -1,0 +1,54 @@
+// One archive opened for reading: its header found (also behind a
+// self-extractor stub), its password checked, its stream under a decoder and
+// its directory decoded. Extraction and compare run on it.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "archive/archive_directory.h"
+#include "archive/file_byte_source.h"
+#include "codec/owned_array.h"
+#include "codec/stream_decoder.h"
+
+class Interaction;
+
+class ArchiveReader {
+  public:
+    // outputDir: where extraction writes (ending with "\"), or null for the
+    // archive's own directory.
+    ArchiveReader(Interaction& interaction, const char* outputDir);
+
+    // 0 when open with its directory decoded; -1 after a message. May be
+    // called again: it starts over.
+    int Open(const char* archivePath);
+    // Extracts or compares the whole archive: 0 done, -1 after a message,
+    // -2 cancelled at the progress bar.
+    int Extract(const char* archivePath);
+
+    const ArchiveDirectory* Directory() const { return directory.get(); }
+
+    // From the header; fileCount is there before the password is asked for.
+    int32_t totalSize = 0;
+    int32_t directorySize = 0;
+    int32_t fileCount = 0;
+    int32_t dataSize = 0;
+
+  private:
+    int LocateHeader(const char* archivePath, uint8_t header[]);
+    int DecodeDirectory();
+    int ExtractOpened(const char* archivePath);
+    int WriteEntry(int32_t i, const uint8_t* data);
+    void WarnDamaged(DecodeStatus status, bool compareMode);
+
+    Interaction& interaction;
+    bool hasOutputDir;
+    std::string outputDir;
+    std::unique_ptr<ArchiveDirectory> directory;
+    std::unique_ptr<FileByteSource> source;
+    OwnedArray<uint8_t> directoryBuffer;
+    std::unique_ptr<StreamDecoder> decoder;
+    bool largeMode = false;
+    bool fullUpdate = false;
+};

@@ -1,0 +1,71 @@
+// CompareFile: one archived file against the file of its name on disk.
+#include <cstring>
+#include <ctime>
+
+#include "archive/archive_directory.h"
+#include "codec/owned_array.h"
+#include "ui/interaction.h"
+#include "ui/messages.h"
+#include "util/crt_files.h"
+#include "util/number_format.h"
+
+namespace {
+
+// The time as ctime shows it (with its line break), or as its number of
+// seconds where the runtime has no text for it (msvcrt: negative times).
+std::string TimeText(int64_t seconds) {
+    std::time_t time = static_cast<std::time_t>(seconds);
+    const char* text = static_cast<int64_t>(time) == seconds ? std::ctime(&time) : nullptr;
+    if (text) return text;
+    return FormatText("%lld\n", static_cast<long long>(seconds));
+}
+
+}  // namespace
+
+int ArchiveDirectory::CompareFile(const std::string& outputDir, int32_t i,
+                                  const uint8_t* data) const {
+    const std::string full = outputDir + names[i];
+    const char* name = full.c_str();
+    FileStatus disk;
+    if (FileStat(name, &disk) != 0) {
+        return interaction->AskYesNo(FormatText(kCompareMissing, name).c_str());
+    }
+    if (disk.size != sizes[i]) {
+        return interaction->AskYesNo(FormatText(kCompareSize, name, Thousands(disk.size).c_str(),
+                                                Thousands(sizes[i]).c_str())
+                                         .c_str());
+    }
+    // Times that differ in the lowest bit only count as equal: some file
+    // systems keep even seconds.
+    if (((disk.modified ^ static_cast<int64_t>(times[i])) & ~static_cast<int64_t>(1)) != 0) {
+        return interaction->AskYesNo(FormatText(kCompareTime, name, TimeText(disk.modified).c_str(),
+                                                TimeText(times[i]).c_str())
+                                         .c_str());
+    }
+    const int32_t size = sizes[i];
+    if (size == 0) return -1;
+
+    OwnedArray<uint8_t> contents;
+    if (!contents.Allocate(static_cast<uint32_t>(size))) {
+        interaction->ShowWarning(FormatText(kCompareMemoryFailed, Thousands(size).c_str()).c_str());
+        return 1;
+    }
+    FILE* file = FileOpen(name, "rb");
+    if (!file) {
+        interaction->ShowWarning(FormatText(kInputOpenFailed, name).c_str());
+        return 1;
+    }
+    size_t got = std::fread(contents.Data(), 1, static_cast<size_t>(size), file);
+    std::fclose(file);
+    if (got != static_cast<size_t>(size)) {
+        interaction->ShowWarning(FormatText(kInputReadFailed, name).c_str());
+        return 1;
+    }
+    if (std::memcmp(contents.Data(), data, static_cast<size_t>(size)) == 0) return -1;
+
+    int32_t k = 0;
+    while (contents[static_cast<uint32_t>(k)] == data[k]) ++k;
+    std::string detail = FormatText(kCompareByteDetail, data[k], contents[static_cast<uint32_t>(k)]);
+    return interaction->AskYesNo(
+        FormatText(kCompareContent, name, Thousands(k).c_str(), detail.c_str()).c_str());
+}

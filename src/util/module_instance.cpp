@@ -1,0 +1,3 @@
+#include "util/module_instance.h"
+
+HINSTANCE moduleInstance = nullptr;

@@ -1,0 +1,88 @@
+#include "archive_builder.h"
+
+#include "codec/byte_sink.h"
+#include "codec/stream_encoder.h"
+
+namespace {
+
+void AppendBigEndian(std::string& bytes, uint32_t value) {
+    uint8_t four[4];
+    WriteBigEndian32(value, four);
+    bytes.append(reinterpret_cast<const char*>(four), 4);
+}
+
+const uint8_t* Bytes(const std::string& text) {
+    return reinterpret_cast<const uint8_t*>(text.data());
+}
+
+}  // namespace
+
+std::string DirectoryBlock(const std::vector<Entry>& entries) {
+    std::string block;
+    for (const Entry& e : entries) AppendBigEndian(block, static_cast<uint32_t>(e.data.size()));
+    for (const Entry& e : entries) AppendBigEndian(block, static_cast<uint32_t>(e.time));
+    for (const Entry& e : entries) block += e.name + '\0';
+    return block;
+}
+
+std::string BuildArchive(const std::vector<Entry>& entries, const BuildOptions& options) {
+    const std::string directory = DirectoryBlock(entries);
+    std::vector<int32_t> sizes;
+    std::string data;
+    for (const Entry& e : entries) {
+        sizes.push_back(static_cast<int32_t>(e.data.size()));
+        data += e.data;
+    }
+    const int32_t count = static_cast<int32_t>(sizes.size());
+
+    ArchiveHeader header;
+    header.flags = options.flags;
+    header.directorySize = static_cast<int32_t>(directory.size());
+    header.totalSize = static_cast<int32_t>(directory.size() + data.size());
+    header.fileCount = count;
+    PasswordKey key;
+    if (!options.password.empty()) {
+        key = DeriveKey(options.password.data(), options.password.size());
+        header.flags |= kFlagPassword;
+        header.checkByte = key.checkByte;
+    }
+    if (options.totalSize) header.totalSize = *options.totalSize;
+    if (options.directorySize) header.directorySize = *options.directorySize;
+    if (options.fileCount) header.fileCount = *options.fileCount;
+
+    // The segments: the directory, then runs of files within the batch limit.
+    MemoryByteSink sink;
+    {
+        StreamEncoder encoder(sink, (options.flags & kFlagFullUpdate) != 0,
+                              (options.flags & kFlagLargeMode) != 0);
+        encoder.Reset(Bytes(directory), static_cast<int32_t>(directory.size()));
+        encoder.EncodeUntil(static_cast<int32_t>(directory.size()));
+        const int32_t limit = count ? BatchLimit(sizes.data(), count) : 0;
+        size_t offset = 0;
+        for (int32_t first = 0; first < count;) {
+            int32_t end = SegmentEnd(sizes.data(), count, first, limit);
+            int32_t length = 0;
+            for (int32_t i = first; i < end; ++i) length += sizes[i];
+            encoder.Reset(Bytes(data) + offset, length);
+            encoder.EncodeUntil(length);
+            offset += static_cast<size_t>(length);
+            first = end;
+        }
+        encoder.Finish();
+    }
+    std::string stream(sink.bytes.begin(), sink.bytes.end());
+    ApplyKey(key.key, reinterpret_cast<uint8_t*>(stream.data()), stream.size());
+
+    uint8_t head[kHeaderSize];
+    EncodeHeader(header, head);
+    head[4] = static_cast<uint8_t>(options.version[0]);
+    head[5] = static_cast<uint8_t>(options.version[1]);
+    std::string archive(reinterpret_cast<const char*>(head), kHeaderSize);
+    archive += stream;
+    if (options.selfExtracting) {
+        std::string file = options.stub + archive;
+        AppendBigEndian(file, static_cast<uint32_t>(archive.size()));
+        return file;
+    }
+    return archive;
+}

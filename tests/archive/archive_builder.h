@@ -1,0 +1,33 @@
+// Archives built by hand for the reader's tests: the header, the directory
+// block and a stream from our encoder, cut into the segments both ends use,
+// optionally behind a stub and with a password.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "archive/archive_format.h"
+
+struct Entry {
+    std::string name;
+    std::string data;
+    int32_t time = 1000000000;  // 2001-09-09
+};
+
+struct BuildOptions {
+    uint8_t flags = 0;     // kFlagLargeMode, kFlagFullUpdate; kFlagPassword comes with password
+    std::string password;  // protects the stream when not empty
+    bool selfExtracting = false;
+    std::string stub = "MZ stub program";
+    // Overrides of the header's fields, for damaged headers.
+    const int32_t* totalSize = nullptr;
+    const int32_t* directorySize = nullptr;
+    const int32_t* fileCount = nullptr;
+    std::string version = "05";  // header bytes 4-5
+};
+
+// The directory block of the entries.
+std::string DirectoryBlock(const std::vector<Entry>& entries);
+// The whole archive file.
+std::string BuildArchive(const std::vector<Entry>& entries, const BuildOptions& options = {});

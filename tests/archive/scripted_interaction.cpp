@@ -1,0 +1,40 @@
+#include "scripted_interaction.h"
+
+#include <algorithm>
+
+int ScriptedInteraction::AskYesNo(const char* text) {
+    if (yesToAll) return 0;
+    Record("question", text);
+    if (answers.empty()) return 0;
+    int answer = answers.front();
+    answers.pop_front();
+    return answer;
+}
+
+const char* ScriptedInteraction::AskPassword(const char* prompt) {
+    Record("password", prompt);
+    return password.c_str();
+}
+
+int ScriptedInteraction::SetUpperProgress(int percent) {
+    Record("upper", std::to_string(percent));
+    return ++progressCalls == cancelAt ? 1 : 0;
+}
+
+int ScriptedInteraction::SetLowerProgress(int percent) {
+    Record("lower", std::to_string(percent));
+    return ++progressCalls == cancelAt ? 1 : 0;
+}
+
+std::vector<std::string> ScriptedInteraction::Texts(const std::string& kind) const {
+    std::vector<std::string> texts;
+    for (const InteractionCall& call : calls) {
+        if (call.kind == kind) texts.push_back(call.text);
+    }
+    return texts;
+}
+
+bool ScriptedInteraction::Has(const std::string& kind, const std::string& text) const {
+    std::vector<std::string> texts = Texts(kind);
+    return std::find(texts.begin(), texts.end(), text) != texts.end();
+}

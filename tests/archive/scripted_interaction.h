@@ -1,0 +1,43 @@
+// An Interaction that records every call and answers from a script, so that
+// tests see each message, question and progress report in order.
+#pragma once
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "ui/interaction.h"
+
+struct InteractionCall {
+    std::string kind;  // "warning", "info", "question", "password", "begin", "status", "upper", "lower"
+    std::string text;  // the text, or the number of a progress call
+};
+
+class ScriptedInteraction : public Interaction {
+  public:
+    void ShowWarning(const char* text) override { Record("warning", text); }
+    void ShowInfo(const char* text) override { Record("info", text); }
+    int AskYesNo(const char* text) override;
+    const char* AskPassword(const char* prompt) override;
+    void BeginProgress(int decoding) override { Record("begin", std::to_string(decoding)); }
+    void ShowStatus(const char* text) override { Record("status", text); }
+    int SetUpperProgress(int percent) override;
+    int SetLowerProgress(int percent) override;
+
+    // Answers to the questions in order (0 Yes, 1 No); Yes when none is left,
+    // and Yes without asking under yesToAll.
+    std::deque<int> answers;
+    std::string password;
+    // The progress update (counted from 1) that reports a cancellation; 0 never.
+    int cancelAt = 0;
+
+    std::vector<InteractionCall> calls;
+    // The calls of one kind, texts only.
+    std::vector<std::string> Texts(const std::string& kind) const;
+    // Whether some call of the kind has exactly this text.
+    bool Has(const std::string& kind, const std::string& text) const;
+
+  private:
+    void Record(const char* kind, const std::string& text) { calls.push_back({kind, text}); }
+    int progressCalls = 0;
+};
