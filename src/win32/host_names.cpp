@@ -82,6 +82,9 @@ void SetLastErrorFromErrno(int error) {
         case ENAMETOOLONG:
             SetLastError(ERROR_FILENAME_EXCED_RANGE);
             break;
+        case EXDEV:
+            SetLastError(ERROR_NOT_SAME_DEVICE);
+            break;
         case ENOSPC:
             SetLastError(ERROR_DISK_FULL);
             break;

@@ -160,12 +160,193 @@ TEST(PlatformCallsTest, CurrentDirectoryFollowsSetCurrentDirectory) {
     EXPECT_FALSE(SetCurrentDirectoryA((temp / "missing").c_str()));
 }
 
+// CreateFileA with the arguments that vary in the library's calls.
+HANDLE OpenFile(const std::string& path, DWORD access, DWORD disposition) {
+    return CreateFileA(path.c_str(), access, 0, nullptr, disposition, FILE_ATTRIBUTE_NORMAL,
+                       nullptr);
+}
+
+// Writes the bytes through the handle and closes it; false when either fails.
+bool WriteAndClose(HANDLE file, const std::string& bytes) {
+    DWORD written = 0;
+    bool ok = WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+              written == bytes.size();
+    return CloseHandle(file) && ok;
+}
+
+TEST(PlatformCallsTest, FileHandlesWriteCreateAndTruncateOrKeepWhatIsThere) {
+    TempDirectory temp;
+    std::string file = temp / "表.bin";
+    std::string big(1 << 20, '\0');
+    for (size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>(i * 7 + i / 251);
+
+    HANDLE handle = OpenFile(file, GENERIC_WRITE, CREATE_ALWAYS);
+    ASSERT_NE(INVALID_HANDLE_VALUE, handle);
+    EXPECT_EQ(static_cast<DWORD>(ERROR_SUCCESS), GetLastError()) << "a new file";
+    ASSERT_TRUE(WriteAndClose(handle, big));
+    EXPECT_TRUE(ReadWholeFile(file) == big) << "one call writes a whole megabyte";
+
+    handle = OpenFile(file, GENERIC_WRITE, CREATE_ALWAYS);
+    ASSERT_NE(INVALID_HANDLE_VALUE, handle);
+    EXPECT_EQ(static_cast<DWORD>(ERROR_ALREADY_EXISTS), GetLastError()) << "an existing file";
+    ASSERT_TRUE(WriteAndClose(handle, "short"));
+    EXPECT_EQ("short", ReadWholeFile(file)) << "CREATE_ALWAYS truncates";
+
+    handle = OpenFile(file, GENERIC_WRITE, OPEN_EXISTING);
+    ASSERT_NE(INVALID_HANDLE_VALUE, handle);
+    ASSERT_TRUE(WriteAndClose(handle, "S"));
+    EXPECT_EQ("Short", ReadWholeFile(file)) << "OPEN_EXISTING writes from the start, no truncation";
+
+    handle = OpenFile(file, GENERIC_READ, OPEN_EXISTING);
+    ASSERT_NE(INVALID_HANDLE_VALUE, handle);
+    DWORD written = 99;
+    EXPECT_FALSE(WriteFile(handle, "x", 1, &written, nullptr)) << "opened for reading only";
+    EXPECT_EQ(static_cast<DWORD>(ERROR_ACCESS_DENIED), GetLastError());
+    EXPECT_EQ(0u, written);
+    EXPECT_TRUE(CloseHandle(handle));
+    EXPECT_EQ("Short", ReadWholeFile(file));
+
+    handle = OpenFile(temp / "empty", GENERIC_WRITE, CREATE_NEW);
+    ASSERT_NE(INVALID_HANDLE_VALUE, handle);
+    EXPECT_TRUE(CloseHandle(handle));
+    EXPECT_TRUE(Exists(temp / "empty"));
+}
+
+TEST(PlatformCallsTest, CreateFileAFailsWhereWindowsFails) {
+    // Fixture: a file and a directory, which the failed calls must leave as
+    // they are.
+    TempDirectory temp;
+    ASSERT_TRUE(WriteWholeFile(temp / "file", "old"));
+    ASSERT_TRUE(CreateDirectoryA((temp / "dir").c_str(), nullptr));
+    struct Case {
+        const char* name;
+        DWORD access;
+        DWORD disposition;
+        DWORD error;
+    };
+    const Case cases[] = {
+        {"file", GENERIC_WRITE, CREATE_NEW, ERROR_FILE_EXISTS},
+        {"dir", GENERIC_WRITE, CREATE_ALWAYS, ERROR_ACCESS_DENIED},
+        {"dir", GENERIC_READ, OPEN_EXISTING, ERROR_ACCESS_DENIED},
+        {"dir", GENERIC_WRITE, CREATE_NEW, ERROR_FILE_EXISTS},
+        {"missing", GENERIC_WRITE, OPEN_EXISTING, ERROR_FILE_NOT_FOUND},
+        {"missing", GENERIC_READ, OPEN_EXISTING, ERROR_FILE_NOT_FOUND},
+        {"no\\such", GENERIC_WRITE, CREATE_ALWAYS, ERROR_PATH_NOT_FOUND},
+        {"no\\such", GENERIC_WRITE, CREATE_NEW, ERROR_PATH_NOT_FOUND},
+        {"no\\such", GENERIC_READ, OPEN_EXISTING, ERROR_PATH_NOT_FOUND},
+        {"file\\below", GENERIC_WRITE, CREATE_ALWAYS, ERROR_PATH_NOT_FOUND},
+        {"new", GENERIC_WRITE, 0, ERROR_INVALID_PARAMETER},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " with disposition " + std::to_string(c.disposition));
+        HANDLE handle = OpenFile(temp / c.name, c.access, c.disposition);
+        EXPECT_EQ(INVALID_HANDLE_VALUE, handle);
+        EXPECT_EQ(c.error, GetLastError());
+        if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
+        EXPECT_EQ("old", ReadWholeFile(temp / "file"));
+        EXPECT_NE(0u, GetFileAttributesA((temp / "dir").c_str()) & FILE_ATTRIBUTE_DIRECTORY);
+    }
+    EXPECT_FALSE(Exists(temp / "new"));
+}
+
+TEST(PlatformCallsTest, MoveFileExAReplacesOnlyWhenAskedAndNeverADirectory) {
+    enum Target { none, file, directory };
+    struct Case {
+        const char* what;
+        Target target;
+        DWORD flags;
+        DWORD error;  // ERROR_SUCCESS: the move succeeds
+    };
+    const Case cases[] = {
+        {"to a new name", none, 0, ERROR_SUCCESS},
+        {"over a file, not asked", file, 0, ERROR_ALREADY_EXISTS},
+        {"over a file, asked", file, MOVEFILE_REPLACE_EXISTING, ERROR_SUCCESS},
+        {"over a directory", directory, MOVEFILE_REPLACE_EXISTING, ERROR_ACCESS_DENIED},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDirectory temp;
+        std::string source = temp / "source", target = temp / "target";
+        ASSERT_TRUE(WriteWholeFile(source, "new"));
+        // The source being read-only does not stop a move of it.
+        ASSERT_TRUE(SetFileAttributesA(source.c_str(), FILE_ATTRIBUTE_READONLY));
+        if (c.target == directory) {
+            ASSERT_TRUE(CreateDirectoryA(target.c_str(), nullptr));
+        } else if (c.target != none) {
+            ASSERT_TRUE(WriteWholeFile(target, "old"));
+        }
+        BOOL moved = MoveFileExA(source.c_str(), target.c_str(), c.flags);
+        if (c.error == ERROR_SUCCESS) {
+            EXPECT_TRUE(moved);
+            EXPECT_FALSE(Exists(source));
+            EXPECT_EQ("new", ReadWholeFile(target));
+        } else {
+            EXPECT_FALSE(moved);
+            EXPECT_EQ(c.error, GetLastError());
+            EXPECT_EQ("new", ReadWholeFile(source));
+            if (c.target != directory) {
+                EXPECT_EQ("old", ReadWholeFile(target));
+            }
+        }
+    }
+
+    TempDirectory temp;
+    ASSERT_TRUE(WriteWholeFile(temp / "source", "new"));
+    EXPECT_FALSE(MoveFileExA((temp / "missing").c_str(), (temp / "x").c_str(), 0));
+    EXPECT_EQ(static_cast<DWORD>(ERROR_FILE_NOT_FOUND), GetLastError());
+    EXPECT_FALSE(MoveFileExA((temp / "source").c_str(), (temp / "no\\such").c_str(),
+                             MOVEFILE_REPLACE_EXISTING));
+    EXPECT_EQ(static_cast<DWORD>(ERROR_PATH_NOT_FOUND), GetLastError());
+    EXPECT_TRUE(Exists(temp / "source"));
+}
+
+// Natively only: Wine run by root leaves the check to open(2), which lets
+// root write a read-only file, so the Windows behaviour cannot be seen there.
+#ifndef _WIN32
+TEST(PlatformCallsTest, ReadOnlyFilesAreNotOpenedForWriting) {
+    TempDirectory temp;
+    std::string locked = temp / "locked";
+    ASSERT_TRUE(WriteWholeFile(locked, "old"));
+    ASSERT_TRUE(SetFileAttributesA(locked.c_str(), FILE_ATTRIBUTE_READONLY));
+    struct Case {
+        DWORD access;
+        DWORD disposition;
+        DWORD error;  // ERROR_SUCCESS: the file opens
+    };
+    const Case cases[] = {
+        {GENERIC_WRITE, CREATE_ALWAYS, ERROR_ACCESS_DENIED},
+        {GENERIC_WRITE, OPEN_EXISTING, ERROR_ACCESS_DENIED},
+        {GENERIC_WRITE, CREATE_NEW, ERROR_FILE_EXISTS},
+        {GENERIC_READ, OPEN_EXISTING, ERROR_SUCCESS},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("disposition " + std::to_string(c.disposition));
+        HANDLE handle = OpenFile(locked, c.access, c.disposition);
+        EXPECT_EQ(c.error == ERROR_SUCCESS, handle != INVALID_HANDLE_VALUE);
+        if (handle != INVALID_HANDLE_VALUE) {
+            CloseHandle(handle);
+        } else {
+            EXPECT_EQ(c.error, GetLastError());
+        }
+        EXPECT_EQ("old", ReadWholeFile(locked));
+    }
+}
+#endif
+
 #ifndef _WIN32
 TEST(PlatformCallsTest, NamesWithoutACodePage932FormAreErrorsNotChangedNames) {
     // 0x81 0x20 is a lead byte without a valid trail byte.
     EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA("\\tmp\\\x81\x20"));
     EXPECT_EQ(static_cast<DWORD>(ERROR_NO_UNICODE_TRANSLATION), GetLastError());
     EXPECT_FALSE(CreateDirectoryA("\\tmp\\\x81\x20", nullptr));
+
+    TempDirectory temp;
+    ASSERT_TRUE(WriteWholeFile(temp / "source", "x"));
+    EXPECT_EQ(INVALID_HANDLE_VALUE, OpenFile(temp / "\x81\x20", GENERIC_WRITE, CREATE_ALWAYS));
+    EXPECT_EQ(static_cast<DWORD>(ERROR_NO_UNICODE_TRANSLATION), GetLastError());
+    EXPECT_FALSE(MoveFileExA((temp / "source").c_str(), (temp / "\x81\x20").c_str(), 0));
+    EXPECT_EQ(static_cast<DWORD>(ERROR_NO_UNICODE_TRANSLATION), GetLastError());
+    EXPECT_TRUE(Exists(temp / "source"));
 }
 
 TEST(PlatformCallsTest, FindDeliversNamesSortedAndSkipsNamesItCannotConvert) {
@@ -187,6 +368,61 @@ TEST(PlatformCallsTest, FindDeliversNamesSortedAndSkipsNamesItCannotConvert) {
     FindClose(find);
     EXPECT_EQ((std::vector<std::string>{".", "..", "A", "_", "a", "b", "表"}), names);
     std::remove((host + "bad\xff").c_str());
+}
+
+TEST(PlatformCallsTest, WriteFileReportsAFullDiskAsErrorDiskFull) {
+    // /dev/full fails every write with ENOSPC.
+    HANDLE full = OpenFile("\\dev\\full", GENERIC_WRITE, OPEN_EXISTING);
+    ASSERT_NE(INVALID_HANDLE_VALUE, full);
+    DWORD written = 99;
+    EXPECT_FALSE(WriteFile(full, "bytes", 5, &written, nullptr));
+    EXPECT_EQ(static_cast<DWORD>(ERROR_DISK_FULL), GetLastError());
+    EXPECT_EQ(0u, written);
+    EXPECT_TRUE(CloseHandle(full));
+}
+
+TEST(PlatformCallsTest, ArgumentsTheStandInDoesNotImplementAreRejected) {
+    // Valid on Windows, but not stood in for: refused rather than guessed.
+    TempDirectory temp;
+    struct Case {
+        DWORD access;
+        DWORD share;
+        DWORD disposition;
+    };
+    const Case cases[] = {
+        {GENERIC_READ, 0, CREATE_ALWAYS},
+        {GENERIC_READ, 0, CREATE_NEW},
+        {GENERIC_READ | GENERIC_WRITE, 0, CREATE_ALWAYS},
+        {GENERIC_WRITE, 0, 4 /* OPEN_ALWAYS */},
+        {GENERIC_WRITE, 0, 5 /* TRUNCATE_EXISTING */},
+        {GENERIC_WRITE, 1 /* FILE_SHARE_READ */, CREATE_ALWAYS},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.access) + "/" + std::to_string(c.share) + "/" +
+                     std::to_string(c.disposition));
+        EXPECT_EQ(INVALID_HANDLE_VALUE, CreateFileA((temp / "new").c_str(), c.access, c.share, nullptr,
+                                                    c.disposition, FILE_ATTRIBUTE_NORMAL, nullptr));
+        EXPECT_EQ(static_cast<DWORD>(ERROR_INVALID_PARAMETER), GetLastError());
+        EXPECT_FALSE(Exists(temp / "new"));
+    }
+    ASSERT_TRUE(WriteWholeFile(temp / "source", "x"));
+    EXPECT_FALSE(MoveFileExA((temp / "source").c_str(), (temp / "new").c_str(),
+                             2 /* MOVEFILE_COPY_ALLOWED */));
+    EXPECT_EQ(static_cast<DWORD>(ERROR_INVALID_PARAMETER), GetLastError());
+    EXPECT_TRUE(Exists(temp / "source"));
+}
+
+TEST(PlatformCallsTest, MoveFileExANeverReplacesAReadOnlyFile) {
+    // Windows refuses this; Wine replaces the file, so it is checked here only.
+    TempDirectory temp;
+    std::string locked = temp / "locked", source = temp / "source";
+    ASSERT_TRUE(WriteWholeFile(locked, "old"));
+    ASSERT_TRUE(WriteWholeFile(source, "new"));
+    ASSERT_TRUE(SetFileAttributesA(locked.c_str(), FILE_ATTRIBUTE_READONLY));
+    EXPECT_FALSE(MoveFileExA(source.c_str(), locked.c_str(), MOVEFILE_REPLACE_EXISTING));
+    EXPECT_EQ(static_cast<DWORD>(ERROR_ACCESS_DENIED), GetLastError());
+    EXPECT_EQ("old", ReadWholeFile(locked));
+    EXPECT_EQ("new", ReadWholeFile(source));
 }
 
 TEST(PlatformCallsTest, ReadOnlyHoldsForRootToo) {
