@@ -26,7 +26,8 @@ std::string DirectoryBlock(const std::vector<Entry>& entries) {
 }
 
 std::string BuildArchive(const std::vector<Entry>& entries, const BuildOptions& options) {
-    const std::string directory = DirectoryBlock(entries);
+    const std::string directory =
+        options.directoryBlock ? *options.directoryBlock : DirectoryBlock(entries);
     std::vector<int32_t> sizes;
     std::string data;
     for (const Entry& e : entries) {

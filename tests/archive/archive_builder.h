@@ -25,6 +25,8 @@ struct BuildOptions {
     const int32_t* directorySize = nullptr;
     const int32_t* fileCount = nullptr;
     std::string version = "05";  // header bytes 4-5
+    // A directory block of its own instead of the entries' one.
+    const std::string* directoryBlock = nullptr;
 };
 
 // The directory block of the entries.

@@ -81,4 +81,144 @@ TEST_F(ArchiveReaderTest, OpensEveryArrangementAndMode) {
     }
 }
 
+TEST_F(ArchiveReaderTest, RefusesWhatIsNoArchiveWithItsMessage) {
+    std::string archive = BuildArchive(kEntries);
+    std::string selfExtracting = "MZ stub" + archive;
+    auto trailer = [&](uint32_t length) {
+        uint8_t four[4];
+        WriteBigEndian32(length, four);
+        return selfExtracting + std::string(reinterpret_cast<char*>(four), 4);
+    };
+    struct Case {
+        const char* what;
+        std::string bytes;  // empty: no file at all
+        const char* message;
+    } cases[] = {
+        {"missing", "", kInputOpenFailed},
+        {"shorter than a header", "kq010500", kInputReadFailed},
+        {"text", std::string(100, 'x'), kNotAnArchive},
+        {"trailer beyond the start", trailer(static_cast<uint32_t>(archive.size() + 100)), kNotAnArchive},
+        {"negative trailer", trailer(0xFFFFFFF0u), kNotAnArchive},
+        {"trailer at a stub byte", trailer(static_cast<uint32_t>(archive.size() + 1)), kNotAnArchive},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string path = temp / (std::string(c.what) + ".kq5");
+        if (!c.bytes.empty()) {
+            ASSERT_TRUE(WriteWholeFile(path, c.bytes));
+        }
+        ScriptedInteraction refused;
+        ArchiveReader reader(refused, nullptr);
+        EXPECT_EQ(-1, reader.Open(path.c_str()));
+        ASSERT_EQ(1u, refused.calls.size());
+        EXPECT_EQ("warning", refused.calls[0].kind);
+        EXPECT_EQ(FormatText(c.message, path.c_str()), refused.calls[0].text);
+    }
+    // The correct trailer opens it.
+    ArchiveReader reader(user, nullptr);
+    EXPECT_EQ(0, reader.Open(Write(trailer(static_cast<uint32_t>(archive.size()))).c_str()));
+}
+
+TEST_F(ArchiveReaderTest, PasswordIsAskedOnceAndCheckedBeforeDecoding) {
+    const std::string japanese = "パスワード";  // bytes of 0x80 and more
+    BuildOptions options;
+    options.password = japanese;
+    const std::string path = Write(BuildArchive(kEntries, options));
+    struct Case {
+        std::string typed;
+        int result;
+        const char* info;  // nullptr: none
+    } cases[] = {
+        {japanese, 0, nullptr},
+        {"", -1, kPasswordNotEntered},
+        {"パスワート", -1, kPasswordMismatch},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        ScriptedInteraction asked;
+        asked.password = c.typed;
+        ArchiveReader reader(asked, nullptr);
+        EXPECT_EQ(c.result, reader.Open(path.c_str()));
+        EXPECT_EQ(std::vector<std::string>{kPasswordPrompt}, asked.Texts("password"));
+        EXPECT_EQ(c.info ? std::vector<std::string>{c.info} : std::vector<std::string>{},
+                  asked.Texts("info"));
+        EXPECT_TRUE(asked.Texts("warning").empty());
+        if (c.result == 0) ExpectDirectory(kEntries, reader);
+    }
+}
+
+TEST_F(ArchiveReaderTest, SilentInteractionStopsAtThePasswordWithTheHeadersCount) {
+    BuildOptions options;
+    options.password = "pw";
+    Interaction silent;
+    ArchiveReader reader(silent, nullptr);
+    EXPECT_EQ(-1, reader.Open(Write(BuildArchive(kEntries, options)).c_str()));
+    EXPECT_TRUE(silent.quiet);
+    EXPECT_EQ(3, reader.fileCount);
+    EXPECT_EQ(nullptr, reader.Directory());
+}
+
+TEST_F(ArchiveReaderTest, ImpossibleHeadersAndDirectoriesAreInvalidData) {
+    const int32_t minusOne = -1, hundred = 100, four = 4, huge = 0x20000000, small = 10;
+    const std::string negativeSize = std::string("\xFF\xFF\xFF\xFF\0\0\0\0", 8) + "a" + '\0';
+    const std::string unterminated = std::string(8, '\0') + "abc";
+    struct Case {
+        const char* what;
+        const int32_t* totalSize;
+        const int32_t* directorySize;
+        const int32_t* fileCount;
+        const std::string* block;
+    } cases[] = {
+        {"negative total", &minusOne, nullptr, nullptr, nullptr},
+        {"negative directory", nullptr, &minusOne, nullptr, nullptr},
+        {"negative count", nullptr, nullptr, &minusOne, nullptr},
+        {"directory above total", &small, nullptr, nullptr, nullptr},
+        {"tables beyond the block", nullptr, nullptr, &hundred, nullptr},
+        {"a name missing", nullptr, nullptr, &four, nullptr},
+        {"8 x count wraps 32 bits", nullptr, nullptr, &huge, nullptr},
+        {"negative size", nullptr, nullptr, nullptr, &negativeSize},
+        {"name without its NUL", nullptr, nullptr, nullptr, &unterminated},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        BuildOptions options;
+        options.password = "pw";
+        options.totalSize = c.totalSize;
+        options.directorySize = c.directorySize;
+        options.fileCount = c.fileCount;
+        options.directoryBlock = c.block;
+        std::vector<Entry> entries = c.block ? std::vector<Entry>{{"a", ""}} : kEntries;
+        ScriptedInteraction damaged;
+        damaged.password = "pw";
+        ArchiveReader reader(damaged, nullptr);
+        EXPECT_EQ(-1, reader.Open(Write(BuildArchive(entries, options)).c_str()));
+        EXPECT_EQ(std::vector<std::string>{kMissingDataExtract}, damaged.Texts("warning"));
+        // Header fields no archive can have are refused before the password.
+        bool header = c.totalSize || c.directorySize || c.fileCount == &minusOne;
+        EXPECT_EQ(header, damaged.Texts("password").empty());
+    }
+}
+
+TEST_F(ArchiveReaderTest, NamesGetBackslashesButTrailBytesStay) {
+    // 0x95 0x5C is one double-byte character whose trail byte is a "\".
+    const std::vector<Entry> stored = {{"dir/sub/a.txt", "a"}, {"dir/\x95\x5C/\x95\x5C.txt", "b"}};
+    ArchiveReader reader(user, nullptr);
+    ASSERT_EQ(0, reader.Open(Write(BuildArchive(stored)).c_str()));
+    EXPECT_EQ((std::vector<std::string>{"dir\\sub\\a.txt", "dir\\\x95\x5C\\\x95\x5C.txt"}),
+              reader.Directory()->names);
+}
+
+TEST_F(ArchiveReaderTest, OpeningAgainStartsOver) {
+    BuildOptions options;
+    options.password = "pw";
+    const std::string protectedPath = Write(BuildArchive(kEntries, options), "protected.kq5");
+    const std::string plainPath = Write(BuildArchive({{"one", "1"}}), "plain.kq5");
+    user.password = "pw";
+    ArchiveReader reader(user, nullptr);
+    ASSERT_EQ(0, reader.Open(protectedPath.c_str()));
+    // The key of the first archive must not reach the second one.
+    ASSERT_EQ(0, reader.Open(plainPath.c_str()));
+    ExpectDirectory({{"one", "1"}}, reader);
+}
+
 }  // namespace
