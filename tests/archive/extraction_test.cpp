@@ -113,6 +113,25 @@ TEST_F(ExtractionTest, WritesEveryFileWithItsTimeAndReportsEachStep) {
     EXPECT_TRUE(user.Texts("warning").empty());
 }
 
+TEST_F(ExtractionTest, ProtectedArchivesInEveryModeExtract) {
+    // Enough data for many 512-byte blocks, so that the key must stay
+    // aligned with the stream from block to block.
+    std::string text;
+    for (int i = 0; i < 3000; ++i) text += "line " + std::to_string(i * 7919 % 1000) + "\n";
+    const std::vector<Entry> entries = {{"t\\text", text, 1000}, {"t\\more", text.substr(99), 2000}};
+    for (uint8_t flags : {0, 1, 2, 3}) {
+        SCOPED_TRACE(static_cast<int>(flags));
+        BuildOptions options;
+        options.flags = flags;
+        options.password = "\x83p\x83X";  // Shift-JIS text
+        ScriptedInteraction user;
+        user.password = options.password;
+        user.yesToAll = true;
+        ASSERT_EQ(0, Extract(entries, user, options));
+        ExpectExtracted(entries);
+    }
+}
+
 TEST_F(ExtractionTest, WithoutAnOutputDirectoryTheArchivesOwnIsUsed) {
     ScriptedInteraction user;
     std::string path = Archive({{"single.txt", "only one", 1000}});
