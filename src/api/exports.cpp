@@ -5,6 +5,7 @@
 // After windows.h, which it needs.
 #include <commctrl.h>
 
+#include "api/archive_queries.h"
 #include "api/library_state.h"
 
 namespace {
@@ -35,12 +36,12 @@ BOOL WINAPI Kq5ConfigDialog(HWND window, LPSTR options, int) {
     return MessageBoxA(window, text, "Info", MB_OKCANCEL | MB_ICONINFORMATION) == IDOK;
 }
 
-BOOL WINAPI Kq5CheckArchive(LPCSTR, int) {
-    return FALSE;
+BOOL WINAPI Kq5CheckArchive(LPCSTR archive, int) {
+    return CheckArchive(archive);
 }
 
-int WINAPI Kq5GetFileCount(LPCSTR) {
-    return -1;
+int WINAPI Kq5GetFileCount(LPCSTR archive) {
+    return GetArchiveFileCount(archive);
 }
 
 BOOL WINAPI Kq5QueryFunctionList(int function) {

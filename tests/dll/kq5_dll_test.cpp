@@ -1,14 +1,20 @@
 // KQ5.DLL as a host program sees it: loaded at run time, its exports found by
-// name and by ordinal, its version resource, and its load and unload.
+// name and by ordinal, its version resource, its archive queries, and its
+// load and unload.
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <atomic>
 #include <cctype>
 #include <climits>
 #include <cstring>
+#include <functional>
 #include <set>
 #include <string>
+#include <thread>
+#include <vector>
 
+#include "archive_builder.h"
 #include "dialog_driver.h"
 #include "test_files.h"
 
@@ -78,6 +84,58 @@ const void* DirectoryOf(HMODULE module, int index) {
     auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS32*>(base + dos->e_lfanew);
     return base + nt->OptionalHeader.DataDirectory[index].VirtualAddress;
 }
+
+BOOL CALLBACK CollectDialog(HWND window, LPARAM parameter) {
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    char className[64];
+    if (process == GetCurrentProcessId() && GetClassNameA(window, className, sizeof className) &&
+        lstrcmpA(className, "#32770") == 0) {
+        reinterpret_cast<std::set<HWND>*>(parameter)->insert(window);
+    }
+    return TRUE;
+}
+
+// The top-level dialogs and boxes (class "#32770") of this process, shown or not.
+std::set<HWND> DialogsOfThisProcess() {
+    std::set<HWND> found;
+    EnumWindows(CollectDialog, reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
+// The captions of the dialogs that appeared while the calls ran, and of those
+// still there right after them. A helper thread closes each one it sees, so
+// that a call that asks for a password returns and the test fails at once
+// instead of waiting for the timeout.
+std::vector<std::string> DialogsDuring(const std::function<void()>& calls) {
+    std::vector<std::string> captions;
+    std::set<HWND> seen;
+    auto look = [&] {
+        for (HWND dialog : DialogsOfThisProcess()) {
+            if (!seen.insert(dialog).second) continue;
+            captions.push_back(WindowText(dialog));
+            PostMessageA(dialog, WM_CLOSE, 0, 0);
+        }
+    };
+    std::atomic<bool> done{false};
+    std::thread watch([&] {
+        while (!done) {
+            look();
+            Sleep(10);
+        }
+    });
+    calls();
+    done = true;
+    watch.join();
+    look();
+    return captions;
+}
+
+const std::vector<Entry> kEntries = {
+    {"docs\\a.txt", "alpha alpha alpha", 1000},
+    {"docs\\b.txt", "", 2000},
+    {"c.bin", std::string("\0\1\2\3", 4), 3000},
+};
 
 class Kq5DllTest : public ::testing::Test {
   protected:
@@ -227,6 +285,70 @@ TEST_F(Kq5DllTest, ConfigDialogShowsTheVersionAndAnswersOkAndCancel) {
         if (HWND box = WaitForDialog("Info")) PressButton(box, IDOK);
     });
     EXPECT_TRUE(config(nullptr, nullptr, 0)) << "a null option buffer is allowed";
+}
+
+TEST_F(Kq5DllTest, ArchiveQueriesAnswerSilently) {
+    auto check = Get<CheckArchiveFunction>("Kq5CheckArchive");
+    auto count = Get<GetFileCountFunction>("Kq5GetFileCount");
+    const int32_t seven = 7;
+    BuildOptions protect;
+    protect.password = "pw";
+    protect.fileCount = &seven;  // only the header can give this count
+    BuildOptions selfExtracting;
+    selfExtracting.selfExtracting = true;
+    struct Case {
+        const char* what;
+        std::string bytes;  // empty: no file at all
+        BOOL isArchive;
+        int count;
+    } cases[] = {
+        {"plain", BuildArchive(kEntries), TRUE, 3},
+        {"protected", BuildArchive(kEntries, protect), TRUE, 7},
+        {"self-extracting", BuildArchive(kEntries, selfExtracting), TRUE, 3},
+        {"text", std::string(200, 't'), FALSE, -1},
+        {"missing", "", FALSE, -1},
+    };
+    TempDirectory temp;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = temp / (std::string(c.what) + ".kq5");
+        if (!c.bytes.empty()) {
+            ASSERT_TRUE(WriteWholeFile(path, c.bytes));
+        }
+        BOOL isArchive = -2;
+        int files = -2;
+        std::vector<std::string> dialogs = DialogsDuring([&] {
+            isArchive = check(path.c_str(), 0);
+            files = count(path.c_str());
+        });
+        EXPECT_EQ(c.isArchive, isArchive);
+        EXPECT_EQ(c.count, files);
+        for (const std::string& caption : dialogs) ADD_FAILURE() << "a dialog: " << caption;
+        // Closed again: a file that is still open cannot be deleted.
+        if (!c.bytes.empty()) {
+            EXPECT_TRUE(DeleteFileA(path.c_str()));
+        }
+    }
+    // A host may pass no name at all.
+    std::vector<std::string> dialogs = DialogsDuring([&] {
+        EXPECT_FALSE(check(nullptr, 0));
+        EXPECT_EQ(-1, count(nullptr));
+    });
+    EXPECT_TRUE(dialogs.empty());
+}
+
+TEST_F(Kq5DllTest, ArchiveQueriesCutALongNameTo259Bytes) {
+    // The archive's path is exactly 259 bytes; the long name itself names
+    // nothing.
+    TempDirectory temp;
+    const size_t directory = temp.Path().size();
+    ASSERT_LT(directory + 8, 259u) << temp.Path();
+    const std::string archive = temp / (std::string(259 - directory - 4, 'n') + ".kq5");
+    ASSERT_EQ(259u, archive.size());
+    ASSERT_TRUE(WriteWholeFile(archive, BuildArchive(kEntries)));
+    const std::string longName = archive + std::string(100, 'x') + ".kq5";
+    EXPECT_TRUE(Get<CheckArchiveFunction>("Kq5CheckArchive")(longName.c_str(), 0));
+    EXPECT_EQ(3, Get<GetFileCountFunction>("Kq5GetFileCount")(longName.c_str()));
 }
 
 TEST(Kq5DllLoadTest, EachLoadHasItsOwnWorkDirectoryGoneAfterUnload) {

@@ -1,0 +1,35 @@
+#include "api/archive_queries.h"
+
+#include <cstdint>
+
+#include "archive/archive_reader.h"
+#include "ui/interaction.h"
+
+namespace {
+
+// Opens the archive through the silent interaction. True when it opened, or
+// when it failed after the password was asked for: the silent interaction
+// marks that by setting quiet. fileCount gets the header's count, which the
+// reader stores before it asks.
+bool OpenSilently(LPCSTR name, int32_t& fileCount) {
+    Interaction silent;
+    ArchiveReader reader(silent, nullptr);
+    // Host programs rely on a longer name being cut to its first 259 bytes.
+    char path[MAX_PATH];
+    lstrcpynA(path, name, sizeof path);
+    bool valid = reader.Open(path) == 0 || silent.quiet;
+    fileCount = reader.fileCount;
+    return valid;
+}
+
+}  // namespace
+
+BOOL CheckArchive(LPCSTR name) {
+    int32_t fileCount = 0;
+    return name && OpenSilently(name, fileCount) ? TRUE : FALSE;
+}
+
+int GetArchiveFileCount(LPCSTR name) {
+    int32_t fileCount = 0;
+    return name && OpenSilently(name, fileCount) ? fileCount : -1;
+}

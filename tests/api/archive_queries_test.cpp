@@ -1,0 +1,101 @@
+// Whether a file is an archive and how many files it holds, asked without
+// any interaction: what counts as an archive, where the count comes from,
+// and how long names are cut.
+#include "api/archive_queries.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "archive_builder.h"
+#include "test_files.h"
+
+namespace {
+
+const std::vector<Entry> kEntries = {
+    {"docs\\a.txt", "alpha alpha alpha", 1000},
+    {"docs\\sub\\b.txt", "", 2000},
+    {"docs\\c.bin", std::string("\0\1\2\3", 4), 3000},
+};
+
+std::string Protected(const std::vector<Entry>& entries, const int32_t* fileCount = nullptr) {
+    BuildOptions options;
+    options.password = "pw";
+    options.fileCount = fileCount;
+    return BuildArchive(entries, options);
+}
+
+std::string SelfExtracting(const std::string& password = "") {
+    BuildOptions options;
+    options.selfExtracting = true;
+    options.password = password;
+    return BuildArchive(kEntries, options);
+}
+
+TEST(ArchiveQueryTest, AnswersForEveryKindOfFile) {
+    const int32_t seven = 7, hundred = 100, minusOne = -1;
+    BuildOptions tooMany;
+    tooMany.fileCount = &hundred;
+    const std::string plain = BuildArchive(kEntries);
+    struct Case {
+        const char* what;
+        std::string bytes;  // empty: no file at all
+        BOOL isArchive;
+        int count;
+    } cases[] = {
+        {"plain", plain, TRUE, 3},
+        {"no files", BuildArchive({}), TRUE, 0},
+        {"self-extracting", SelfExtracting(), TRUE, 3},
+        // Stopped at the password: valid, with the header's count, although
+        // nothing behind the header is read.
+        {"protected", Protected(kEntries), TRUE, 3},
+        {"protected, self-extracting", SelfExtracting("pw"), TRUE, 3},
+        {"protected, header announces 7", Protected(kEntries, &seven), TRUE, 7},
+        {"protected, stream cut off", Protected(kEntries).substr(0, kHeaderSize + 2), TRUE, 3},
+        // Refused before the password is asked for.
+        {"protected, negative count", Protected(kEntries, &minusOne), FALSE, -1},
+        {"missing", "", FALSE, -1},
+        {"shorter than a header", "kq0105", FALSE, -1},
+        {"text", std::string(200, 't'), FALSE, -1},
+        // Unprotected: the directory must decode, the header's count is not enough.
+        {"directory cut off", plain.substr(0, kHeaderSize + 2), FALSE, -1},
+        {"more files announced than named", BuildArchive(kEntries, tooMany), FALSE, -1},
+    };
+    TempDirectory temp;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = temp / (std::string(c.what) + ".kq5");
+        if (!c.bytes.empty()) {
+            ASSERT_TRUE(WriteWholeFile(path, c.bytes));
+        }
+        EXPECT_EQ(c.isArchive, CheckArchive(path.c_str()));
+        EXPECT_EQ(c.count, GetArchiveFileCount(path.c_str()));
+        // Closed again: Windows refuses to delete a file that is still open.
+        if (!c.bytes.empty()) {
+            EXPECT_TRUE(DeleteFileA(path.c_str()));
+        }
+    }
+}
+
+TEST(ArchiveQueryTest, NullNameIsNoArchive) {
+    EXPECT_FALSE(CheckArchive(nullptr));
+    EXPECT_EQ(-1, GetArchiveFileCount(nullptr));
+}
+
+TEST(ArchiveQueryTest, LongNameIsCutToItsFirst259Bytes) {
+    // An archive whose path is exactly 259 bytes: the long name itself names
+    // nothing, and only a cut at exactly 259 bytes names the archive.
+    TempDirectory temp;
+    const size_t directory = temp.Path().size();
+    ASSERT_LT(directory + 8, 259u) << temp.Path();
+    const std::string archive = temp / (std::string(259 - directory - 4, 'n') + ".kq5");
+    ASSERT_EQ(259u, archive.size());
+    ASSERT_TRUE(WriteWholeFile(archive, BuildArchive(kEntries)));
+
+    const std::string longName = archive + std::string(100, 'x') + ".kq5";
+    EXPECT_TRUE(CheckArchive(longName.c_str()));
+    EXPECT_EQ(3, GetArchiveFileCount(longName.c_str()));
+}
+
+}  // namespace
