@@ -88,3 +88,40 @@ inline constexpr char kCompareContent[] =
 inline constexpr char kCompareByteDetail[] = "[0x%02X] [0x%02X]";
 inline constexpr char kCompareMemoryFailed[] =
     "比較用のメモリ(%s byte)が確保できません。\n処理を中止します。";
+
+// Creation: refusals and the overwrite question. Format fields: base name
+// and extension, or the output's name.
+inline constexpr char kKq5InputRefused[] =
+    "拡張子が '.kq5' のファイル(%s%s)は処理できません。\n拡張子を変更して下さい。";
+inline constexpr char kExeInputRefused[] =
+    "入力ファイル(%s%s)と同じファイルに出力できません。\nファイルの出力先を変更して下さい。";
+inline constexpr char kOutputExists[] = "出力ファイル(%s)が既に存在します。\n上書きしますか？";
+inline constexpr char kFileNotOutput[] = "ファイル(%s)を出力せずに終了します。";
+// Format fields: the input and its total size (directory block and files).
+inline constexpr char kInputTooLarge[] =
+    "入力(%s)の合計サイズ(%s byte)が大きすぎるため圧縮できません。\n処理を中止します。";
+// Format field: the name that does not fit.
+inline constexpr char kNameTooLong[] =
+    "ファイル名(%s)が長すぎるため処理できません。\n処理を中止します。";
+inline constexpr char kHeaderMemoryFailed[] =
+    "ヘッダ用のメモリ(%s byte)が確保できません。\n処理を中止します。";
+inline constexpr char kInputStatFailed[] = "ファイル(%s)が入力(stat)できません。\n処理を中止します。";
+inline constexpr char kSourceMemoryFailed[] =
+    "圧縮元のメモリ(%s byte)が確保できません。\n処理を中止します。";
+// Format fields: the base directory and the name.
+inline constexpr char kEntryOpenFailed[] = "ファイル(%s%s)が入力(fopen)できません。\n処理を中止します。";
+inline constexpr char kEntryReadFailed[] = "ファイル(%s%s)が入力(fread)できません。\n処理を中止します。";
+inline constexpr char kCodeTableFailed[] =
+    "入力データの偏りが大きくデータテーブルが作成できません。\n入力データを変更するか複数に分けてください。\n処理を中止します。";
+inline constexpr char kNotCompressible[] =
+    "入力データが少ないかデータが複雑なため圧縮できませんでした。\n圧縮ファイル(%s)の\nサイズは入力データより大きくなります。ファイルを出力しますか？。";
+// The creation's password entry.
+inline constexpr char kPasswordConfirmPrompt[] = "確認のため、もう一度入力して下さい。";
+inline constexpr char kPasswordsDiffer[] = "パスワードが一致しません。\nもう一度、入力し直してください。";
+inline constexpr char kPasswordEntryCancelled[] =
+    "パスワードが入力処理がキャンセルされました。\n処理を中止します。";
+// Status lines of the creation.
+inline constexpr char kInDirStatus[] = "InDir: %s (%s file: %s byte)";
+inline constexpr char kInFileCountedStatus[] = "InFile(%d/%d): %s (%s byte)";
+inline constexpr char kOutFileRatioStatus[] = "OutFile: %s (%s, %s byte)";
+inline constexpr char kOutFileNotCompressibleStatus[] = "OutFile: %s (圧縮不可:%s, %s byte)";

@@ -1,6 +1,7 @@
 #include "util/crt_files.h"
 
 #ifdef _WIN32
+#include <windows.h>
 #include <direct.h>
 #include <sys/stat.h>
 #include <sys/utime.h>
@@ -36,6 +37,20 @@ int FileStat(const char* path, FileStatus* status) {
 int SetModificationTime(const char* path, int64_t accessed, int64_t modified) {
     struct __utimbuf64 times = {accessed, modified};
     return _utime64(path, &times);
+}
+
+bool GetFileIdentity(const char* path, FileIdentity* identity) {
+    // A directory opens only with backup semantics; nothing is read or written.
+    HANDLE handle = CreateFileA(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return false;
+    BY_HANDLE_FILE_INFORMATION info;
+    bool known = GetFileInformationByHandle(handle, &info) != 0;
+    CloseHandle(handle);
+    if (!known) return false;
+    identity->volume = info.dwVolumeSerialNumber;
+    identity->index = static_cast<uint64_t>(info.nFileIndexHigh) << 32 | info.nFileIndexLow;
+    return true;
 }
 
 #else
@@ -78,6 +93,15 @@ int SetModificationTime(const char* path, int64_t accessed, int64_t modified) {
     if (!HostPath(path, host)) return -1;
     struct utimbuf times = {static_cast<time_t>(accessed), static_cast<time_t>(modified)};
     return utime(host.c_str(), &times);
+}
+
+bool GetFileIdentity(const char* path, FileIdentity* identity) {
+    std::string host;
+    struct stat info;
+    if (!HostPath(path, host) || stat(host.c_str(), &info) != 0) return false;
+    identity->volume = static_cast<uint64_t>(info.st_dev);
+    identity->index = static_cast<uint64_t>(info.st_ino);
+    return true;
 }
 
 #endif

@@ -16,3 +16,15 @@ int FileRemove(const char* path);                                               
 int FileStat(const char* path, FileStatus* status);                             // stat
 int MakeDirectory(const char* path);                                            // mkdir
 int SetModificationTime(const char* path, int64_t accessed, int64_t modified);  // utime
+
+// What tells two names of one directory apart from two directories: device
+// and inode on Linux, volume and file index on Windows. False when the
+// directory cannot be examined.
+struct FileIdentity {
+    uint64_t volume;
+    uint64_t index;
+    bool operator==(const FileIdentity& other) const {
+        return volume == other.volume && index == other.index;
+    }
+};
+bool GetFileIdentity(const char* path, FileIdentity* identity);

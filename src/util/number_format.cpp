@@ -43,14 +43,19 @@ void FormatElapsed(const ClockReading& start, const ClockReading& end, char* buf
 }
 
 std::string Thousands(int64_t n) {
-    char text[32];
-    // Sizes on disk may lie beyond what the 32-bit form holds.
-    if (n > INT32_MAX || n < INT32_MIN) {
-        std::snprintf(text, sizeof text, "%lld", static_cast<long long>(n));
-    } else {
+    if (n >= INT32_MIN && n <= INT32_MAX) {
+        char text[16];
         FormatThousands(static_cast<int32_t>(n), text, sizeof text);
+        return text;
     }
-    return text;
+    // Totals beyond 32 bits (sizes on disk, refused sums), grouped the same way.
+    std::string digits = std::to_string(n < 0 ? -n : n);
+    std::string text;
+    for (size_t i = 0; i < digits.size(); ++i) {
+        if (n > 0 && i > 0 && (digits.size() - i) % 3 == 0) text += ',';
+        text += digits[i];
+    }
+    return n < 0 ? "-" + text : text;
 }
 
 std::string FormatText(const char* format, ...) {

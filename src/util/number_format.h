@@ -20,7 +20,8 @@ void FormatThousands(int32_t n, char* buffer, size_t size);
 // Seconds from start to end with two decimals ("1.23").
 void FormatElapsed(const ClockReading& start, const ClockReading& end, char* buffer, size_t size);
 
-// FormatThousands as a string, for the format fields of the messages.
+// FormatThousands as a string, for the format fields of the messages; values
+// beyond 32 bits are grouped the same way.
 std::string Thousands(int64_t n);
 
 // printf into a string of whatever length the text needs.

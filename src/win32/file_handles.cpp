@@ -10,10 +10,13 @@
 #include <string>
 
 #include "host_names.h"
+#include "write_fault.h"
 #include "windows.h"
 
 using win32::SetLastErrorFromErrno;
 using win32::ToHostPath;
+
+int64_t win32::writeFileBudget = -1;
 
 namespace {
 
@@ -108,6 +111,14 @@ BOOL WriteFile(HANDLE file, const void* buffer, DWORD count, DWORD* written, LPV
     // stop early, so go on until all is written or an error comes.
     const char* bytes = static_cast<const char*>(buffer);
     DWORD done = 0;
+    if (win32::writeFileBudget >= 0 && count > win32::writeFileBudget) {
+        // The test's full disk: what fits goes out, the rest fails.
+        DWORD fits = static_cast<DWORD>(win32::writeFileBudget);
+        if (WriteFile(file, buffer, fits, written, nullptr)) SetLastError(ERROR_DISK_FULL);
+        win32::writeFileBudget = 0;
+        return FALSE;
+    }
+    if (win32::writeFileBudget >= 0) win32::writeFileBudget -= count;
     while (done < count) {
         ssize_t put = write(handle->fd, bytes + done, count - done);
         if (put < 0 && errno == EINTR) continue;

@@ -13,7 +13,17 @@ int ScriptedInteraction::AskYesNo(const char* text) {
 
 const char* ScriptedInteraction::AskPassword(const char* prompt) {
     Record("password", prompt);
+    if (!passwords.empty()) {
+        answered = passwords.front();
+        passwords.pop_front();
+        return answered.c_str();
+    }
     return password.c_str();
+}
+
+void ScriptedInteraction::ShowStatus(const char* text) {
+    Record("status", text);
+    if (onStatus) onStatus(text);
 }
 
 int ScriptedInteraction::SetUpperProgress(int percent) {

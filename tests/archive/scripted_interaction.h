@@ -3,6 +3,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,14 +21,18 @@ class ScriptedInteraction : public Interaction {
     int AskYesNo(const char* text) override;
     const char* AskPassword(const char* prompt) override;
     void BeginProgress(int decoding) override { Record("begin", std::to_string(decoding)); }
-    void ShowStatus(const char* text) override { Record("status", text); }
+    void ShowStatus(const char* text) override;
     int SetUpperProgress(int percent) override;
     int SetLowerProgress(int percent) override;
 
     // Answers to the questions in order (0 Yes, 1 No); Yes when none is left,
     // and Yes without asking under yesToAll.
     std::deque<int> answers;
+    // Answers to the password requests in order; then password every time.
+    std::deque<std::string> passwords;
     std::string password;
+    // Called with every status line as it is shown.
+    std::function<void(const std::string&)> onStatus;
     // The progress update (counted from 1) that reports a cancellation; 0 never.
     int cancelAt = 0;
 
@@ -40,4 +45,5 @@ class ScriptedInteraction : public Interaction {
   private:
     void Record(const char* kind, const std::string& text) { calls.push_back({kind, text}); }
     int progressCalls = 0;
+    std::string answered;
 };

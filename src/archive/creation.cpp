@@ -1,0 +1,337 @@
+#include "archive/creation.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <new>
+
+#include "archive/archive_format.h"
+#include "archive/file_byte_sink.h"
+#include "archive/file_list.h"
+#include "archive/path_parts.h"
+#include "archive/public_password.h"
+#include "codec/owned_array.h"
+#include "codec/stream_encoder.h"
+#include "ui/interaction.h"
+#include "ui/messages.h"
+#include "util/crt_files.h"
+#include "util/number_format.h"
+
+namespace {
+
+constexpr int64_t kLargestTotal = INT64_C(0x80000000);  // the format's sizes stay below 2^31
+
+// The key and check byte of the password the user enters (twice). False
+// after a notice when no key comes of it.
+bool ObtainKey(Interaction& interaction, int passwordMode, PasswordKey* key) {
+    std::string password;
+    for (;;) {
+        password = interaction.AskPassword(kPasswordPrompt);
+        if (password.empty()) {
+            interaction.ShowInfo(kPasswordNotEntered);
+            return false;
+        }
+        std::string again = interaction.AskPassword(kPasswordConfirmPrompt);
+        if (again.empty()) {
+            interaction.ShowInfo(kPasswordNotEntered);
+            return false;
+        }
+        if (password == again) break;
+        if (interaction.AskYesNo(kPasswordsDiffer) != 0) {
+            interaction.ShowInfo(kPasswordEntryCancelled);
+            return false;
+        }
+    }
+    if (ReadPublicPassword(password, key)) return true;
+    *key = DeriveKey(password.data(), password.size());
+    if (passwordMode == 2) {
+        // The archive opens with the public password shown, not with the
+        // password typed.
+        const std::string published = MakePublicPassword(*key);
+        interaction.ShowInfo(FormatText(kExtractionPasswordNotice, published.c_str()).c_str());
+        *key = DeriveKey(published.data(), published.size());
+    }
+    return true;
+}
+
+// The directory block of the list: sizes, times, then the names. -1 after
+// a message; the sum and the largest size on success.
+int BuildDirectory(Interaction& interaction, const FileList& list, const char* inputPath,
+                   OwnedArray<uint8_t>& block, int64_t* blockSize, int64_t* sum,
+                   int32_t* largest) {
+    const int64_t n = static_cast<int64_t>(list.names.size());
+    int64_t size = 8 * n;
+    for (const std::string& name : list.names) size += static_cast<int64_t>(name.size()) + 1;
+    if (size >= kLargestTotal) {
+        interaction.ShowWarning(FormatText(kInputTooLarge, inputPath, Thousands(size).c_str()).c_str());
+        return -1;
+    }
+    if (!block.Allocate(static_cast<uint32_t>(size))) {
+        interaction.ShowWarning(FormatText(kHeaderMemoryFailed, Thousands(size).c_str()).c_str());
+        return -1;
+    }
+    *sum = 0;
+    *largest = 0;
+    for (int64_t i = 0; i < n; ++i) {
+        const std::string path = list.baseDir + list.names[static_cast<size_t>(i)];
+        FileStatus status;
+        if (FileStat(path.c_str(), &status) != 0) {
+            interaction.ShowWarning(FormatText(kInputStatFailed, path.c_str()).c_str());
+            return -1;
+        }
+        *sum += status.size;
+        if (status.size >= kLargestTotal || size + *sum >= kLargestTotal) {
+            interaction.ShowWarning(
+                FormatText(kInputTooLarge, inputPath, Thousands(size + *sum).c_str()).c_str());
+            return -1;
+        }
+        *largest = std::max(*largest, static_cast<int32_t>(status.size));
+        WriteBigEndian32(static_cast<uint32_t>(status.size), block.Data() + 4 * i);
+        WriteBigEndian32(static_cast<uint32_t>(status.modified), block.Data() + 4 * (n + i));
+    }
+    uint8_t* names = block.Data() + 8 * n;
+    for (const std::string& name : list.names) {
+        std::memcpy(names, name.c_str(), name.size() + 1);
+        names += name.size() + 1;
+    }
+    *blockSize = size;
+    return 0;
+}
+
+// Progress of the coding, 0 to 100.
+int Percent(int64_t coded, int64_t totalSize) {
+    if (totalSize <= 0) return 100;
+    return static_cast<int>(std::clamp<int64_t>((coded * 100 + totalSize / 2) / totalSize, 0, 100));
+}
+
+// One run of the driver over its opened output; the output is moved to its
+// name by the caller when this returns 0.
+struct CreationRun {
+    CreationRequest& request;
+    Interaction& interaction;
+    FileList list;
+    OwnedArray<uint8_t> block;
+    int64_t blockSize = 0;
+    int64_t sum = 0;
+    int32_t largest = 0;
+    int32_t sizeOf(size_t i) const {
+        return static_cast<int32_t>(ReadBigEndian32(block.Data() + 4 * i));
+    }
+};
+
+// Reads the files of one data segment into the buffer, in order.
+int ReadSegment(CreationRun& run, int32_t first, int32_t end, uint8_t* buffer) {
+    const int32_t n = static_cast<int32_t>(run.list.names.size());
+    for (int32_t i = first; i < end; ++i) {
+        const std::string& name = run.list.names[static_cast<size_t>(i)];
+        const int32_t size = run.sizeOf(static_cast<size_t>(i));
+        FILE* file = FileOpen((run.list.baseDir + name).c_str(), "rb");
+        if (!file) {
+            run.interaction.ShowWarning(
+                FormatText(kEntryOpenFailed, run.list.baseDir.c_str(), name.c_str()).c_str());
+            return -1;
+        }
+        run.interaction.ShowStatus(
+            FormatText(kInFileCountedStatus, i + 1, n, name.c_str(), Thousands(size).c_str()).c_str());
+        // No more than the recorded size, whatever the file holds by now.
+        size_t got = std::fread(buffer, 1, static_cast<size_t>(size), file);
+        std::fclose(file);
+        if (got != static_cast<size_t>(size)) {
+            run.interaction.ShowWarning(
+                FormatText(kEntryReadFailed, run.list.baseDir.c_str(), name.c_str()).c_str());
+            return -1;
+        }
+        buffer += size;
+    }
+    return 0;
+}
+
+// Stub, header, stream and trailer into the sink's open output.
+int WriteArchive(CreationRun& run, FileByteSink& sink, const PasswordKey& key) {
+    CreationRequest& request = run.request;
+    Interaction& interaction = run.interaction;
+    int32_t stubLength = 0;
+    if (request.stubPath) {
+        // A stub that cannot be read is left out: the archive still opens
+        // through its trailer.
+        if (FILE* stub = FileOpen(request.stubPath, "rb")) {
+            uint8_t piece[4096];
+            size_t got;
+            while ((got = std::fread(piece, 1, sizeof piece, stub)) > 0) {
+                sink.WriteDirect(piece, static_cast<DWORD>(got));
+            }
+            std::fclose(stub);
+        }
+        stubLength = sink.bytesWritten;
+    }
+
+    const int32_t n = static_cast<int32_t>(run.list.names.size());
+    const int64_t totalSize = run.blockSize + run.sum;
+    ArchiveHeader header;
+    header.flags = static_cast<uint8_t>((request.passwordMode ? kFlagPassword : 0) |
+                                        (request.fullUpdate ? kFlagFullUpdate : 0) |
+                                        (request.largeMode ? kFlagLargeMode : 0));
+    header.checkByte = key.checkByte;
+    header.totalSize = static_cast<int32_t>(totalSize);
+    header.directorySize = static_cast<int32_t>(run.blockSize);
+    header.fileCount = n;
+    uint8_t headerBytes[kHeaderSize];
+    EncodeHeader(header, headerBytes);
+    sink.WriteDirect(headerBytes, kHeaderSize);
+
+    OwnedArray<uint8_t> buffer;
+    if (!buffer.Allocate(static_cast<uint32_t>(run.largest))) {
+        interaction.ShowWarning(FormatText(kSourceMemoryFailed, Thousands(run.largest).c_str()).c_str());
+        return -1;
+    }
+    std::unique_ptr<StreamEncoder> encoder(
+        new (std::nothrow) StreamEncoder(sink, request.fullUpdate != 0, request.largeMode != 0));
+    if (!encoder) {
+        interaction.ShowWarning(kCodeTableFailed);
+        return -1;
+    }
+    encoder->Reset(run.block.Data(), static_cast<int32_t>(run.blockSize));
+    encoder->EncodeUntil(static_cast<int32_t>(run.blockSize));
+
+    std::vector<int32_t> sizes(static_cast<size_t>(n));
+    for (int32_t i = 0; i < n; ++i) sizes[static_cast<size_t>(i)] = run.sizeOf(static_cast<size_t>(i));
+    const int64_t step = std::max<int64_t>(totalSize / 100, 20000);
+    int64_t done = 0;
+    for (int32_t first = 0; first < n;) {
+        const int32_t end = SegmentEnd(sizes.data(), n, first, run.largest);
+        if (ReadSegment(run, first, end, buffer.Data()) != 0) return -1;
+        int64_t length = 0;
+        for (int32_t i = first; i < end; ++i) length += sizes[static_cast<size_t>(i)];
+        encoder->Reset(buffer.Data(), static_cast<int32_t>(length));
+        for (int64_t pos = 0; pos < length;) {
+            if (interaction.SetUpperProgress(Percent(done + pos, totalSize)) == 1) return -2;
+            pos = std::min(pos + step, length);
+            encoder->EncodeUntil(static_cast<int32_t>(pos));
+        }
+        done += length;
+        first = end;
+    }
+    interaction.SetUpperProgress(100);  // the upper bar simply ends full
+    if (encoder->Finish()) {
+        interaction.ShowWarning(kCodeTableFailed);
+        return -1;
+    }
+    encoder.reset();  // the last bytes of the stream go out now
+
+    if (sink.sinkState == FileByteSink::writeFailed) {
+        interaction.ShowWarning(FormatText(kOutputWriteFailed, request.outputPath.c_str()).c_str());
+        return -1;
+    }
+    if (sink.sinkState == FileByteSink::cancelled) return -2;
+    if (request.stubPath) {
+        uint8_t trailer[kTrailerSize];
+        WriteBigEndian32(static_cast<uint32_t>(sink.bytesWritten - stubLength), trailer);
+        sink.WriteDirect(trailer, kTrailerSize);
+    }
+    // The header and trailer too: an archive with a piece missing is no archive.
+    if (sink.sinkState != FileByteSink::ok || !sink.output.Close()) {
+        interaction.ShowWarning(FormatText(kOutputWriteFailed, request.outputPath.c_str()).c_str());
+        return -1;
+    }
+    return 0;
+}
+
+}  // namespace
+
+int CreateArchive(CreationRequest& request, const char* inputPath) {
+    Interaction& interaction = *request.interaction;
+    const PathParts input = SplitPath(inputPath);
+    if (input.extension == ".kq5" || input.extension == ".KQ5") {
+        interaction.ShowWarning(
+            FormatText(kKq5InputRefused, input.baseName.c_str(), input.extension.c_str()).c_str());
+        return -1;
+    }
+    if (request.stubPath && (input.extension == ".exe" || input.extension == ".EXE")) {
+        interaction.ShowWarning(
+            FormatText(kExeInputRefused, input.baseName.c_str(), input.extension.c_str()).c_str());
+        return -1;
+    }
+    const std::string outputDir = request.outputDir ? request.outputDir : input.directory;
+    request.outputPath = outputDir + input.baseName + (request.stubPath ? ".exe" : ".kq5");
+    const char* output = request.outputPath.c_str();
+    FileStatus existing;
+    if (FileStat(output, &existing) == 0 &&
+        interaction.AskYesNo(FormatText(kOutputExists, output).c_str()) != 0) {
+        interaction.ShowInfo(FormatText(kFileNotOutput, output).c_str());
+        return -1;
+    }
+    const ClockReading start = ReadClock();
+
+    CreationRun run{request, interaction, FileList(interaction, input.directory), {}, 0, 0, 0};
+    if (run.list.Gather(input.fileName) != 0) return -1;
+    if (BuildDirectory(interaction, run.list, inputPath, run.block, &run.blockSize, &run.sum,
+                       &run.largest) != 0) {
+        return -1;
+    }
+    const int32_t n = static_cast<int32_t>(run.list.names.size());
+    const int64_t totalSize = run.blockSize + run.sum;
+    interaction.BeginProgress(0);
+    if (n > 1) {
+        interaction.ShowStatus(FormatText(kInDirStatus, inputPath, Thousands(n).c_str(),
+                                          Thousands(run.sum).c_str())
+                                   .c_str());
+    }
+
+    // The archive is written under a temporary name beside the output and
+    // takes the output's name only when complete: an earlier file of that
+    // name survives every failure and every cancel.
+    char temporary[MAX_PATH];
+    FileByteSink sink(interaction);
+    if (GetTempFileNameA(outputDir.empty() ? "." : outputDir.c_str(), "kq5", 0, temporary) == 0) {
+        interaction.ShowWarning(FormatText(kOutputOpenFailed, output).c_str());
+        return -1;
+    }
+    if (!sink.output.Create(temporary)) {
+        FileRemove(temporary);
+        interaction.ShowWarning(FormatText(kOutputOpenFailed, output).c_str());
+        return -1;
+    }
+    PasswordKey key;
+    if (request.passwordMode != 0) {
+        if (!ObtainKey(interaction, request.passwordMode, &key)) return -1;
+        sink.key = key.key;
+    }
+    int written = WriteArchive(run, sink, key);
+    if (written != 0) {
+        sink.output.Discard();
+        return written;
+    }
+
+    const int32_t outputSize = sink.bytesWritten;
+    const std::string ratio =
+        run.sum == 0 ? std::string("0.0%")
+                     : FormatText("%2.1f%%", static_cast<double>(outputSize) / run.sum * 100);
+    interaction.SetLowerProgress(100);
+    if (outputSize >= totalSize) {
+        interaction.ShowStatus(FormatText(kOutFileNotCompressibleStatus, output, ratio.c_str(),
+                                          Thousands(outputSize).c_str())
+                                   .c_str());
+        if (interaction.AskYesNo(FormatText(kNotCompressible, output).c_str()) != 0) {
+            FileRemove(temporary);
+            interaction.ShowInfo(FormatText(kFileNotOutput, output).c_str());
+            return -1;
+        }
+    } else {
+        interaction.ShowStatus(
+            FormatText(kOutFileRatioStatus, output, ratio.c_str(), Thousands(outputSize).c_str())
+                .c_str());
+    }
+    if (!MoveFileExA(temporary, output, MOVEFILE_REPLACE_EXISTING)) {
+        FileRemove(temporary);
+        interaction.ShowWarning(FormatText(kOutputOpenFailed, output).c_str());
+        return -1;
+    }
+    if (outputSize < totalSize) {
+        char elapsed[32];
+        FormatElapsed(start, ReadClock(), elapsed, sizeof elapsed);
+        interaction.ShowInfo(FormatText(kCreationFinished, elapsed).c_str());
+    }
+    return 0;
+}

@@ -1,0 +1,463 @@
+// Creation: refusals, naming, the overwrite question, the password entry,
+// the layout of what is written, progress, cancel and the failures that must
+// leave an older output as it was.
+#include "archive/creation.h"
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "archive/archive_reader.h"
+#include "archive/file_list.h"
+#include "archive/public_password.h"
+#include "archive_builder.h"
+#include "scripted_interaction.h"
+#include "test_files.h"
+#include "ui/messages.h"
+#include "util/crt_files.h"
+#include "util/file_system.h"
+#include "util/number_format.h"
+#ifndef _WIN32
+#include "win32/write_fault.h"
+#endif
+
+namespace {
+
+std::string Lead(const char* format) {
+    std::string text = format;
+    return text.substr(0, text.find('%'));
+}
+
+bool StartsWith(const std::string& text, const std::string& start) {
+    return text.compare(0, start.size(), start) == 0;
+}
+
+// Text that compresses well, so that no not-compressible question comes.
+std::string Compressible(size_t size) {
+    std::string text;
+    for (int i = 0; text.size() < size; ++i) text += "line " + std::to_string(i % 50) + " of the text\n";
+    return text.substr(0, size);
+}
+
+std::vector<std::string> Listing(const std::string& directory) {
+    std::vector<std::string> names;
+    WIN32_FIND_DATAA data;
+    HANDLE find = FindFirstFileA((directory + "*").c_str(), &data);
+    if (find == INVALID_HANDLE_VALUE) return names;
+    do {
+        std::string name = data.cFileName;
+        if (name != "." && name != "..") names.push_back(name);
+    } while (FindNextFileA(find, &data));
+    FindClose(find);
+    return names;
+}
+
+class CreationTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        for (const char* d : {"in", "out", "x"}) ASSERT_TRUE(CreateDirectoryA((temp / d).c_str(), nullptr));
+    }
+    void Put(const std::string& name, const std::string& bytes, int64_t time = 1500000000) {
+        std::string path = in + name;
+        PathString directory(SplitDirectory(path).c_str());
+        if (directory.Text()[0] != '\0') CreateDirectoryChain(directory);
+        ASSERT_TRUE(WriteWholeFile(path, bytes));
+        ASSERT_EQ(0, SetModificationTime(path.c_str(), time, time));
+    }
+    static std::string SplitDirectory(const std::string& path) { return path.substr(0, path.rfind('\\') + 1); }
+
+    int Create(const std::string& input, ScriptedInteraction& user, int passwordMode = 0,
+               const char* stub = nullptr, int fullUpdate = 0, int largeMode = 0) {
+        request = CreationRequest();
+        request.interaction = &user;
+        request.outputDir = out.c_str();
+        request.stubPath = stub;
+        request.passwordMode = passwordMode;
+        request.fullUpdate = fullUpdate;
+        request.largeMode = largeMode;
+        return CreateArchive(request, (in + input).c_str());
+    }
+    // Opens the archive with the password and extracts it into x\; 0 when
+    // every file came out, -1 otherwise.
+    int ExtractWith(const std::string& archive, const std::string& password) {
+        DeleteTree(PathString(x.substr(0, x.size() - 1).c_str()));
+        CreateDirectoryA(x.c_str(), nullptr);
+        ScriptedInteraction reader;
+        reader.password = password;
+        reader.yesToAll = true;
+        ArchiveReader opened(reader, x.c_str());
+        return opened.Extract(archive.c_str());
+    }
+    // The entries the reader must find: the input's files in the scan's order.
+    std::vector<Entry> EntriesOf(const std::string& input) {
+        ScriptedInteraction quiet;
+        FileList list(quiet, in);
+        EXPECT_EQ(0, list.Gather(input));
+        std::vector<Entry> entries;
+        for (const std::string& name : list.names) {
+            FileStatus status;
+            EXPECT_EQ(0, FileStat((in + name).c_str(), &status));
+            entries.push_back({name, ReadWholeFile(in + name), static_cast<int32_t>(status.modified)});
+        }
+        return entries;
+    }
+    void ExpectExtracted(const std::vector<Entry>& entries) {
+        for (const Entry& e : entries) {
+            SCOPED_TRACE(e.name);
+            EXPECT_EQ(e.data, ReadWholeFile(x + e.name));
+            FileStatus status;
+            ASSERT_EQ(0, FileStat((x + e.name).c_str(), &status));
+            EXPECT_EQ(e.time, status.modified);
+        }
+    }
+
+    TempDirectory temp;
+    const std::string in = temp / "in\\";
+    const std::string out = temp / "out\\";
+    const std::string x = temp / "x\\";
+    CreationRequest request;
+};
+
+TEST_F(CreationTest, ATreeBecomesAnArchiveThatExtractsExactly) {
+    Put("docs\\a.txt", Compressible(3000), 1400000000);
+    Put("docs\\.hidden", "hidden files are archived too", 1400000002);
+    Put("docs\\sub\\deep\\b.txt", Compressible(100), 1400000004);
+    Put("docs\\empty.txt", "", 1400000006);
+    for (int i = 0; i < 40; ++i) {
+        std::string name = "docs\\many\\f";
+        name += std::to_string(i);
+        Put(name, Compressible(static_cast<size_t>(i) * 10));
+    }
+    ASSERT_TRUE(CreateDirectoryA((in + "docs\\nothing").c_str(), nullptr));
+    const std::vector<Entry> entries = EntriesOf("docs");
+    ASSERT_EQ(44u, entries.size());
+
+    ScriptedInteraction user;
+    ASSERT_EQ(0, Create("docs", user));
+    EXPECT_EQ(out + "docs.kq5", request.outputPath);
+    ASSERT_EQ(0, ExtractWith(request.outputPath, ""));
+    ExpectExtracted(entries);
+    EXPECT_FALSE(Exists(x + "docs\\nothing")) << "empty directories are not stored";
+
+    int64_t sum = 0;
+    for (const Entry& e : entries) sum += static_cast<int64_t>(e.data.size());
+    std::vector<std::string> status = user.Texts("status");
+    ASSERT_GE(status.size(), 46u);
+    EXPECT_EQ(FormatText(kInDirStatus, (in + "docs").c_str(), "44", Thousands(sum).c_str()), status[0]);
+    EXPECT_EQ(FormatText(kInFileCountedStatus, 1, 44, entries[0].name.c_str(),
+                         Thousands(static_cast<int64_t>(entries[0].data.size())).c_str()),
+              status[1]);
+    FileStatus archive;
+    ASSERT_EQ(0, FileStat(request.outputPath.c_str(), &archive));
+    const std::string ratio = FormatText("%2.1f%%", static_cast<double>(archive.size) / sum * 100);
+    EXPECT_EQ(FormatText(kOutFileRatioStatus, request.outputPath.c_str(), ratio.c_str(),
+                         Thousands(archive.size).c_str()),
+              status.back());
+    EXPECT_EQ("0", user.calls[0].text) << "progress begun for coding";
+    EXPECT_EQ("100", user.Texts("upper").back());
+    EXPECT_EQ("100", user.Texts("lower").back());
+    ASSERT_EQ(1u, user.Texts("info").size());
+    EXPECT_TRUE(StartsWith(user.Texts("info")[0], Lead(kCreationFinished)));
+    EXPECT_TRUE(user.Texts("warning").empty());
+    EXPECT_EQ(std::vector<std::string>{"docs.kq5"}, Listing(out)) << "no temporary file stays";
+}
+
+TEST_F(CreationTest, WhatIsWrittenIsExactlyTheFormatsLayout) {
+    Put("one\\a.txt", Compressible(5000));
+    Put("one\\b.bin", std::string("\0\xFF\x80 binary", 10));
+    Put("one\\c", "");
+    const std::vector<Entry> entries = EntriesOf("one");
+    const std::string stub = "MZ the stub program\x01\x02";
+    ASSERT_TRUE(WriteWholeFile(temp / "stub.exe", stub));
+    const std::string stubPath = temp / "stub.exe";
+    struct Case {
+        const char* what;
+        int fullUpdate, largeMode, passwordMode;
+        const char* stub;
+    } cases[] = {
+        {"plain", 0, 0, 0, nullptr},
+        {"full update", 1, 0, 0, nullptr},
+        {"large mode", 0, 1, 0, nullptr},
+        {"both modes, password", 1, 1, 1, nullptr},
+        {"self-extracting", 0, 0, 0, stubPath.c_str()},
+        {"self-extracting, stub unreadable", 0, 0, 0, "missing-stub.exe"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScriptedInteraction user;
+        user.password = "pw";
+        ASSERT_EQ(0, Create("one", user, c.passwordMode, c.stub, c.fullUpdate, c.largeMode));
+        BuildOptions options;
+        options.flags = static_cast<uint8_t>((c.fullUpdate ? kFlagFullUpdate : 0) | (c.largeMode ? kFlagLargeMode : 0));
+        options.password = c.passwordMode ? "pw" : "";
+        options.selfExtracting = c.stub != nullptr;
+        options.stub = c.stub == stubPath.c_str() ? stub : "";
+        EXPECT_EQ(BuildArchive(entries, options), ReadWholeFile(request.outputPath));
+        ASSERT_EQ(0, ExtractWith(request.outputPath, "pw"));
+        ExpectExtracted(entries);
+        FileRemove(request.outputPath.c_str());
+    }
+}
+
+TEST_F(CreationTest, InputsThatCannotBeArchivedAreRefusedByTheirExtension) {
+    const std::string stub = temp / "stub.exe";
+    ASSERT_TRUE(WriteWholeFile(stub, "MZ"));
+    struct Case {
+        const char* input;
+        bool withStub;
+        const char* refusal;  // nullptr: archived
+        const char* baseName;
+        const char* extension;
+    } cases[] = {
+        {"a.kq5", false, kKq5InputRefused, "a", ".kq5"},
+        {"b.KQ5", false, kKq5InputRefused, "b", ".KQ5"},
+        {"c.Kq5", false, nullptr, "c", ".Kq5"},
+        {"d.exe", true, kExeInputRefused, "d", ".exe"},
+        {"e.EXE", true, kExeInputRefused, "e", ".EXE"},
+        {"f.exe", false, nullptr, "f", ".exe"},
+        {"g.kq5.txt", false, nullptr, "g.kq5", ".txt"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.input);
+        Put(c.input, Compressible(2000));
+        ScriptedInteraction user;
+        int result = Create(c.input, user, 0, c.withStub ? stub.c_str() : nullptr);
+        if (c.refusal) {
+            EXPECT_EQ(-1, result);
+            EXPECT_EQ(std::vector<std::string>{FormatText(c.refusal, c.baseName, c.extension)},
+                      user.Texts("warning"));
+            EXPECT_TRUE(user.Texts("status").empty());
+        } else {
+            EXPECT_EQ(0, result);
+            EXPECT_EQ(out + c.baseName + (c.withStub ? ".exe" : ".kq5"), request.outputPath);
+            EXPECT_TRUE(Exists(request.outputPath));
+        }
+    }
+}
+
+TEST_F(CreationTest, AnExistingOutputIsReplacedOnlyWhenTheUserSaysSo) {
+    Put("a.txt", Compressible(4000));
+    ASSERT_TRUE(WriteWholeFile(out + "a.kq5", "the older archive"));
+    ScriptedInteraction no;
+    no.answers = {1};
+    EXPECT_EQ(-1, Create("a.txt", no));
+    EXPECT_EQ(std::vector<std::string>{FormatText(kOutputExists, (out + "a.kq5").c_str())},
+              no.Texts("question"));
+    EXPECT_EQ(std::vector<std::string>{FormatText(kFileNotOutput, (out + "a.kq5").c_str())},
+              no.Texts("info"));
+    EXPECT_EQ("the older archive", ReadWholeFile(out + "a.kq5"));
+
+    ScriptedInteraction yes;
+    EXPECT_EQ(0, Create("a.txt", yes));
+    EXPECT_EQ(0, ExtractWith(out + "a.kq5", ""));
+    EXPECT_EQ(Compressible(4000), ReadWholeFile(x + "a.txt"));
+    EXPECT_EQ(std::vector<std::string>{"a.kq5"}, Listing(out));
+}
+
+TEST_F(CreationTest, WhatDoesNotGetSmallerIsKeptOnlyOnYes) {
+    ASSERT_TRUE(CreateDirectoryA((in + "void").c_str(), nullptr));
+    ASSERT_TRUE(CreateDirectoryA((in + "void\\also-empty").c_str(), nullptr));
+    for (int answer : {1, 0}) {
+        SCOPED_TRACE(answer);
+        ScriptedInteraction user;
+        user.answers = {answer};
+        EXPECT_EQ(answer == 0 ? 0 : -1, Create("void", user));
+        const std::string output = out + "void.kq5";
+        ASSERT_EQ(1u, user.Texts("question").size());
+        EXPECT_EQ(FormatText(kNotCompressible, output.c_str()), user.Texts("question")[0]);
+        // No bytes at all: the ratio is a fixed text.
+        EXPECT_TRUE(StartsWith(user.Texts("status").back(),
+                               FormatText(kOutFileNotCompressibleStatus, output.c_str(), "0.0%", "")
+                                   .substr(0, output.size() + 22)));
+        EXPECT_NE(std::string::npos, user.Texts("status").back().find("0.0%"));
+        if (answer == 0) {
+            EXPECT_TRUE(user.Texts("info").empty());
+            ArchiveReader reader(user, nullptr);
+            ASSERT_EQ(0, reader.Open(output.c_str()));
+            EXPECT_EQ(0, reader.fileCount);
+        } else {
+            EXPECT_EQ(std::vector<std::string>{FormatText(kFileNotOutput, output.c_str())},
+                      user.Texts("info"));
+            EXPECT_TRUE(Listing(out).empty());
+        }
+    }
+}
+
+TEST_F(CreationTest, PasswordEntryAndThePasswordThatOpensTheArchive) {
+    Put("p.txt", Compressible(6000));
+    const std::string japanese = "秘密の言葉";
+    const std::string publicOfSecret = MakePublicPassword(DeriveKey("secret", 6));
+    const std::string notice = FormatText(kExtractionPasswordNotice, publicOfSecret.c_str());
+    struct Case {
+        const char* what;
+        int mode;
+        std::deque<std::string> typed;
+        std::deque<int> answers;
+        int result;
+        std::vector<std::string> infos;  // besides the finishing text
+        size_t requests;
+        std::string opens;       // the password that opens it
+        std::string doesNotOpen;
+    } cases[] = {
+        {"-p", 1, {"secret", "secret"}, {}, 0, {}, 2, "secret", "other"},
+        {"-p, retyped", 1, {"secret", "typo", "secret", "secret"}, {0}, 0, {}, 4, "secret", "typo"},
+        {"-p, differing, given up", 1, {"secret", "typo"}, {1}, -1, {kPasswordEntryCancelled}, 2, "", ""},
+        {"-p, nothing entered", 1, {""}, {}, -1, {kPasswordNotEntered}, 1, "", ""},
+        {"-p, no confirmation", 1, {"secret", ""}, {}, -1, {kPasswordNotEntered}, 2, "", ""},
+        {"-p, Japanese", 1, {japanese, japanese}, {}, 0, {}, 2, japanese, "secret"},
+        {"-P", 2, {"secret", "secret"}, {}, 0, {notice}, 2, publicOfSecret, "secret"},
+        {"-p with a public password", 1, {publicOfSecret, publicOfSecret}, {}, 0, {}, 2, "secret", publicOfSecret},
+        {"-P with a public password", 2, {publicOfSecret, publicOfSecret}, {}, 0, {}, 2, "secret", publicOfSecret},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FileRemove((out + "p.kq5").c_str());
+        ScriptedInteraction user;
+        user.passwords = c.typed;
+        user.answers = c.answers;
+        EXPECT_EQ(c.result, Create("p.txt", user, c.mode));
+        std::vector<std::string> requests = user.Texts("password");
+        ASSERT_EQ(c.requests, requests.size());
+        for (size_t i = 0; i < requests.size(); ++i) {
+            EXPECT_EQ(i % 2 == 0 ? kPasswordPrompt : kPasswordConfirmPrompt, requests[i]);
+        }
+        std::vector<std::string> infos = user.Texts("info");
+        if (c.result == 0) {
+            ASSERT_FALSE(infos.empty());
+            EXPECT_TRUE(StartsWith(infos.back(), Lead(kCreationFinished)));
+            infos.pop_back();
+        }
+        EXPECT_EQ(c.infos, infos);
+        if (c.result != 0) {
+            EXPECT_TRUE(Listing(out).empty());
+            continue;
+        }
+        EXPECT_EQ(-1, ExtractWith(out + "p.kq5", c.doesNotOpen));
+        ASSERT_EQ(0, ExtractWith(out + "p.kq5", c.opens));
+        EXPECT_EQ(Compressible(6000), ReadWholeFile(x + "p.txt"));
+    }
+}
+
+TEST_F(CreationTest, CancelAtEitherBarLeavesTheOlderOutputAlone) {
+    Put("big.txt", Compressible(300000));
+    ScriptedInteraction full;
+    ASSERT_EQ(0, Create("big.txt", full));
+    // Where the bars were updated, in the order of all progress calls.
+    std::vector<std::string> bars;
+    for (const InteractionCall& call : full.calls) {
+        if (call.kind == "upper" || call.kind == "lower") bars.push_back(call.kind);
+    }
+    ASSERT_TRUE(WriteWholeFile(out + "big.kq5", "the older archive"));
+    for (const char* bar : {"upper", "lower"}) {
+        SCOPED_TRACE(bar);
+        size_t at = std::find(bars.begin(), bars.end(), bar) - bars.begin();
+        ASSERT_LT(at, bars.size());
+        ScriptedInteraction user;
+        user.cancelAt = static_cast<int>(at) + 1;
+        EXPECT_EQ(-2, Create("big.txt", user));
+        EXPECT_TRUE(user.Texts("warning").empty());
+        EXPECT_EQ("the older archive", ReadWholeFile(out + "big.kq5"));
+        EXPECT_EQ(std::vector<std::string>{"big.kq5"}, Listing(out));
+    }
+}
+
+TEST_F(CreationTest, AFileThatChangesAfterTheScanIsReadToItsRecordedSize) {
+    Put("moving.txt", Compressible(5000));
+    for (bool shrink : {false, true}) {
+        SCOPED_TRACE(shrink);
+        Put("moving.txt", Compressible(5000));
+        FileRemove((out + "moving.kq5").c_str());
+        ScriptedInteraction user;
+        // Between the scan and the read: the file is opened already.
+        user.onStatus = [&](const std::string& line) {
+            if (StartsWith(line, "InFile(")) {
+                WriteWholeFile(in + "moving.txt", shrink ? "short" : Compressible(9000));
+            }
+        };
+        int result = Create("moving.txt", user);
+        if (shrink) {
+            EXPECT_EQ(-1, result);
+            EXPECT_EQ(std::vector<std::string>{FormatText(kEntryReadFailed, in.c_str(), "moving.txt")},
+                      user.Texts("warning"));
+            EXPECT_TRUE(Listing(out).empty());
+        } else {
+            ASSERT_EQ(0, result);
+            ASSERT_EQ(0, ExtractWith(out + "moving.kq5", ""));
+            EXPECT_EQ(Compressible(9000).substr(0, 5000), ReadWholeFile(x + "moving.txt"));
+        }
+    }
+}
+
+TEST_F(CreationTest, AnInputThatCannotBeReadStopsWithItsMessage) {
+    ScriptedInteraction user;
+    EXPECT_EQ(-1, Create("missing.txt", user));
+    EXPECT_EQ(std::vector<std::string>{FormatText(kInputStatFailed, (in + "missing.txt").c_str())},
+              user.Texts("warning"));
+    EXPECT_TRUE(Listing(out).empty());
+    ScriptedInteraction blocked;
+    request.outputDir = nullptr;
+    Put("a.txt", Compressible(3000));
+    CreationRequest intoMissing;
+    intoMissing.interaction = &blocked;
+    const std::string nowhere = temp / "no\\such\\dir\\";
+    intoMissing.outputDir = nowhere.c_str();
+    EXPECT_EQ(-1, CreateArchive(intoMissing, (in + "a.txt").c_str()));
+    EXPECT_EQ(std::vector<std::string>{FormatText(kOutputOpenFailed, (nowhere + "a.kq5").c_str())},
+              blocked.Texts("warning"));
+}
+
+#ifndef _WIN32
+// A full disk: the stand-in's WriteFile runs out of room (natively only).
+TEST_F(CreationTest, AShortWriteIsReportedAndLeavesNoFile) {
+    Put("a.txt", Compressible(50000));
+    ASSERT_TRUE(WriteWholeFile(out + "a.kq5", "the older archive"));
+    for (int64_t room : {0, 10, 21, 300}) {
+        SCOPED_TRACE(room);
+        ScriptedInteraction user;
+        win32::writeFileBudget = room;
+        int result = Create("a.txt", user);
+        win32::writeFileBudget = -1;
+        EXPECT_EQ(-1, result);
+        EXPECT_EQ(std::vector<std::string>{FormatText(kOutputWriteFailed, (out + "a.kq5").c_str())},
+                  user.Texts("warning"));
+        EXPECT_EQ("the older archive", ReadWholeFile(out + "a.kq5"));
+        EXPECT_EQ(std::vector<std::string>{"a.kq5"}, Listing(out));
+    }
+}
+
+// Sizes the format cannot hold, in sparse files (natively only).
+TEST_F(CreationTest, TotalsOfTwoGigabytesAreRefusedBeforeAnythingIsWritten) {
+    auto sparse = [&](const std::string& name, int64_t size) {
+        FILE* file = FileOpen((in + name).c_str(), "wb");
+        ASSERT_NE(nullptr, file);
+        ASSERT_EQ(0, fseeko(file, size - 1, SEEK_SET));
+        ASSERT_EQ('x', std::fputc('x', file));
+        ASSERT_EQ(0, std::fclose(file));
+    };
+    sparse("huge.bin", INT64_C(0x80000000));
+    ASSERT_TRUE(CreateDirectoryA((in + "halves").c_str(), nullptr));
+    sparse("halves\\1", INT64_C(0x40000000));
+    sparse("halves\\2", INT64_C(0x40000000));
+    struct Case {
+        const char* input;
+        int64_t total;
+    } cases[] = {
+        {"huge.bin", INT64_C(0x80000000) + 8 + 9},
+        {"halves", INT64_C(0x80000000) + 16 + 2 * 9},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.input);
+        ScriptedInteraction user;
+        EXPECT_EQ(-1, Create(c.input, user));
+        EXPECT_EQ(std::vector<std::string>{FormatText(kInputTooLarge, (in + c.input).c_str(),
+                                                      Thousands(c.total).c_str())},
+                  user.Texts("warning"));
+        EXPECT_TRUE(Listing(out).empty());
+    }
+}
+#endif
+
+}  // namespace
