@@ -12,17 +12,7 @@
 #include "host_names.h"
 #include "windows.h"
 
-namespace {
-
-// Copies a result text the way the system calls do: the length without the
-// NUL when it fits, otherwise the size needed with the NUL.
-DWORD ReturnText(const std::string& text, DWORD size, LPSTR buffer) {
-    if (text.size() + 1 > size) return static_cast<DWORD>(text.size() + 1);
-    std::memcpy(buffer, text.c_str(), text.size() + 1);
-    return static_cast<DWORD>(text.size());
-}
-
-}  // namespace
+using win32::ReturnText;
 
 DWORD GetTempPathA(DWORD size, LPSTR buffer) {
     const char* tmp = std::getenv("TMPDIR");

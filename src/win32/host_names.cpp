@@ -4,6 +4,7 @@
 #include <iconv.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include "windows.h"
 
@@ -57,6 +58,12 @@ bool ToWindowsText(const std::string& hostText, std::string& windowsText) {
     // Trail bytes of code page 932 start at 0x40, so every 0x2F is a separator.
     std::replace(windowsText.begin(), windowsText.end(), '/', '\\');
     return true;
+}
+
+DWORD ReturnText(const std::string& text, DWORD size, LPSTR buffer) {
+    if (text.size() + 1 > size) return static_cast<DWORD>(text.size() + 1);
+    std::memcpy(buffer, text.c_str(), text.size() + 1);
+    return static_cast<DWORD>(text.size());
 }
 
 void SetLastErrorFromErrno(int error) {

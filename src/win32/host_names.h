@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "windows.h"
+
 namespace win32 {
 
 // A Windows path as the host path to hand to the file system. False (and
@@ -16,5 +18,9 @@ bool ToWindowsText(const std::string& hostText, std::string& windowsText);
 
 // Sets the thread's last error from errno after a failed host call.
 void SetLastErrorFromErrno(int error);
+
+// Copies a result text the way the system calls do: the length without the
+// NUL when it fits, otherwise the size needed with the NUL.
+DWORD ReturnText(const std::string& text, DWORD size, LPSTR buffer);
 
 }  // namespace win32

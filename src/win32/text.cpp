@@ -3,6 +3,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "windows.h"
 
@@ -64,4 +65,40 @@ int wsprintfA(LPSTR buffer, LPCSTR format, ...) {
     int written = std::vsnprintf(buffer, 1025, format, args);
     va_end(args);
     return written > 1024 ? 1024 : written;
+}
+
+namespace {
+
+// The text as CompareStringA weighs it: with ignoreCase, single-byte ASCII
+// letters in lower case; a double-byte character is copied as it is, since
+// its trail byte may look like an ASCII letter.
+std::string Folded(LPCSTR text, int length, bool ignoreCase) {
+    size_t size = length < 0 ? std::strlen(text) : static_cast<size_t>(length);
+    std::string folded(text, size);
+    for (size_t i = 0; i < size; ++i) {
+        if (IsDBCSLeadByte(static_cast<BYTE>(folded[i])) && i + 1 < size) {
+            ++i;
+        } else if (ignoreCase && folded[i] >= 'A' && folded[i] <= 'Z') {
+            folded[i] = static_cast<char>(folded[i] - 'A' + 'a');
+        }
+    }
+    return folded;
+}
+
+}  // namespace
+
+int CompareStringA(LCID locale, DWORD flags, LPCSTR a, int lengthA, LPCSTR b, int lengthB) {
+    // Other locales and flags are valid on Windows but not stood in for:
+    // refused rather than guessed, with the errors of invalid ones.
+    if (a == nullptr || b == nullptr || locale != LOCALE_USER_DEFAULT) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    if ((flags & ~static_cast<DWORD>(NORM_IGNORECASE)) != 0) {
+        SetLastError(ERROR_INVALID_FLAGS);
+        return 0;
+    }
+    bool ignoreCase = flags == NORM_IGNORECASE;
+    int order = Folded(a, lengthA, ignoreCase).compare(Folded(b, lengthB, ignoreCase));
+    return order < 0 ? CSTR_LESS_THAN : order == 0 ? CSTR_EQUAL : CSTR_GREATER_THAN;
 }

@@ -12,6 +12,7 @@ typedef int BOOL;
 typedef unsigned char BYTE;
 typedef unsigned short WORD;
 typedef uint32_t DWORD;
+typedef DWORD LCID;
 typedef unsigned int UINT;
 typedef long LONG;
 typedef char CHAR;
@@ -45,6 +46,12 @@ typedef struct HWND__* HWND;
 #define OPEN_EXISTING 3
 #define MOVEFILE_REPLACE_EXISTING 0x00000001
 
+#define LOCALE_USER_DEFAULT 0x0400
+#define NORM_IGNORECASE 0x00000001
+#define CSTR_LESS_THAN 1
+#define CSTR_EQUAL 2
+#define CSTR_GREATER_THAN 3
+
 #define ERROR_SUCCESS 0
 #define ERROR_FILE_NOT_FOUND 2
 #define ERROR_PATH_NOT_FOUND 3
@@ -63,6 +70,7 @@ typedef struct HWND__* HWND;
 #define ERROR_DIR_NOT_EMPTY 145
 #define ERROR_ALREADY_EXISTS 183
 #define ERROR_FILENAME_EXCED_RANGE 206
+#define ERROR_INVALID_FLAGS 1004
 #define ERROR_NO_UNICODE_TRANSLATION 1113
 #define ERROR_DISK_FULL 112
 
@@ -96,6 +104,9 @@ int lstrlenA(LPCSTR text);
 LPSTR lstrcpyA(LPSTR destination, LPCSTR source);
 LPSTR lstrcpynA(LPSTR destination, LPCSTR source, int size);
 int wsprintfA(LPSTR buffer, LPCSTR format, ...);
+// LOCALE_USER_DEFAULT with flags 0 or NORM_IGNORECASE only; ignoring case
+// folds ASCII letters, never a trail byte. Unequal texts order by bytes.
+int CompareStringA(LCID locale, DWORD flags, LPCSTR a, int lengthA, LPCSTR b, int lengthB);
 
 // Files and directories
 DWORD GetFileAttributesA(LPCSTR path);
@@ -122,3 +133,11 @@ DWORD GetTempPathA(DWORD size, LPSTR buffer);
 UINT GetTempFileNameA(LPCSTR directory, LPCSTR prefix, UINT unique, LPSTR name);
 DWORD GetCurrentDirectoryA(DWORD size, LPSTR buffer);
 BOOL SetCurrentDirectoryA(LPCSTR path);
+
+// Name resolution. A full path starts with "\" (the root of the host file
+// system, as GetCurrentDirectoryA shows it) or with a drive name "C:".
+DWORD GetFullPathNameA(LPCSTR name, DWORD size, LPSTR buffer, LPSTR* filePart);
+DWORD SearchPathA(LPCSTR path, LPCSTR fileName, LPCSTR extension, DWORD size, LPSTR buffer,
+                  LPSTR* filePart);
+// The executable's path; module must be null.
+DWORD GetModuleFileNameA(HMODULE module, LPSTR buffer, DWORD size);

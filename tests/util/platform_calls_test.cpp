@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -300,6 +301,311 @@ TEST(PlatformCallsTest, MoveFileExAReplacesOnlyWhenAskedAndNeverADirectory) {
     EXPECT_TRUE(Exists(temp / "source"));
 }
 
+// Changes the current directory for one test and puts the previous one back,
+// also when the test stops early.
+class CurrentDirectoryScope {
+  public:
+    explicit CurrentDirectoryScope(const std::string& directory) {
+        GetCurrentDirectoryA(MAX_PATH, previous);
+        changed = SetCurrentDirectoryA(directory.c_str());
+    }
+    ~CurrentDirectoryScope() { SetCurrentDirectoryA(previous); }
+    CurrentDirectoryScope(const CurrentDirectoryScope&) = delete;
+    CurrentDirectoryScope& operator=(const CurrentDirectoryScope&) = delete;
+    bool changed;
+
+  private:
+    char previous[MAX_PATH];
+};
+
+// Puts a directory first on PATH for one test, in the platform's form:
+// ";"-separated Windows paths, or ":"-separated host paths on Linux.
+class PathVariableScope {
+  public:
+    explicit PathVariableScope(const std::string& directory) {
+#ifdef _WIN32
+        std::vector<char> old(32767);
+        DWORD length = GetEnvironmentVariableA("PATH", old.data(), static_cast<DWORD>(old.size()));
+        previous.assign(old.data(), length < old.size() ? length : 0);
+        SetEnvironmentVariableA("PATH", (directory + ";" + previous).c_str());
+#else
+        const char* old = std::getenv("PATH");
+        previous = old ? old : "";
+        std::string host;
+        win32::ToHostPath(directory.c_str(), host);
+        setenv("PATH", (host + ":" + previous).c_str(), 1);
+#endif
+    }
+    ~PathVariableScope() {
+#ifdef _WIN32
+        SetEnvironmentVariableA("PATH", previous.c_str());
+#else
+        setenv("PATH", previous.c_str(), 1);
+#endif
+    }
+    PathVariableScope(const PathVariableScope&) = delete;
+    PathVariableScope& operator=(const PathVariableScope&) = delete;
+
+  private:
+    std::string previous;
+};
+
+// Checks a successful result of GetFullPathNameA or SearchPathA: the length,
+// the text, and filePart at the start of the expected last component (or
+// null when the path ends with a separator).
+void ExpectPath(const std::string& full, const char* lastComponent, DWORD length,
+                const char* buffer, const char* filePart) {
+    EXPECT_EQ(full.size(), length);
+    EXPECT_EQ(full, buffer);
+    if (lastComponent == nullptr) {
+        EXPECT_EQ(nullptr, filePart);
+    } else {
+        EXPECT_EQ(buffer + full.size() - std::strlen(lastComponent), filePart);
+    }
+}
+
+TEST(PlatformCallsTest, GetFullPathNameAResolvesNamesAsText) {
+    // Fixture: the current directory is "here" inside the temporary one, so
+    // that ".." has a known name. No name below it needs to exist.
+    TempDirectory temp;
+    ASSERT_TRUE(CreateDirectoryA((temp / "here").c_str(), nullptr));
+    CurrentDirectoryScope scope(temp / "here");
+    ASSERT_TRUE(scope.changed);
+    const std::string here = temp / "here";
+    const std::string parent = temp.Path().substr(0, temp.Path().size() - 1);
+    const std::string parentName = parent.substr(parent.rfind('\\') + 1);
+    const std::string root = here.substr(0, here.find('\\') + 1);  // "\" here, "C:\" on Windows
+    struct Case {
+        std::string name;
+        std::string full;
+        const char* lastComponent;  // null: the path ends with a separator
+    };
+    const Case cases[] = {
+        {"a", here + "\\a", "a"},
+        {".", here, "here"},
+        {"..", parent, parentName.c_str()},
+        {".\\a\\.\\b", here + "\\a\\b", "b"},
+        {"a\\b\\..\\..\\c", here + "\\c", "c"},
+        {"..\\here\\x", here + "\\x", "x"},
+        {"a/b\\\\c", here + "\\a\\b\\c", "c"},
+        {"a\\", here + "\\a\\", nullptr},
+        {"a\\..\\", here + "\\", nullptr},
+        // Windows trims one period off a directory's name and every period
+        // and space off the last name.
+        {"name.", here + "\\name", "name"},
+        {"name. .", here + "\\name", "name"},
+        {"dir.\\x", here + "\\dir\\x", "x"},
+        // 表 is 0x95 0x5C: its trail byte is no separator.
+        {"表", here + "\\表", "表"},
+        {"表\\x", here + "\\表\\x", "x"},
+        {"表\\", here + "\\表\\", nullptr},
+        {"表.", here + "\\表", "表"},
+        {temp / "abs\\..\\y", temp / "y", "y"},
+        {"\\..\\..\\x", root + "x", "x"},
+        {"\\", root, nullptr},
+        {"C:\\a\\..\\b\\.", "C:\\b", "b"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        char buffer[MAX_PATH];
+        char* filePart = buffer;
+        DWORD length = GetFullPathNameA(c.name.c_str(), MAX_PATH, buffer, &filePart);
+        ExpectPath(c.full, c.lastComponent, length, buffer, filePart);
+    }
+
+    char buffer[MAX_PATH];
+    const DWORD needed = static_cast<DWORD>(here.size() + 3);  // here + "\a" + NUL
+    EXPECT_EQ(needed, GetFullPathNameA("a", needed - 1, buffer, nullptr)) << "too small by one";
+    EXPECT_EQ(needed - 1, GetFullPathNameA("a", needed, buffer, nullptr)) << "fits exactly";
+    EXPECT_EQ(here + "\\a", buffer);
+    EXPECT_EQ(0u, GetFullPathNameA("", MAX_PATH, buffer, nullptr));
+}
+
+TEST(PlatformCallsTest, SearchPathALooksInTheGivenDirectoriesWithTheExtensionRule) {
+    // Fixture: the current directory "here" and a directory "other" that is
+    // searched only when given.
+    TempDirectory temp;
+    for (const char* directory : {"here", "here\\sub", "here\\folder", "other", "other\\sub"})
+        ASSERT_TRUE(CreateDirectoryA((temp / directory).c_str(), nullptr));
+    for (const char* file :
+         {"here\\f.txt", "here\\plain", "here\\sub\\s.txt", "other\\o.txt", "other\\sub\\p.txt"})
+        ASSERT_TRUE(WriteWholeFile(temp / file, ""));
+    CurrentDirectoryScope scope(temp / "here");
+    ASSERT_TRUE(scope.changed);
+    const std::string here = temp / "here", other = temp / "other";
+    const std::string list = temp / "none;" + other;
+    const std::string absolute = temp / "here\\f.txt";
+    struct Case {
+        const char* path;
+        const char* name;
+        const char* extension;
+        std::string found;  // empty: not found
+    };
+    const Case cases[] = {
+        {nullptr, "f.txt", nullptr, here + "\\f.txt"},
+        // The extension goes only to a name without one, and then only the
+        // name with it is looked for.
+        {nullptr, "f", ".txt", here + "\\f.txt"},
+        {nullptr, "f.txt", ".bin", here + "\\f.txt"},
+        {nullptr, "plain", ".txt", ""},
+        {nullptr, "sub\\s", ".txt", here + "\\sub\\s.txt"},
+        {nullptr, "sub\\..\\f.txt", nullptr, here + "\\f.txt"},
+        {nullptr, ".\\sub\\s.txt", nullptr, here + "\\sub\\s.txt"},
+        {nullptr, "folder", nullptr, here + "\\folder"},  // Windows finds a directory too
+        {nullptr, "missing", nullptr, ""},
+        // A given path replaces the default order, the current directory too.
+        {other.c_str(), "o.txt", nullptr, other + "\\o.txt"},
+        {other.c_str(), "f.txt", nullptr, ""},
+        {list.c_str(), "o.txt", nullptr, other + "\\o.txt"},
+        // A relative name with a directory part is looked up in each
+        // directory; one that starts with ".\" only in the current one.
+        {other.c_str(), "sub\\p.txt", nullptr, other + "\\sub\\p.txt"},
+        {other.c_str(), ".\\sub\\p.txt", nullptr, ""},
+        {other.c_str(), absolute.c_str(), nullptr, absolute},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.path ? c.path : "(default)") + " " + c.name);
+        char buffer[MAX_PATH];
+        char* filePart = buffer;
+        SetLastError(ERROR_SUCCESS);
+        DWORD length = SearchPathA(c.path, c.name, c.extension, MAX_PATH, buffer, &filePart);
+        if (c.found.empty()) {
+            EXPECT_EQ(0u, length);
+            EXPECT_EQ(static_cast<DWORD>(ERROR_FILE_NOT_FOUND), GetLastError());
+        } else {
+            std::string last = c.found.substr(c.found.rfind('\\') + 1);
+            ExpectPath(c.found, last.c_str(), length, buffer, filePart);
+        }
+    }
+
+    char buffer[MAX_PATH];
+    const DWORD needed = static_cast<DWORD>(here.size() + 7);  // here + "\f.txt" + NUL
+    EXPECT_EQ(needed, SearchPathA(nullptr, "f.txt", nullptr, needed - 1, buffer, nullptr));
+    EXPECT_EQ(needed - 1, SearchPathA(nullptr, "f.txt", nullptr, needed, buffer, nullptr));
+}
+
+TEST(PlatformCallsTest, SearchPathAWithoutAPathLooksBesideTheProgramThenHereThenInPath) {
+    // Fixture: the same names in more than one place of the order, so that
+    // the first place wins: a copy of the program's name in the current
+    // directory, and "both.txt" here and in a directory on PATH.
+    char program[MAX_PATH];
+    DWORD programLength = GetModuleFileNameA(nullptr, program, MAX_PATH);
+    ASSERT_GT(programLength, 0u);
+    ASSERT_LT(programLength, static_cast<DWORD>(MAX_PATH));
+    const std::string programName = std::strrchr(program, '\\') + 1;
+    TempDirectory temp;
+    for (const char* directory : {"here", "on path", "on path\\sub"})
+        ASSERT_TRUE(CreateDirectoryA((temp / directory).c_str(), nullptr));
+    for (const std::string& file :
+         {"here\\" + programName, std::string("here\\both.txt"), std::string("on path\\both.txt"),
+          std::string("on path\\only.txt"), std::string("on path\\sub\\deep.txt")})
+        ASSERT_TRUE(WriteWholeFile(temp / file, ""));
+    CurrentDirectoryScope scope(temp / "here");
+    ASSERT_TRUE(scope.changed);
+    PathVariableScope path(temp / "on path");
+    struct Case {
+        std::string name;
+        std::string found;  // empty: not found
+    };
+    const Case cases[] = {
+        {programName, program},
+        {"both.txt", temp / "here\\both.txt"},
+        {"only.txt", temp / "on path\\only.txt"},
+        {"sub\\deep.txt", temp / "on path\\sub\\deep.txt"},
+        {"nowhere.txt", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        char buffer[MAX_PATH];
+        SetLastError(ERROR_SUCCESS);
+        DWORD length = SearchPathA(nullptr, c.name.c_str(), nullptr, MAX_PATH, buffer, nullptr);
+        if (c.found.empty()) {
+            EXPECT_EQ(0u, length);
+            EXPECT_EQ(static_cast<DWORD>(ERROR_FILE_NOT_FOUND), GetLastError());
+        } else {
+            EXPECT_EQ(c.found.size(), length);
+            EXPECT_EQ(c.found, buffer);
+        }
+    }
+}
+
+TEST(PlatformCallsTest, GetModuleFileNameANamesTheProgramAndCutsItToTheBuffer) {
+    char path[MAX_PATH];
+    DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
+    ASSERT_GT(length, 5u);
+    ASSERT_LT(length, static_cast<DWORD>(MAX_PATH));
+    EXPECT_EQ(std::strlen(path), length);
+    DWORD attributes = GetFileAttributesA(path);
+    EXPECT_NE(INVALID_FILE_ATTRIBUTES, attributes);
+    EXPECT_EQ(0u, attributes & FILE_ATTRIBUTE_DIRECTORY);
+    char full[MAX_PATH];
+    EXPECT_EQ(length, GetFullPathNameA(path, MAX_PATH, full, nullptr)) << "a full path already";
+    EXPECT_STREQ(path, full);
+
+    for (DWORD size : {DWORD{1}, DWORD{5}, length, length + 1}) {
+        SCOPED_TRACE("size " + std::to_string(size));
+        char buffer[MAX_PATH + 1];
+        std::memset(buffer, '#', sizeof buffer);
+        SetLastError(ERROR_SUCCESS);
+        DWORD result = GetModuleFileNameA(nullptr, buffer, size);
+        if (size > length) {
+            EXPECT_EQ(length, result);
+            EXPECT_STREQ(path, buffer);
+            continue;
+        }
+        EXPECT_EQ(size, result);
+        EXPECT_EQ(static_cast<DWORD>(ERROR_INSUFFICIENT_BUFFER), GetLastError());
+        EXPECT_EQ(std::string(path, size - 1), std::string(buffer, size - 1));
+#ifndef _WIN32
+        // As documented since Windows Vista, the cut text ends with the NUL;
+        // Wine copies size characters without one, as Windows XP did.
+        EXPECT_EQ('\0', buffer[size - 1]);
+#endif
+        EXPECT_EQ('#', buffer[size]) << "nothing written past the buffer";
+    }
+}
+
+TEST(PlatformCallsTest, CompareStringAIgnoresAsciiCaseButNeverATrailByte) {
+    struct Case {
+        const char* a;
+        int lengthA;
+        const char* b;
+        DWORD flags;
+        bool equal;
+    };
+    const Case cases[] = {
+        {"Archive.KQ5", -1, "archive.kq5", NORM_IGNORECASE, true},
+        {"Archive.KQ5", -1, "archive.kq5", 0, false},
+        {"archive.kq5", -1, "archive.kq5", 0, true},
+        {"abc", -1, "abd", NORM_IGNORECASE, false},
+        {"abc", -1, "abcd", NORM_IGNORECASE, false},
+        {"abcdef", 3, "ABC", NORM_IGNORECASE, true},
+        {"", -1, "", 0, true},
+        // ア (0x83 0x41) and ヂ (0x83 0x61): trail bytes that look like "A" and "a".
+        {"\x83\x41", -1, "\x83\x61", NORM_IGNORECASE, false},
+        // After 表 (0x95 0x5C), before ア: letters are letters again.
+        {"表A", -1, "表a", NORM_IGNORECASE, true},
+        {"a\x83\x41", -1, "A\x83\x41", NORM_IGNORECASE, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.a) + " / " + c.b + " flags " + std::to_string(c.flags));
+        int forward = CompareStringA(LOCALE_USER_DEFAULT, c.flags, c.a, c.lengthA, c.b, -1);
+        int backward = CompareStringA(LOCALE_USER_DEFAULT, c.flags, c.b, -1, c.a, c.lengthA);
+        if (c.equal) {
+            EXPECT_EQ(CSTR_EQUAL, forward);
+            EXPECT_EQ(CSTR_EQUAL, backward);
+        } else {
+            EXPECT_TRUE(forward == CSTR_LESS_THAN || forward == CSTR_GREATER_THAN) << forward;
+            EXPECT_EQ(4 - forward, backward) << "one order both ways";
+        }
+    }
+    SetLastError(ERROR_SUCCESS);
+    EXPECT_EQ(0, CompareStringA(LOCALE_USER_DEFAULT, 0, nullptr, -1, "a", -1));
+    EXPECT_EQ(static_cast<DWORD>(ERROR_INVALID_PARAMETER), GetLastError());
+    EXPECT_EQ(0, CompareStringA(LOCALE_USER_DEFAULT, 0x80000000, "a", -1, "a", -1));
+    EXPECT_EQ(static_cast<DWORD>(ERROR_INVALID_FLAGS), GetLastError());
+}
+
 // Natively only: Wine run by root leaves the check to open(2), which lets
 // root write a read-only file, so the Windows behaviour cannot be seen there.
 #ifndef _WIN32
@@ -410,6 +716,15 @@ TEST(PlatformCallsTest, ArgumentsTheStandInDoesNotImplementAreRejected) {
                              2 /* MOVEFILE_COPY_ALLOWED */));
     EXPECT_EQ(static_cast<DWORD>(ERROR_INVALID_PARAMETER), GetLastError());
     EXPECT_TRUE(Exists(temp / "source"));
+
+    EXPECT_EQ(0, CompareStringA(0x0411 /* Japanese */, 0, "a", -1, "a", -1));
+    EXPECT_EQ(static_cast<DWORD>(ERROR_INVALID_PARAMETER), GetLastError());
+    EXPECT_EQ(0, CompareStringA(LOCALE_USER_DEFAULT, 0x00020000 /* NORM_IGNOREWIDTH */, "a", -1,
+                                "a", -1));
+    EXPECT_EQ(static_cast<DWORD>(ERROR_INVALID_FLAGS), GetLastError());
+    char path[MAX_PATH];
+    EXPECT_EQ(0u, GetModuleFileNameA(reinterpret_cast<HMODULE>(path), path, MAX_PATH))
+        << "only the program's own module";
 }
 
 TEST(PlatformCallsTest, MoveFileExANeverReplacesAReadOnlyFile) {
