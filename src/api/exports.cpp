@@ -6,19 +6,20 @@
 #include <commctrl.h>
 
 #include "api/archive_queries.h"
+#include "api/kq5_command.h"
 #include "api/library_state.h"
 
 namespace {
 const WORD libraryVersion = 7;
 }
 
-int WINAPI Kq5(HWND, LPCSTR, LPSTR output, DWORD outputSize) {
+int WINAPI Kq5(HWND window, LPCSTR command, LPSTR output, DWORD outputSize) {
     ++runningCount;
     // The caller always gets an empty text back: the library writes nothing else.
-    if (outputSize != 0) output[0] = '\0';
-    int result = -1;
+    if (output && outputSize != 0) output[0] = '\0';
+    int result = RunKq5Command(window, command);
     --runningCount;
-    return result;
+    return result >= 0 ? 0 : -1;
 }
 
 WORD WINAPI Kq5GetVersion() {

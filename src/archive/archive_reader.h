@@ -26,6 +26,9 @@ class ArchiveReader {
     // Extracts or compares the whole archive: 0 done, -1 after a message,
     // -2 cancelled at the progress bar.
     int Extract(const char* archivePath);
+    // Decodes the whole archive and writes nothing: 0 intact, -1 after a
+    // message, -2 cancelled.
+    int Test(const char* archivePath);
 
     const ArchiveDirectory* Directory() const { return directory.get(); }
 
@@ -34,11 +37,16 @@ class ArchiveReader {
     int32_t directorySize = 0;
     int32_t fileCount = 0;
     int32_t dataSize = 0;
+    // Whether the last Extract compared instead of writing.
+    bool compared = false;
 
   private:
     int LocateHeader(const char* archivePath, uint8_t header[]);
     int DecodeDirectory();
+    // What a run does with each decoded file.
+    enum class Pass { extract, compare, test };
     int ExtractOpened(const char* archivePath);
+    int DecodeFiles(const char* archivePath, Pass pass);
     int WriteEntry(int32_t i, const uint8_t* data);
     void WarnDamaged(DecodeStatus status, bool compareMode);
 

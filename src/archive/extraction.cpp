@@ -14,8 +14,6 @@
 
 namespace {
 
-enum class Mode { extract, compare, none };
-
 // Creates the directories of fullDirectory below outputDir, one level at a
 // time; outputDir itself is never created. 0, or -1 after a message.
 int CreateDirectories(Interaction& interaction, const std::string& outputDir,
@@ -49,6 +47,12 @@ int ArchiveReader::Extract(const char* archivePath) {
     int opened = Open(archivePath);
     if (opened != 0) return opened;
     return ExtractOpened(archivePath);
+}
+
+int ArchiveReader::Test(const char* archivePath) {
+    int opened = Open(archivePath);
+    if (opened != 0) return opened;
+    return DecodeFiles(archivePath, Pass::test);
 }
 
 // Writes entry i from its decoded bytes. The file is written under a
@@ -92,8 +96,7 @@ int ArchiveReader::WriteEntry(int32_t i, const uint8_t* data) {
 }
 
 int ArchiveReader::ExtractOpened(const char* archivePath) {
-    const PathParts archive = SplitPath(archivePath);
-    if (!hasOutputDir) outputDir = archive.directory;
+    if (!hasOutputDir) outputDir = SplitPath(archivePath).directory;
     const ArchiveDirectory& entries = *directory;
 
     // Every name is checked before anything is written or compared.
@@ -109,18 +112,24 @@ int ArchiveReader::ExtractOpened(const char* archivePath) {
         FileStatus status;
         if (FileStat((outputDir + name).c_str(), &status) == 0) ++existing;
     }
-    Mode mode = Mode::extract;
-    if (existing > 0) {
-        if (interaction.AskYesNo(FormatText(kFilesExist, Thousands(existing).c_str()).c_str()) != 0) {
-            mode = interaction.AskYesNo(kAskCompare) == 0 ? Mode::compare : Mode::none;
+    Pass pass = Pass::extract;
+    if (existing > 0 &&
+        interaction.AskYesNo(FormatText(kFilesExist, Thousands(existing).c_str()).c_str()) != 0) {
+        if (interaction.AskYesNo(kAskCompare) != 0) {
+            interaction.ShowInfo(kEndWithoutOutput);
+            return -1;
         }
+        pass = Pass::compare;
     }
-    if (mode == Mode::none) {
-        interaction.ShowInfo(kEndWithoutOutput);
-        return -1;
-    }
-    const bool compare = mode == Mode::compare;
+    compared = pass == Pass::compare;
+    return DecodeFiles(archivePath, pass);
+}
 
+// Decodes the data segment by segment and hands each file to the pass.
+int ArchiveReader::DecodeFiles(const char* archivePath, Pass pass) {
+    const PathParts archive = SplitPath(archivePath);
+    const ArchiveDirectory& entries = *directory;
+    const bool compare = pass == Pass::compare;
     OwnedArray<uint8_t> buffer;
     if (!buffer.Allocate(static_cast<uint32_t>(entries.largestSize))) {
         interaction.ShowWarning(
@@ -136,7 +145,7 @@ int ArchiveReader::ExtractOpened(const char* archivePath) {
             .c_str());
     interaction.SetUpperProgress(100);  // the upper bar simply stands full
     const ClockReading start = ReadClock();
-    if (fileCount > 1) {
+    if (fileCount > 1 && pass != Pass::test) {
         interaction.ShowStatus(FormatText(compare ? kCompDirStatus : kOutDirStatus,
                                           outputDir.c_str(), Thousands(fileCount).c_str(),
                                           Thousands(dataSize).c_str())
@@ -164,7 +173,7 @@ int ArchiveReader::ExtractOpened(const char* archivePath) {
         done += length;
 
         const uint8_t* data = buffer.Data();
-        for (int32_t i = first; i < end; ++i) {
+        for (int32_t i = first; i < end && pass != Pass::test; ++i) {
             const char* format = compare ? kCompFileStatus : kOutFileStatus;
             interaction.ShowStatus(FormatText(format, i + 1, fileCount, entries.names[i].c_str(),
                                               Thousands(entries.sizes[i]).c_str())
@@ -181,6 +190,7 @@ int ArchiveReader::ExtractOpened(const char* archivePath) {
         first = end;
     }
     interaction.SetLowerProgress(100);
+    if (pass == Pass::test) return 0;
 
     char elapsed[32];
     FormatElapsed(start, ReadClock(), elapsed, sizeof elapsed);

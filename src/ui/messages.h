@@ -125,3 +125,12 @@ inline constexpr char kInDirStatus[] = "InDir: %s (%s file: %s byte)";
 inline constexpr char kInFileCountedStatus[] = "InFile(%d/%d): %s (%s byte)";
 inline constexpr char kOutFileRatioStatus[] = "OutFile: %s (%s, %s byte)";
 inline constexpr char kOutFileNotCompressibleStatus[] = "OutFile: %s (圧縮不可:%s, %s byte)";
+// The private working directory of the library could not be made.
+inline constexpr char kNoWorkDirectory[] = "作業ディレクトリが作成できません。\n処理を中止します。";
+
+// The self-extractor's own notices. Format fields: the argument; the number
+// of files and the directory.
+inline constexpr char kStubUsage[] =
+    "引数(%s)が正しくありません。\n使い方: [-y] [-i] [-pパスワード] [出力先\\]";
+inline constexpr char kStubExtracted[] = "%s 個のファイルを %s に展開しました。";
+inline constexpr char kStubNothingExtracted[] = "ファイルは展開されませんでした。";

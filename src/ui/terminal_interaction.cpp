@@ -105,8 +105,10 @@ const char* TerminalInteraction::AskPassword(const char* prompt) {
         return passwordBuffer;
     }
     EraseLine();
-    Write(ToTerminalEncoding(prompt, terminal.encoding) + " ");
+    // Echo goes off before the prompt shows: what is typed once the prompt
+    // is there is never flushed away.
     if (terminal.setEcho) terminal.setEcho(terminal.input, false);
+    Write(ToTerminalEncoding(prompt, terminal.encoding) + " ");
     bool ended = false;
     std::string typed = ReadLine(ended);
     if (terminal.setEcho) terminal.setEcho(terminal.input, true);

@@ -1,0 +1,208 @@
+#include "api/dispatch.h"
+
+#include <windows.h>
+
+#include <cstring>
+
+#include "api/library_state.h"
+#include "archive/archive_reader.h"
+#include "archive/creation.h"
+#include "ui/interaction.h"
+#include "ui/messages.h"
+#include "util/file_system.h"
+#include "util/number_format.h"
+
+namespace {
+
+// Names are handed on in buffers of MAX_PATH bytes. One that does not fit
+// is refused, never cut: a cut name would read or write some other file.
+// The warning names its beginning.
+void RefuseLongName(Interaction& interaction, const char* name) {
+    std::string beginning;
+    for (const char* at = name; *at && at - name < 64; at = CharNextA(at)) {
+        beginning.append(at, static_cast<size_t>(CharNextA(at) - at));
+    }
+    interaction.ShowWarning(FormatText(kNameTooLong, (beginning + "...").c_str()).c_str());
+}
+
+bool Fits(Interaction& interaction, const char* name) {
+    if (std::strlen(name) < MAX_PATH) return true;
+    RefuseLongName(interaction, name);
+    return false;
+}
+
+// The full path of a name, or false after a warning when it does not fit.
+bool FullPath(Interaction& interaction, const std::string& name, PathString& full) {
+    char buffer[MAX_PATH];
+    DWORD length = GetFullPathNameA(name.c_str(), MAX_PATH, buffer, nullptr);
+    if (length == 0 || length >= MAX_PATH) {
+        RefuseLongName(interaction, name.c_str());
+        return false;
+    }
+    full.Assign(buffer);
+    return true;
+}
+
+// The base directory followed by the token, unless the token names a drive.
+PathString InputPath(const PathString& baseDir, const std::string& token) {
+    if (token.size() > 1 && token[1] == ':') return PathString(token.c_str());
+    PathString path(baseDir);
+    path.Append(token.c_str());
+    return path;
+}
+
+bool HasWorkDirectory(Interaction& interaction) {
+    if (workDirectory.Text()[0] != '\0') return true;
+    interaction.ShowWarning(kNoWorkDirectory);
+    return false;
+}
+
+int Extract(const CommandLine& line, const PreparedCommand& prepared, Interaction& interaction,
+            const std::function<void()>& closeProgress) {
+    if (!Fits(interaction, prepared.baseDir.Text())) return -1;
+    ArchiveReader reader(interaction, prepared.baseDir.Text());
+    int result = reader.Extract(line.tokens[static_cast<size_t>(line.archiveIndex)].c_str());
+    closeProgress();
+    return result;
+}
+
+CreationRequest MakeRequest(const PreparedCommand& prepared, Interaction& interaction,
+                            const CommandLine& line, const char* outputDir) {
+    CreationRequest request;
+    request.interaction = &interaction;
+    request.outputDir = outputDir;
+    request.stubPath = prepared.hasStub ? prepared.stubPath.c_str() : nullptr;
+    request.passwordMode = line.passwordMode;
+    return request;
+}
+
+int CreateFromOne(const CommandLine& line, const PreparedCommand& prepared, Interaction& interaction,
+                  const std::function<void()>& closeProgress) {
+    const std::string& token = line.tokens[static_cast<size_t>(line.firstInputIndex)];
+    const PathString input = InputPath(prepared.baseDir, token);
+    PathString archive;
+    if (!Fits(interaction, input.Text()) ||
+        !FullPath(interaction, line.tokens[static_cast<size_t>(line.archiveIndex)], archive)) {
+        return -1;
+    }
+    PathString inputDirectory, inputName, inputExtension;
+    input.Split(inputDirectory, inputName, inputExtension);
+    PathString archiveDirectory, archiveName, archiveExtension;
+    archive.Split(archiveDirectory, archiveName, archiveExtension);
+    archiveDirectory.AppendChar('\\');
+
+    // The name the driver gives its output in the archive's directory.
+    PathString defaultOutput(archiveDirectory);
+    defaultOutput.Append(inputName.Text());
+    defaultOutput.Append(prepared.hasStub ? ".exe" : ".kq5");
+    const bool inPlace = CompareStringA(LOCALE_USER_DEFAULT, NORM_IGNORECASE, defaultOutput.Text(), -1,
+                                        archive.Text(), -1) == CSTR_EQUAL;
+    const PathString& outputDir = inPlace ? archiveDirectory : workDirectory;
+    if (!inPlace) {
+        if (!HasWorkDirectory(interaction)) return -1;
+        if (PathExists(archive.Text()) &&
+            interaction.AskYesNo(FormatText(kOutputExists, archive.Text()).c_str()) != 0) {
+            return -1;
+        }
+    }
+    if (!Fits(interaction, outputDir.Text())) return -1;
+
+    CreationRequest request = MakeRequest(prepared, interaction, line, outputDir.Text());
+    int result = CreateArchive(request, input.Text());
+    if (result >= 0 && !inPlace) {
+        // The working copy goes to the requested name; a copy that fails is
+        // reported, since the user has no archive then.
+        if (!CopyFileA(request.outputPath.c_str(), archive.Text(), FALSE)) {
+            interaction.ShowWarning(FormatText(kOutputWriteFailed, archive.Text()).c_str());
+            result = -1;
+        }
+        DeleteFileA(request.outputPath.c_str());
+    }
+    closeProgress();
+    return result;
+}
+
+int CreateFromSeveral(const CommandLine& line, const PreparedCommand& prepared,
+                      Interaction& interaction, const std::function<void()>& closeProgress) {
+    PathString archive;
+    if (!FullPath(interaction, line.tokens[static_cast<size_t>(line.archiveIndex)], archive) ||
+        !HasWorkDirectory(interaction)) {
+        return -1;
+    }
+    PathString archiveDirectory, archiveName, archiveExtension;
+    archive.Split(archiveDirectory, archiveName, archiveExtension);
+    archiveDirectory.AppendChar('\\');
+
+    PathString staging(workDirectory);
+    staging.Append(archiveName.Text());
+    if (!Fits(interaction, staging.Text()) || !Fits(interaction, archiveDirectory.Text())) return -1;
+    // Whatever an earlier run left under this name must not reach this archive.
+    if (PathExists(staging.Text())) DeleteTree(staging);
+    CreateDirectoryChain(staging);
+    const int count = static_cast<int>(line.tokens.size());
+    for (int i = line.firstInputIndex; i < count; ++i) {
+        const PathString item = InputPath(prepared.baseDir, line.tokens[static_cast<size_t>(i)]);
+        PathString itemName;
+        item.GetLastComponent(itemName);
+        PathString target(staging);
+        target.Append(itemName.Text());
+        // Inputs that cannot be copied are left out, as they are not there.
+        if (IsDirectory(item.Text())) {
+            CopyTree(item, target);
+        } else {
+            CopyFileA(item.Text(), target.Text(), FALSE);
+        }
+    }
+    staging.SetTrailingSeparator(false);
+
+    CreationRequest request = MakeRequest(prepared, interaction, line, archiveDirectory.Text());
+    int result = CreateArchive(request, staging.Text());
+    closeProgress();
+    DeleteTree(staging);
+    return result;
+}
+
+}  // namespace
+
+int PrepareCommand(const CommandLine& line, Interaction& interaction, PreparedCommand& prepared) {
+    // The directory gets a separator added: it must fit with it.
+    char current[MAX_PATH];
+    DWORD length = GetCurrentDirectoryA(MAX_PATH, current);
+    if (length == 0) return -1;
+    if (length >= MAX_PATH - 1) {
+        std::string longer(length + 1, '\0');
+        GetCurrentDirectoryA(length + 1, longer.data());
+        RefuseLongName(interaction, longer.c_str());
+        return -1;
+    }
+    if (line.baseDirIndex >= 0) {
+        prepared.baseDir.Assign(line.tokens[static_cast<size_t>(line.baseDirIndex)].c_str());
+    } else {
+        prepared.baseDir.Assign(current);
+        prepared.baseDir.SetTrailingSeparator(true);
+    }
+    prepared.hasStub = line.hasStub;
+    if (line.hasStub) {
+        const std::string name = line.stub.empty() ? std::string("kqdec.exe") : line.stub;
+        if (!Fits(interaction, name.c_str())) return -1;
+        char found[MAX_PATH];
+        DWORD size = SearchPathA(nullptr, name.c_str(), nullptr, MAX_PATH, found, nullptr);
+        if (size == 0) return -1;  // not found: no message
+        if (size >= MAX_PATH) {
+            RefuseLongName(interaction, name.c_str());
+            return -1;
+        }
+        prepared.stubPath = found;
+    }
+    return 0;
+}
+
+int DispatchCommand(const CommandLine& line, const PreparedCommand& prepared,
+                    Interaction& interaction, const std::function<void()>& closeProgress) {
+    if (line.kind == CommandKind::extract) return Extract(line, prepared, interaction, closeProgress);
+    if (line.firstInputIndex < 0) return -1;  // create with nothing to archive
+    if (line.firstInputIndex == static_cast<int>(line.tokens.size()) - 1) {
+        return CreateFromOne(line, prepared, interaction, closeProgress);
+    }
+    return CreateFromSeveral(line, prepared, interaction, closeProgress);
+}

@@ -1,0 +1,88 @@
+// The command text as tokens and their roles.
+#include "api/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using Tokens = std::vector<std::string>;
+
+TEST(CommandLineTest, SplitsAtSpacesAndHonoursQuotes) {
+    struct Case {
+        const char* text;
+        Tokens tokens;
+    } cases[] = {
+        {"", {}},
+        {"   ", {}},
+        {"  x  arc.kq5   out\\ ", {"x", "arc.kq5", "out\\"}},
+        {"c arc \"my file.txt\"", {"c", "arc", "my file.txt"}},
+        {"c arc \"a\"b c\" d", {"c", "arc", "a\"b c", "d"}},    // a quote before a letter is text
+        {"c arc \"never closed", {"c", "arc", "never closed"}},
+        {"c arc \"\" \"", {"c", "arc", "", ""}},               // empty quoted tokens
+        {"c arc un\"quoted", {"c", "arc", "un\"quoted"}},
+        {"c\tarc b", {"c\tarc", "b"}},                          // a tab is an ordinary character
+        {"c arc \\\\server\\x\\\"", {"c", "arc", "\\\\server\\x\\\""}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(c.tokens, SplitCommandLine(c.text));
+    }
+    EXPECT_TRUE(SplitCommandLine(nullptr).empty());
+}
+
+TEST(CommandLineTest, GivesTheTokensTheirRoles) {
+    struct Case {
+        const char* text;
+        CommandKind kind;
+        int archive, baseDir, firstInput;
+        bool yes, quiet;
+        int passwordMode;
+        const char* password;  // nullptr: none given
+        const char* stub;      // nullptr: no -s
+    } cases[] = {
+        {"x -y -i arc.kq5", CommandKind::extract, 3, -1, -1, true, true, 0, nullptr, nullptr},
+        {"x arc.kq5 -y", CommandKind::extract, 1, -1, 2, false, false, 0, nullptr, nullptr},
+        {"xa arc.kq5", CommandKind::extract, 1, -1, -1, false, false, 0, nullptr, nullptr},
+        {"a arc.kq5", CommandKind::none, 1, -1, -1, false, false, 0, nullptr, nullptr},
+        {"-x arc.kq5", CommandKind::none, 1, -1, -1, false, false, 0, nullptr, nullptr},
+        {"x", CommandKind::none, -1, -1, -1, false, false, 0, nullptr, nullptr},
+        {"x -y -i", CommandKind::none, -1, -1, -1, true, true, 0, nullptr, nullptr},
+        {"x arc.kq5 out\\", CommandKind::extract, 1, 2, -1, false, false, 0, nullptr, nullptr},
+        {"x arc.kq5 out", CommandKind::extract, 1, -1, 2, false, false, 0, nullptr, nullptr},
+        {"c arc work/ a b/", CommandKind::create, 1, 2, 3, false, false, 0, nullptr, nullptr},
+        {"c arc a\\ b\\", CommandKind::create, 1, 2, 3, false, false, 0, nullptr, nullptr},
+        // 0x95 0x5C is one character: its trail byte is no separator.
+        {"c arc \x95\x5C f", CommandKind::create, 1, -1, 2, false, false, 0, nullptr, nullptr},
+        {"c arc \x95\x5C\\ f", CommandKind::create, 1, 2, 3, false, false, 0, nullptr, nullptr},
+        {"c -p arc f", CommandKind::create, 2, -1, 3, false, false, 1, "", nullptr},
+        {"c -psecret -Ppublic arc f", CommandKind::create, 3, -1, 4, false, false, 2, "public", nullptr},
+        {"c -P -pagain arc f", CommandKind::create, 3, -1, 4, false, false, 1, "again", nullptr},
+        {"c -sone.exe -stwo.exe arc f", CommandKind::create, 3, -1, 4, false, false, 0, nullptr, "two.exe"},
+        {"c -s arc f", CommandKind::create, 2, -1, 3, false, false, 0, nullptr, ""},
+        {"c -yes -iq -z -  arc f", CommandKind::create, 5, -1, 6, true, true, 0, nullptr, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        CommandLine line = ReadCommandLine(SplitCommandLine(c.text));
+        EXPECT_EQ(c.kind, line.kind);
+        EXPECT_EQ(c.archive, line.archiveIndex);
+        EXPECT_EQ(c.baseDir, line.baseDirIndex);
+        EXPECT_EQ(c.firstInput, line.firstInputIndex);
+        EXPECT_EQ(c.yes, line.yes);
+        EXPECT_EQ(c.quiet, line.quiet);
+        EXPECT_EQ(c.passwordMode, line.passwordMode);
+        EXPECT_EQ(c.password != nullptr, line.hasPassword);
+        if (c.password) {
+            EXPECT_EQ(c.password, line.password);
+        }
+        EXPECT_EQ(c.stub != nullptr, line.hasStub);
+        if (c.stub) {
+            EXPECT_EQ(c.stub, line.stub);
+        }
+    }
+}
+
+}  // namespace
