@@ -1,0 +1,138 @@
+#!/bin/sh
+# kq5_test.sh KQ5 CORPUS_DIR: the tool on real files, as a user runs it.
+set -eu
+kq5=$1
+corpus=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+export LC_ALL=C.UTF-8 TZ=UTC
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+# The exit status of a command whose input is not a terminal.
+status() {
+    set +e
+    "$@" </dev/null >/dev/null 2>"$work/stderr"
+    code=$?
+    set -e
+    echo "$code"
+}
+expect_status() {
+    want=$1
+    shift
+    got=$(status "$@")
+    [ "$got" = "$want" ] || fail "'$*' exited with $got, not $want: $(cat "$work/stderr")"
+}
+# Every file of tree $1 is in tree $2 with the same bytes and time, and
+# nothing else is there.
+same_files() {
+    (cd "$1" && find . -type f | sort) >"$work/a.list"
+    (cd "$2" && find . -type f | sort) >"$work/b.list"
+    cmp -s "$work/a.list" "$work/b.list" || fail "$2 holds other files than $1"
+    while IFS= read -r f; do
+        cmp -s "$1/$f" "$2/$f" || fail "$f differs"
+        [ "$(stat -c %Y "$1/$f")" = "$(stat -c %Y "$2/$f")" ] || fail "$f has another time"
+    done <"$work/a.list"
+}
+
+# A tree with Japanese names, nested and empty directories and hidden files.
+mkdir -p tree/日本語/深い階層 tree/empty tree/.config
+printf 'こんにちは\n' >tree/日本語/挨拶.txt
+printf 'deep\n' >tree/日本語/深い階層/表.txt
+printf 'hidden\n' >tree/.config/settings
+: >tree/empty.txt
+head -c 70000 "$corpus/canterbury/alice29.txt" >tree/alice.txt
+touch -d '2020-01-02 03:04:05' tree/日本語/挨拶.txt
+touch -d '2019-12-31 23:59:58' tree/alice.txt
+
+expect_status 0 "$kq5" c -i tree.kq5 tree
+[ -f tree.kq5 ] || fail "no tree.kq5"
+# The output directory is used, never made.
+expect_status 1 "$kq5" x -i tree.kq5 out/
+mkdir out both corpus-out
+expect_status 0 "$kq5" x -i tree.kq5 out/
+same_files tree out/tree
+[ ! -e out/tree/empty ] || fail "an empty directory was stored"
+
+# The list: size, local time and name of every entry, then the totals.
+"$kq5" l tree.kq5 >list.txt
+grep -qx '       70000  2019-12-31 23:59:58  tree/alice.txt' list.txt || fail "list: $(cat list.txt)"
+grep -qx '          16  2020-01-02 03:04:05  tree/日本語/挨拶.txt' list.txt || fail "list: $(cat list.txt)"
+[ "$(tail -n 1 list.txt)" = "5 files, 70028 bytes" ] || fail "list totals: $(tail -n 1 list.txt)"
+[ "$(wc -l <list.txt)" = 6 ] || fail "list lines"
+
+# Another name: the archive is made aside and copied; several inputs are
+# archived under the archive's name.
+expect_status 0 "$kq5" c -i other.kq5 tree
+cmp -s other.kq5 tree.kq5 || fail "other.kq5 differs from tree.kq5"
+expect_status 0 "$kq5" c -i both.zip tree/alice.txt tree/日本語/
+[ -f both.kq5 ] && [ ! -e both.zip ] || fail "several inputs: not both.kq5"
+expect_status 0 "$kq5" x -i both.kq5 both/
+# "日本語/" gives its contents, not a directory of that name.
+mkdir expected
+cp -p tree/alice.txt expected/
+cp -rp tree/日本語/. expected/
+same_files expected both/both
+
+# A corpus set, and the test command.
+mkdir corpus
+cp "$corpus"/canterbury/* corpus/
+expect_status 0 "$kq5" c -i corpus.kq5 corpus
+expect_status 0 "$kq5" x -i corpus.kq5 corpus-out/
+same_files corpus corpus-out/corpus
+out=$("$kq5" t corpus.kq5)
+case $out in "OK: "*" files, "*" bytes") ;; *) fail "t: $out" ;; esac
+
+# Every cut of an archive fails the test, every 100 bytes.
+size=$(stat -c %s tree.kq5)
+cut=20
+while [ "$cut" -lt "$size" ]; do
+    head -c "$cut" tree.kq5 >cut.kq5
+    expect_status 1 "$kq5" t cut.kq5
+    cut=$((cut + 100))
+done
+head -c $((size - 1)) tree.kq5 >cut.kq5
+expect_status 1 "$kq5" t cut.kq5
+
+# Passwords: the right one opens, a wrong one or none (no terminal) does not.
+expect_status 0 "$kq5" c -i -p秘密 secret.kq5 tree/alice.txt
+expect_status 0 "$kq5" t -p秘密 secret.kq5
+expect_status 1 "$kq5" t -pwrong secret.kq5
+expect_status 1 "$kq5" l secret.kq5
+# Typed on a terminal (script gives the tool one), with echo off: the
+# password goes in once the prompt is there.
+mkfifo typing
+script -qfec "'$kq5' t secret.kq5" /dev/null <typing >typed.txt 2>&1 &
+typist=$!
+exec 3>typing
+waited=0
+until grep -q 'パスワード' typed.txt; do
+    sleep 0.1
+    waited=$((waited + 1))
+    [ "$waited" -lt 300 ] || fail "no password prompt: $(cat typed.txt)"
+done
+printf '秘密\n' >&3
+exec 3>&-
+wait "$typist" || fail "typed password: $(cat typed.txt)"
+grep -q "OK: 1 files, 70000 bytes" typed.txt || fail "typed password: $(cat typed.txt)"
+! grep -q 秘密 typed.txt || fail "the typed password was echoed"
+
+# Exit statuses.
+expect_status 2 "$kq5"
+expect_status 2 "$kq5" q tree.kq5
+expect_status 2 "$kq5" c tree.kq5
+expect_status 2 "$kq5" l
+expect_status 1 "$kq5" x missing.kq5
+printf 'not an archive at all, not even close' >text.kq5
+expect_status 1 "$kq5" t text.kq5
+# Declined: the files exist and nobody at a terminal says yes.
+expect_status 1 "$kq5" x tree.kq5 out/
+grep -q . "$work/stderr" || fail "a declined question says why"
+expect_status 0 "$kq5" x -y -i tree.kq5 out/
+expect_status 0 "$kq5" --help
+expect_status 0 "$kq5" --version
+"$kq5" --help | grep -q "not encryption" || fail "--help says what the password is"
+echo "kq5 tool: all checks passed"

@@ -1,0 +1,177 @@
+// kq5: the archiver on the command line. The same command line, dispatch and
+// drivers as KQ5.DLL, with the terminal in place of the dialogs.
+#include <clocale>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "api/command_line.h"
+#include "api/dispatch.h"
+#include "api/library_state.h"
+#include "archive/archive_reader.h"
+#include "archive/path_parts.h"
+#include "ui/terminal_encoding.h"
+#include "ui/terminal_interaction.h"
+
+namespace {
+
+const char kUsage[] =
+    "usage: kq5 c [-y] [-i] [-pPASS | -PPASS] [-sSTUB] ARCHIVE [BASEDIR/] INPUT...\n"
+    "       kq5 x [-y] [-i] [-pPASS] ARCHIVE [DIR/]\n"
+    "       kq5 l [-pPASS] ARCHIVE\n"
+    "       kq5 t [-pPASS] ARCHIVE\n"
+    "       kq5 --help | --version\n";
+
+const char kHelp[] =
+    "\n"
+    "  c  create ARCHIVE.kq5 (ARCHIVE.exe with -s) from the inputs, read below BASEDIR/\n"
+    "  x  extract ARCHIVE into DIR/ (default: the current directory), restoring times;\n"
+    "     when files exist, overwrite them or compare the archive with them\n"
+    "  l  list the files of ARCHIVE: size, modification time, name\n"
+    "  t  test ARCHIVE: decode everything, write nothing\n"
+    "\n"
+    "  -y      answer every question with yes\n"
+    "  -i      no notices and no progress line\n"
+    "  -pPASS  password; without -p a protected archive asks on the terminal\n"
+    "  -PPASS  (c) protect with a public password made from PASS, and show it\n"
+    "  -sSTUB  (c) make a self-extracting file with the stub program STUB\n"
+    "          (default kqdec.exe, looked up beside kq5, then on PATH)\n"
+    "\n"
+    "A password given with -p or -P is visible to other users of this machine\n"
+    "(in the process list). The password protection of the format is a byte XOR\n"
+    "of the data with a 4-byte key: an obfuscation, not encryption.\n"
+    "\n"
+    "Exit status: 0 success, 1 failure or declined question, 2 usage, 130 cancelled.\n";
+
+int Usage() {
+    std::fputs(kUsage, stderr);
+    return 2;
+}
+
+int ExitStatus(int result) {
+    if (result == -2) return 130;
+    return result >= 0 ? 0 : 1;
+}
+
+// The arguments as the library's code page 932 texts. On Windows they
+// already are; on Linux they come in the locale's encoding.
+bool ToLibraryText(const std::string& argument, const Terminal& terminal, std::string& text) {
+#ifdef _WIN32
+    (void)terminal;
+    text = argument;
+    return true;
+#else
+    return FromTerminalEncoding(argument, terminal.encoding, text);
+#endif
+}
+
+// "YYYY-MM-DD HH:MM:SS" in local time.
+std::string LocalTime(int32_t seconds) {
+    std::time_t time = seconds;
+    char text[32] = "(unknown time)";
+    if (const std::tm* local = std::localtime(&time)) {
+        std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", local);
+    }
+    return text;
+}
+
+int List(ArchiveReader& reader, const CommandLine& line, const Terminal& terminal) {
+    const char* archive = line.tokens[static_cast<size_t>(line.archiveIndex)].c_str();
+    int result = reader.Open(archive);
+    if (result != 0) return result;
+    const ArchiveDirectory& directory = *reader.Directory();
+    long long total = 0;
+    for (int32_t i = 0; i < directory.fileCount; ++i) {
+        std::string name = directory.names[static_cast<size_t>(i)];
+        // "/" between components; a "\" that is a trail byte stays.
+        for (size_t at = 0; at < name.size(); ++at) {
+            if (IsLeadByte(static_cast<unsigned char>(name[at]))) {
+                ++at;
+            } else if (name[at] == '\\') {
+                name[at] = '/';
+            }
+        }
+        std::printf("%12d  %s  %s\n", directory.sizes[i], LocalTime(directory.times[i]).c_str(),
+                    ToTerminalEncoding(name, terminal.encoding).c_str());
+        total += directory.sizes[i];
+    }
+    std::printf("%d files, %lld bytes\n", directory.fileCount, total);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::setlocale(LC_ALL, "");
+    if (argc < 2) return Usage();
+    const std::string command = argv[1];
+    if (command == "--help" || command == "-h") {
+        std::fputs(kUsage, stdout);
+        std::fputs(kHelp, stdout);
+        return 0;
+    }
+    if (command == "--version") {
+        std::puts("kq5 0.07");
+        return 0;
+    }
+    if (command != "c" && command != "x" && command != "l" && command != "t") return Usage();
+
+    Terminal terminal = StandardTerminal();
+    // The shell has split the arguments already: they are never split again.
+    std::vector<std::string> tokens = {command == "c" ? "c" : "x"};
+    for (int i = 2; i < argc; ++i) {
+        std::string text;
+        if (!ToLibraryText(argv[i], terminal, text)) {
+            std::fprintf(stderr, "kq5: %s: no Shift-JIS form for this name\n", argv[i]);
+            return 1;
+        }
+        tokens.push_back(text);
+    }
+    CommandLine line = ReadCommandLine(tokens);
+    if (line.kind == CommandKind::none) return Usage();
+    // Names come with "/" from the shell; the library separates with "\".
+    // (No trail byte of code page 932 is a "/".)
+    for (size_t i = static_cast<size_t>(line.archiveIndex); i < line.tokens.size(); ++i) {
+        for (char& c : line.tokens[i]) {
+            if (c == '/') c = '\\';
+        }
+    }
+    const bool readOnly = command == "l" || command == "t";
+    if (readOnly && (line.firstInputIndex >= 0 || line.baseDirIndex >= 0)) return Usage();
+
+    TerminalInteraction user(terminal);
+    user.yesToAll = line.yes;
+    user.quiet = line.quiet;
+    user.presetPassword = line.hasPassword ? line.password.c_str() : nullptr;
+    if (readOnly) {
+        ArchiveReader reader(user, nullptr);
+        if (command == "l") return ExitStatus(List(reader, line, terminal));
+        const char* archive = line.tokens[static_cast<size_t>(line.archiveIndex)].c_str();
+        int result = reader.Test(archive);
+        user.CloseProgress();
+        if (result == 0) {
+            long long total = reader.totalSize - static_cast<long long>(reader.directorySize);
+            std::printf("OK: %d files, %lld bytes\n", reader.fileCount, total);
+        }
+        return ExitStatus(result);
+    }
+    if (line.kind == CommandKind::create && line.firstInputIndex < 0) return Usage();
+
+    PreparedCommand prepared;
+    if (PrepareCommand(line, user, prepared) != 0) {
+        if (line.hasStub && prepared.stubPath.empty()) {
+            const std::string stub = line.stub.empty() ? "kqdec.exe" : line.stub;
+            std::fprintf(stderr, "kq5: stub %s not found\n",
+                         ToTerminalEncoding(stub, terminal.encoding).c_str());
+        }
+        return 1;
+    }
+    // The working directory of the creation: staging and the copy of an
+    // archive made under another name.
+    AttachLibrary(nullptr);
+    int result = DispatchCommand(line, prepared, user, [&] { user.CloseProgress(); });
+    DetachLibrary();
+    return ExitStatus(result);
+}
