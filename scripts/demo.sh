@@ -1,11 +1,53 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds KQ5.DLL and shows it answering a host
-# program under Wine: its version, its function list and its exports.
+# The main job on a sample tree with Japanese file names: a host program
+# drives KQ5.DLL under Wine to create an archive, check and count it and
+# extract it into a fresh directory; then the kq5 tool does the same on
+# Linux, and opens the archive the DLL made. Both extracted trees must equal
+# the sample.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+root=$(pwd)
 
 bash scripts/setup.sh
 cmake --preset win32 >/dev/null
-cmake --build --preset win32 --target KQ5 kq5host
-bash scripts/wine-session.sh build/win32 build/win32/wine-run.sh build/win32/bin/kq5host.exe \
-  'build\win32\bin\KQ5.DLL'
+cmake --build --preset win32 --target KQ5 kq5host >/dev/null
+cmake --preset release >/dev/null
+cmake --build --preset release --target kq5 >/dev/null
+host="$root/build/win32/bin/kq5host.exe"
+dll='KQ5.DLL'
+kq5="$root/build/release/bin/kq5"
+
+demo=$(mktemp -d)
+trap 'rm -rf "$demo"' EXIT
+cd "$demo"
+export LC_ALL=ja_JP.UTF-8
+mkdir -p サンプル/文書/古い版 サンプル/データ
+cp "$root"/../shared/corpus/canterbury/alice29.txt サンプル/文書/ 2>/dev/null ||
+  cp /work/shared/corpus/canterbury/alice29.txt サンプル/文書/
+printf '日本語のファイル名と内容です。\n' >サンプル/文書/説明.txt
+printf '以前の版\n' >サンプル/文書/古い版/メモ.txt
+seq 1 20000 >サンプル/データ/数列.txt
+echo "sample tree: $(find サンプル -type f | wc -l) files, $(du -sb サンプル | cut -f1) bytes"
+
+# KQ5.DLL in a host program, under Wine. The DLL is found beside the host.
+cp "$host" "$root/build/win32/bin/KQ5.DLL" .
+echo
+echo "== KQ5.DLL through kq5host.exe (Wine)"
+mkdir dll-out
+bash "$root/scripts/wine-session.sh" "$root/build/win32" "$root/build/win32/wine-run.sh" \
+  ./kq5host.exe "$dll" \
+  run "c -i -y サンプル.kq5 サンプル" \
+  check サンプル.kq5 count サンプル.kq5 \
+  run "x -i サンプル.kq5 dll-out\\"
+echo "archive: サンプル.kq5, $(stat -c %s サンプル.kq5) bytes"
+diff -r サンプル dll-out/サンプル && echo "dll-out/サンプル equals the sample"
+
+# The kq5 tool on Linux, on the same tree and on the DLL's archive.
+echo
+echo "== kq5 (Linux)"
+"$kq5" c -i -y tool.kq5 サンプル
+"$kq5" l サンプル.kq5
+mkdir tool-out
+"$kq5" x -i サンプル.kq5 tool-out/
+"$kq5" t tool.kq5
+diff -r サンプル tool-out/サンプル && echo "tool-out/サンプル (from the DLL's archive) equals the sample"

@@ -1,5 +1,11 @@
 // kq5host: a small host program that loads KQ5.DLL at run time, as archiver
 // front ends do, and shows what the library answers.
+//
+//   kq5host DLL                      the version, function list and exports
+//   kq5host DLL run TEXT ...         Kq5 with each command text in turn
+//   kq5host DLL check NAME ...       Kq5CheckArchive
+//   kq5host DLL count NAME ...       Kq5GetFileCount
+// Steps may follow each other; the exit status is 1 when a Kq5 call failed.
 #include <windows.h>
 
 #include <cstdio>
@@ -10,6 +16,9 @@ namespace {
 typedef WORD(WINAPI* GetVersionFunction)();
 typedef BOOL(WINAPI* GetRunningFunction)();
 typedef BOOL(WINAPI* QueryFunctionListFunction)(int);
+typedef int(WINAPI* Kq5Function)(HWND, LPCSTR, LPSTR, DWORD);
+typedef BOOL(WINAPI* CheckArchiveFunction)(LPCSTR, int);
+typedef int(WINAPI* GetFileCountFunction)(LPCSTR);
 
 template <typename F>
 F Function(HMODULE library, const char* name) {
@@ -59,6 +68,32 @@ void PrintExports(HMODULE library) {
     }
 }
 
+// Runs the steps of the command line; false when a Kq5 call failed.
+bool RunSteps(HMODULE library, int count, char** steps) {
+    bool ok = true;
+    for (int i = 0; i + 1 < count; i += 2) {
+        const std::string step = steps[i];
+        const char* argument = steps[i + 1];
+        if (step == "run") {
+            char output[256];
+            int result = Function<Kq5Function>(library, "Kq5")(nullptr, argument, output, sizeof output);
+            std::printf("Kq5(\"%s\") = %d\n", argument, result);
+            ok = ok && result == 0;
+        } else if (step == "check") {
+            BOOL valid = Function<CheckArchiveFunction>(library, "Kq5CheckArchive")(argument, 0);
+            std::printf("Kq5CheckArchive(\"%s\") = %s\n", argument, valid ? "TRUE" : "FALSE");
+        } else if (step == "count") {
+            int files = Function<GetFileCountFunction>(library, "Kq5GetFileCount")(argument);
+            std::printf("Kq5GetFileCount(\"%s\") = %d\n", argument, files);
+        } else {
+            std::fprintf(stderr, "kq5host: unknown step %s\n", step.c_str());
+            return false;
+        }
+        std::fflush(stdout);
+    }
+    return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -67,6 +102,11 @@ int main(int argc, char** argv) {
     if (!library) {
         std::fprintf(stderr, "kq5host: cannot load %s (error %lu)\n", path, GetLastError());
         return 1;
+    }
+    if (argc > 2) {
+        bool ok = RunSteps(library, argc - 2, argv + 2);
+        FreeLibrary(library);
+        return ok ? 0 : 1;
     }
     char loaded[MAX_PATH];
     GetModuleFileNameA(library, loaded, MAX_PATH);

@@ -1,0 +1,71 @@
+// kqdec.exe: the self-extractor stub. A self-extracting file is this
+// program, then an archive, then the archive's length; the program opens its
+// own file, finds the archive through that trailer and extracts it with the
+// library's dialogs. Exit code: 0 extracted (or compared), 1 failure or
+// refusal, 2 cancelled.
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include <string>
+#include <vector>
+
+#include "api/command_line.h"
+#include "archive/archive_reader.h"
+#include "archive/path_parts.h"
+#include "ui/dialog_interaction.h"
+#include "ui/messages.h"
+#include "util/module_instance.h"
+#include "util/number_format.h"
+
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int) {
+    InitCommonControls();       // for the progress bars
+    moduleInstance = instance;  // the dialog templates are this program's own
+
+    char self[MAX_PATH];
+    DWORD length = GetModuleFileNameA(nullptr, self, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH) return 1;
+
+    // The extract command's rules, with this file as the archive: options
+    // before it, an output directory (ending with "\" or "/") after it.
+    std::vector<std::string> tokens = {"x"};
+    std::vector<std::string> rest;
+    for (const std::string& token : SplitCommandLine(commandLine)) {
+        (token.size() > 0 && token[0] == '-' ? tokens : rest).push_back(token);
+    }
+    tokens.push_back(self);
+    tokens.insert(tokens.end(), rest.begin(), rest.end());
+    const CommandLine line = ReadCommandLine(tokens);
+    if (line.firstInputIndex >= 0) {
+        const std::string& bad = line.tokens[static_cast<size_t>(line.firstInputIndex)];
+        MessageBoxA(nullptr, FormatText(kStubUsage, bad.c_str()).c_str(), kBoxCaption,
+                    MB_OK | MB_ICONWARNING);
+        return 1;
+    }
+    const std::string outputDir = line.baseDirIndex >= 0
+                                      ? line.tokens[static_cast<size_t>(line.baseDirIndex)]
+                                      : SplitPath(self).directory;
+
+    DialogInteraction dialogs;
+    dialogs.yesToAll = line.yes;
+    dialogs.quiet = line.quiet;
+    dialogs.presetPassword = line.hasPassword ? line.password.c_str() : nullptr;
+    int result;
+    bool compared;
+    int32_t files;
+    {
+        ArchiveReader reader(dialogs, outputDir.c_str());
+        result = reader.Extract(self);
+        compared = reader.compared;
+        files = reader.fileCount;
+    }
+    dialogs.CloseProgress();
+    // One closing notice; a comparison has told its outcome already.
+    if (!line.quiet && !(result == 0 && compared)) {
+        std::string text = result == 0
+                               ? FormatText(kStubExtracted, Thousands(files).c_str(), outputDir.c_str())
+                               : std::string(kStubNothingExtracted);
+        MessageBoxA(nullptr, text.c_str(), kBoxCaption, MB_OK | MB_ICONINFORMATION);
+    }
+    return result == 0 ? 0 : result == -2 ? 2 : 1;
+}
