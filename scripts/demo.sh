@@ -27,7 +27,7 @@ cp "$root"/../shared/corpus/canterbury/alice29.txt サンプル/文書/ 2>/dev/n
 printf '日本語のファイル名と内容です。\n' >サンプル/文書/説明.txt
 printf '以前の版\n' >サンプル/文書/古い版/メモ.txt
 seq 1 20000 >サンプル/データ/数列.txt
-echo "sample tree: $(find サンプル -type f | wc -l) files, $(du -sb サンプル | cut -f1) bytes"
+echo "sample tree: $(find サンプル -type f | wc -l) files, $(find サンプル -type f -printf '%s\n' | awk '{s+=$1} END{print s}') bytes"
 
 # KQ5.DLL in a host program, under Wine. The DLL is found beside the host.
 cp "$host" "$root/build/win32/bin/KQ5.DLL" .
@@ -38,7 +38,7 @@ bash "$root/scripts/wine-session.sh" "$root/build/win32" "$root/build/win32/wine
   ./kq5host.exe "$dll" \
   run "c -i -y サンプル.kq5 サンプル" \
   check サンプル.kq5 count サンプル.kq5 \
-  run "x -i サンプル.kq5 dll-out\\"
+  run "x -i サンプル.kq5 dll-out\\" | iconv -f CP932 -t UTF-8  # the host prints Shift-JIS
 echo "archive: サンプル.kq5, $(stat -c %s サンプル.kq5) bytes"
 diff -r サンプル dll-out/サンプル && echo "dll-out/サンプル equals the sample"
 
