@@ -46,6 +46,9 @@ int ArchiveReader::LocateHeader(const char* archivePath, uint8_t header[]) {
         found = end >= 0 && start >= 0 && start + static_cast<int64_t>(kHeaderSize) <= end &&
                 std::fseek(file, static_cast<long>(start), SEEK_SET) == 0 &&
                 std::fread(header, 1, kHeaderSize, file) == kHeaderSize && HasSignature(header);
+        // The stream ends where the trailer begins.
+        const int64_t trailerAt = static_cast<int64_t>(end) - static_cast<int64_t>(kTrailerSize);
+        if (found) source->LimitTo(trailerAt - start - static_cast<int64_t>(kHeaderSize));
     }
     if (!found) {
         interaction.ShowWarning(FormatText(kNotAnArchive, archivePath).c_str());

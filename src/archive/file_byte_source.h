@@ -16,6 +16,10 @@ class FileByteSource : public ByteSource {
 
     int32_t Read(uint8_t* buffer, int32_t capacity) override;
     FILE* File() { return file; }
+    // Ends the stream after count more bytes from the current position: in a
+    // self-extracting file the trailer follows the stream and must never be
+    // taken for stream bytes when the stream is cut short.
+    void LimitTo(int64_t count) { remaining = count; }
 
     // All zero until a password gives one.
     uint8_t key[4] = {0, 0, 0, 0};
@@ -23,4 +27,5 @@ class FileByteSource : public ByteSource {
   private:
     FILE* file;
     bool ended = false;
+    int64_t remaining = -1;  // -1: up to the end of the file
 };

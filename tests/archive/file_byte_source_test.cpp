@@ -37,6 +37,19 @@ TEST(FileByteSourceTest, ReadsBlocksWithTheKeyTakenOffAndStaysAtTheEnd) {
     EXPECT_EQ(0, source.Read(block, 8));
 }
 
+TEST(FileByteSourceTest, ALimitEndsTheStreamBeforeWhatFollowsIt) {
+    TempDirectory temp;
+    const std::string path = temp / "stream";
+    ASSERT_TRUE(WriteWholeFile(path, "streamTRLR"));
+    FileByteSource source(path.c_str());
+    source.LimitTo(6);
+    uint8_t block[16] = {};
+    ASSERT_EQ(4, source.Read(block, 4));
+    ASSERT_EQ(2, source.Read(block + 4, 16));
+    EXPECT_EQ("stream", std::string(reinterpret_cast<char*>(block), 6));
+    EXPECT_EQ(0, source.Read(block, 16));
+}
+
 TEST(FileByteSourceTest, AMissingFileHasNoStreamAndReadsNothing) {
     TempDirectory temp;
     FileByteSource source((temp / "missing").c_str());
