@@ -1,0 +1,835 @@
+// The command entry Kq5 of KQ5.DLL as a host program drives it: the library
+// loaded at run time, a command text per call, every box answered from a
+// helper thread, and the files on disk and in the library's private
+// directory looked at afterwards. Tests in Kq5CommandDialogTest show boxes or
+// the progress window; those in Kq5CommandTest show nothing.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <atomic>
+#include <cctype>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "archive/archive_format.h"
+#include "archive/public_password.h"
+#include "archive_builder.h"
+#include "box_user.h"
+#include "dialog_driver.h"
+#include "test_files.h"
+#include "ui/dialog_ids.h"
+#include "ui/messages.h"
+#include "util/number_format.h"
+
+namespace {
+
+typedef int(WINAPI* Kq5Function)(HWND, LPCSTR, LPSTR, DWORD);
+typedef BOOL(WINAPI* GetRunningFunction)();
+typedef BOOL(WINAPI* CheckArchiveFunction)(LPCSTR, int);
+typedef int(WINAPI* GetFileCountFunction)(LPCSTR);
+
+std::string LibraryPath() {
+    char path[MAX_PATH];
+    DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
+    std::string exe(path, length);
+    return exe.substr(0, exe.rfind('\\') + 1) + "KQ5.DLL";
+}
+
+// The private directories ("kqt*.tmp") in the process's temporary directory.
+std::set<std::string> WorkDirectories() {
+    char temp[MAX_PATH];
+    GetTempPathA(MAX_PATH, temp);
+    std::set<std::string> found;
+    WIN32_FIND_DATAA data;
+    HANDLE find = FindFirstFileA((std::string(temp) + "kqt*.tmp").c_str(), &data);
+    if (find == INVALID_HANDLE_VALUE) return found;
+    do {
+        if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+            found.insert(std::string(temp) + data.cFileName + "\\");
+        }
+    } while (FindNextFileA(find, &data));
+    FindClose(find);
+    return found;
+}
+
+// Everything below a directory ending with "\": files with their bytes,
+// directories as "name\" with no bytes. Dot names count like any other.
+using Tree = std::map<std::string, std::string>;
+
+void AddTree(const std::string& directory, const std::string& relative, Tree& tree) {
+    WIN32_FIND_DATAA data;
+    HANDLE find = FindFirstFileA((directory + relative + "*").c_str(), &data);
+    if (find == INVALID_HANDLE_VALUE) return;
+    do {
+        const std::string name = data.cFileName;
+        if (name == "." || name == "..") continue;
+        if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+            tree[relative + name + "\\"] = "";
+            AddTree(directory, relative + name + "\\", tree);
+        } else {
+            tree[relative + name] = ReadWholeFile(directory + relative + name);
+        }
+    } while (FindNextFileA(find, &data));
+    FindClose(find);
+}
+
+Tree TreeOf(const std::string& directory) {
+    Tree tree;
+    AddTree(directory, "", tree);
+    return tree;
+}
+
+std::set<std::string> NamesOf(const Tree& tree) {
+    std::set<std::string> names;
+    for (const auto& entry : tree) names.insert(entry.first);
+    return names;
+}
+
+// Writes the files of the tree below the directory; "name\" entries become
+// directories.
+void MakeTree(const std::string& directory, const Tree& tree) {
+    for (const auto& entry : tree) {
+        const std::string path = directory + entry.first;
+        if (!entry.first.empty() && entry.first.back() == '\\') {
+            ASSERT_TRUE(CreateDirectoryA(path.c_str(), nullptr)) << path;
+        } else {
+            ASSERT_TRUE(WriteWholeFile(path, entry.second)) << path;
+        }
+    }
+}
+
+// The tree with every name put below a prefix such as "arc\".
+Tree Below(const std::string& prefix, const Tree& tree) {
+    Tree moved = {{prefix, ""}};
+    for (const auto& entry : tree) moved[prefix + entry.first] = entry.second;
+    return moved;
+}
+
+std::string Quote(const std::string& token) {
+    return "\"" + token + "\"";
+}
+
+// Text that compresses, but not to nothing: words picked by a sequence of
+// its own for each seed. Inputs must compress, or the driver asks whether to
+// keep an output larger than its input.
+std::string WordText(size_t size, uint32_t seed = 12345) {
+    static const char* const words[] = {"archive ", "stream ",   "window ", "header ",   "segment ",
+                                        "trailer ", "decoder\n", "kq5 ",    "password ", "stub "};
+    std::string text;
+    uint32_t state = seed;
+    while (text.size() < size) {
+        state = state * 1103515245u + 12345u;
+        text += words[(state >> 16) % 10];
+    }
+    text.resize(size);
+    return text;
+}
+
+// --- The user at the screen ----------------------------------------------
+
+// One box as the user saw it.
+struct Box {
+    std::string text;       // a message box's text, or the prompt of the password dialog
+    LPCSTR icon = nullptr;  // IDI_WARNING, IDI_INFORMATION, IDI_QUESTION
+    bool password = false;  // the password dialog
+    bool yesAndNo = false;
+    bool hostEnabled = true;  // the host's window, read while the box is up
+    BOOL running = FALSE;     // Kq5GetRunning, called while the box is up
+};
+
+// How the user answers the next box.
+struct Reply {
+    int button;                    // IDOK, IDYES, IDNO, IDCANCEL
+    std::string password;          // typed into the password dialog before the button
+    std::function<void()> before;  // runs while the box is up, before the answer
+};
+
+// Answers the boxes with the caption "KQ5.DLL" in the order of the replies;
+// a box beyond them gets OK, No or Cancel, so that an unexpected box ends the
+// call instead of waiting for the timeout. Progress windows are only noted.
+class BoxRobot {
+  public:
+    BoxRobot(std::vector<Reply> replies, HWND host, GetRunningFunction running)
+        : replies(std::move(replies)), host(host), running(running), thread([this] { Watch(); }) {}
+    ~BoxRobot() { Stop(); }
+    BoxRobot(const BoxRobot&) = delete;
+    BoxRobot& operator=(const BoxRobot&) = delete;
+
+    void Stop() {
+        stopping = true;
+        if (thread.joinable()) thread.join();
+    }
+    std::vector<Box> boxes;
+    std::set<std::string> progressCaptions;
+
+  private:
+    struct Visible {
+        HWND box = nullptr;
+        std::set<std::string> others;
+    };
+    static BOOL CALLBACK Collect(HWND window, LPARAM parameter) {
+        auto* visible = reinterpret_cast<Visible*>(parameter);
+        DWORD process = 0;
+        GetWindowThreadProcessId(window, &process);
+        char className[64];
+        if (process != GetCurrentProcessId() || !IsWindowVisible(window) ||
+            !GetClassNameA(window, className, sizeof className) ||
+            lstrcmpA(className, "#32770") != 0) {
+            return TRUE;
+        }
+        // A window destroyed since it was listed reads as no caption; every
+        // window of the library has one.
+        const std::string caption = WindowText(window);
+        if (caption.empty()) return TRUE;
+        if (caption == kBoxCaption) {
+            visible->box = window;
+        } else {
+            visible->others.insert(caption);
+        }
+        return TRUE;
+    }
+
+    void Watch() {
+        while (!stopping) {
+            Visible visible;
+            EnumWindows(Collect, reinterpret_cast<LPARAM>(&visible));
+            progressCaptions.insert(visible.others.begin(), visible.others.end());
+            if (visible.box) {
+                Answer(visible.box);
+            } else {
+                Sleep(10);
+            }
+        }
+    }
+
+    void Answer(HWND window) {
+        Box box;
+        box.password = GetDlgItem(window, PASSWORD_EDIT) != nullptr;
+        box.text = box.password ? DialogItemText(window, PROMPT_TEXT) : MessageBoxText(window);
+        box.icon = box.password ? nullptr : MessageBoxIcon(window);
+        box.yesAndNo = GetDlgItem(window, IDYES) && GetDlgItem(window, IDNO);
+        box.hostEnabled = host ? IsWindowEnabled(host) != FALSE : true;
+        box.running = running();
+        Reply reply = {box.password ? IDCANCEL : box.yesAndNo ? IDNO : IDOK, "", nullptr};
+        if (boxes.size() < replies.size()) reply = replies[boxes.size()];
+        boxes.push_back(box);
+        if (reply.before) reply.before();
+        if (box.password) {
+            SendDlgItemMessageA(window, PASSWORD_EDIT, WM_SETTEXT, 0,
+                                reinterpret_cast<LPARAM>(reply.password.c_str()));
+        }
+        PressButton(window, reply.button);
+        WaitUntilClosed(window);
+    }
+
+    std::vector<Reply> replies;
+    HWND host;
+    GetRunningFunction running;
+    std::atomic<bool> stopping{false};
+    std::thread thread;
+};
+
+const std::vector<std::string> kNoBoxes;
+
+// Boxes as one line each, for comparing the whole sequence at once.
+std::string Warning(const std::string& text) {
+    return "warning: " + text;
+}
+std::string Info(const std::string& text) {
+    return "info: " + text;
+}
+std::string Question(const std::string& text) {
+    return "question: " + text;
+}
+std::string PasswordDialog(const std::string& prompt) {
+    return "password: " + prompt;
+}
+
+std::string Describe(const Box& box) {
+    if (box.password) return PasswordDialog(box.text);
+    if (box.icon == IDI_WARNING) return Warning(box.text);
+    if (box.icon == IDI_INFORMATION) return Info(box.text);
+    if (box.icon == IDI_QUESTION && box.yesAndNo) return Question(box.text);
+    return "unknown box: " + box.text;
+}
+
+// --- The host's window -----------------------------------------------------
+
+// What the host's window saw of one call: the WM_ENABLE messages it got and,
+// at each tick of its timer, whether it was enabled, what Kq5GetRunning said
+// and which progress window was there.
+struct HostLog {
+    GetRunningFunction running = nullptr;
+    std::vector<bool> enables;  // wParam of each WM_ENABLE
+    struct Tick {
+        bool enabled;
+        BOOL running;
+        std::string progressCaption;  // empty: none
+    };
+    std::vector<Tick> ticks;
+    std::atomic<int> tickCount{0};
+};
+
+LRESULT CALLBACK HostProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto* log = reinterpret_cast<HostLog*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+    if (log && message == WM_ENABLE) log->enables.push_back(wParam != FALSE);
+    if (log && message == WM_TIMER) {
+        std::string progress;
+        for (const char* caption : {kEncodingCaption, kDecodingCaption}) {
+            if (FindWindowA("#32770", caption)) progress = caption;
+        }
+        log->ticks.push_back({IsWindowEnabled(window) != FALSE, log->running(), progress});
+        ++log->tickCount;
+        return 0;
+    }
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+// A host program's top-level window, never shown: enabling and disabling
+// work on it all the same, and it takes nobody's focus.
+class HostWindow {
+  public:
+    explicit HostWindow(GetRunningFunction running) {
+        log.running = running;
+        WNDCLASSA windowClass = {};
+        windowClass.lpfnWndProc = HostProc;
+        windowClass.hInstance = GetModuleHandleA(nullptr);
+        windowClass.lpszClassName = "Kq5CommandTestHost";
+        RegisterClassA(&windowClass);  // fails harmlessly when already there
+        window = CreateWindowExA(0, "Kq5CommandTestHost", "host", WS_OVERLAPPEDWINDOW, 0, 0, 300,
+                                 200, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+        SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&log));
+    }
+    ~HostWindow() { DestroyWindow(window); }
+    HostWindow(const HostWindow&) = delete;
+    HostWindow& operator=(const HostWindow&) = delete;
+
+    HWND window;
+    HostLog log;
+};
+
+// --- The fixture -----------------------------------------------------------
+
+struct Outcome {
+    int result = -2;
+    std::vector<std::string> boxes;
+    std::vector<Box> seen;
+    std::set<std::string> progressCaptions;
+};
+
+class Kq5CommandTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        const std::set<std::string> before = WorkDirectories();
+        library = LoadLibraryA(LibraryPath().c_str());
+        ASSERT_NE(nullptr, library) << LibraryPath();
+        for (const std::string& d : WorkDirectories()) {
+            if (!before.count(d)) workDirectory = d;
+        }
+        ASSERT_FALSE(workDirectory.empty());
+        kq5 = Get<Kq5Function>("Kq5");
+        running = Get<GetRunningFunction>("Kq5GetRunning");
+        // Relative names in the commands are the test's own files.
+        char current[MAX_PATH];
+        ASSERT_NE(0u, GetCurrentDirectoryA(MAX_PATH, current));
+        previousDirectory = current;
+        ASSERT_TRUE(SetCurrentDirectoryA(temp.Path().c_str()));
+    }
+    void TearDown() override {
+        SetCurrentDirectoryA(previousDirectory.c_str());
+        if (library) FreeLibrary(library);
+    }
+    template <typename F>
+    F Get(const char* name) {
+        return reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(library, name)));
+    }
+
+    // One call of Kq5 with the replies to its boxes. Afterwards the call is
+    // over and the private directory holds nothing.
+    Outcome Run(const std::string& command, std::vector<Reply> replies = {}, HWND host = nullptr) {
+        Outcome outcome;
+        {
+            BoxRobot robot(std::move(replies), host, running);
+            char output[64] = "not emptied";
+            outcome.result = kq5(host, command.c_str(), output, sizeof output);
+            robot.Stop();
+            outcome.seen = robot.boxes;
+            outcome.progressCaptions = robot.progressCaptions;
+        }
+        for (const Box& box : outcome.seen) outcome.boxes.push_back(Describe(box));
+        EXPECT_FALSE(running()) << command;
+        EXPECT_TRUE(TreeOf(workDirectory).empty()) << command;
+        return outcome;
+    }
+
+    // The archive's files as a quiet extraction into a fresh directory
+    // writes them.
+    Tree Extracted(const std::string& archive, const std::string& options = "") {
+        TempDirectory check;
+        Outcome outcome = Run("x -i " + options + " " + Quote(archive) + " " + Quote(check.Path()));
+        EXPECT_EQ(0, outcome.result) << archive;
+        EXPECT_EQ(kNoBoxes, outcome.boxes) << archive;
+        return TreeOf(check.Path());
+    }
+
+    HMODULE library = nullptr;
+    Kq5Function kq5 = nullptr;
+    GetRunningFunction running = nullptr;
+    std::string workDirectory;
+    TempDirectory temp;
+    std::string previousDirectory;
+};
+
+// The same fixture for the tests that show boxes or the progress window.
+using Kq5CommandDialogTest = Kq5CommandTest;
+
+const std::vector<Entry> kEntries = {
+    {"docs\\a.txt", "alpha alpha alpha", 1000000000},
+    {"docs\\b.txt", "", 1000000002},
+    {"c.bin", std::string("\0\1\2\3", 4), 1000000004},
+};
+const Tree kEntryTree = {
+    {"docs\\", ""},
+    {"docs\\a.txt", "alpha alpha alpha"},
+    {"docs\\b.txt", ""},
+    {"c.bin", std::string("\0\1\2\3", 4)},
+};
+
+// --- Extraction ------------------------------------------------------------
+
+TEST_F(Kq5CommandTest, ExtractsIntoTheBaseDirectoryOrTheCurrentOne) {
+    const std::string archive = BuildArchive(kEntries);
+    struct Case {
+        const char* command;
+        const char* into;  // where the files land, relative to the current directory
+    } cases[] = {
+        {"x -i arc.kq5 out\\", "out\\"},
+        {"x -i arc.kq5 out/", "out\\"},  // a forward slash ends a base directory too
+        {"x -i arc.kq5", ""},
+        {"x -i arc.kq5 out", ""},  // an input name: the whole archive goes here
+        {"xa -i arc.kq5 out\\ ignored names", "out\\"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        TempDirectory current;
+        ASSERT_TRUE(SetCurrentDirectoryA(current.Path().c_str()));
+        ASSERT_TRUE(WriteWholeFile(current / "arc.kq5", archive));
+        ASSERT_TRUE(CreateDirectoryA((current / "out").c_str(), nullptr));
+
+        Outcome outcome = Run(c.command);
+        EXPECT_EQ(0, outcome.result);
+        EXPECT_EQ(kNoBoxes, outcome.boxes);
+        Tree expected = {{"arc.kq5", archive}, {"out\\", ""}};
+        for (const auto& entry : kEntryTree) expected[c.into + entry.first] = entry.second;
+        EXPECT_EQ(expected, TreeOf(current.Path()));
+        ASSERT_TRUE(SetCurrentDirectoryA(temp.Path().c_str()));
+    }
+}
+
+// --- Creation from one input -------------------------------------------------
+
+TEST_F(Kq5CommandTest, CreatesInPlaceOrUnderAnotherName) {
+    const Tree input = {{"f.txt", WordText(3000, 1)}};
+    struct Case {
+        const char* command;
+        const char* archive;  // the only new file in the current directory
+    } cases[] = {
+        {"c -i f.kq5 f.txt", "f.kq5"},
+        // The same name to the system: written in place, under the driver's name.
+        {"c -i F.KQ5 f.txt", "f.kq5"},
+        {"c -i other.kq5 f.txt", "other.kq5"},
+        {"c -i other.zip f.txt", "other.zip"},  // another name keeps its extension
+        {"c -i nested\\other.kq5 f.txt", "nested\\other.kq5"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        TempDirectory current;
+        ASSERT_TRUE(SetCurrentDirectoryA(current.Path().c_str()));
+        MakeTree(current.Path(), input);
+        ASSERT_TRUE(CreateDirectoryA((current / "nested").c_str(), nullptr));
+
+        Outcome outcome = Run(c.command);
+        EXPECT_EQ(0, outcome.result);
+        EXPECT_EQ(kNoBoxes, outcome.boxes);
+        Tree after = TreeOf(current.Path());
+        std::set<std::string> expected = {"f.txt", "nested\\", c.archive};
+        EXPECT_EQ(expected, NamesOf(after));
+        EXPECT_EQ(input, Extracted(current / c.archive));
+        ASSERT_TRUE(SetCurrentDirectoryA(temp.Path().c_str()));
+    }
+}
+
+TEST_F(Kq5CommandDialogTest, AnExistingOutputIsReplacedOnlyWhenTheUserAgrees) {
+    const std::string old = "an older file of that name";
+    const std::string otherPath = temp / "other.kq5";
+    const std::string inPlacePath = temp / "f.kq5";
+    struct Case {
+        const char* command;
+        const char* existing;  // the file there before
+        int answer;            // 0: no question expected
+        int result;
+        std::string question;  // the one box
+    } cases[] = {
+        {"c -i other.kq5 f.txt", "other.kq5", IDYES, 0,
+         FormatText(kOutputExists, otherPath.c_str())},
+        {"c -i other.kq5 f.txt", "other.kq5", IDNO, -1,
+         FormatText(kOutputExists, otherPath.c_str())},
+        {"c -i -y other.kq5 f.txt", "other.kq5", 0, 0, ""},
+        {"c -y other.kq5 f.txt", "other.kq5", 0, 0, ""},
+        // In place the driver asks, about the same name: one question, not two.
+        {"c -i f.kq5 f.txt", "f.kq5", IDYES, 0, FormatText(kOutputExists, inPlacePath.c_str())},
+        {"c -i f.kq5 f.txt", "f.kq5", IDNO, -1, FormatText(kOutputExists, inPlacePath.c_str())},
+    };
+    const Tree input = {{"f.txt", WordText(3000, 2)}};
+    MakeTree(temp.Path(), input);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.command) + (c.answer == IDNO ? " (No)" : ""));
+        ASSERT_TRUE(WriteWholeFile(temp / c.existing, old));
+
+        std::vector<Reply> replies;
+        if (c.answer) replies.push_back({c.answer, "", nullptr});
+        Outcome outcome = Run(c.command, replies);
+        EXPECT_EQ(c.result, outcome.result);
+        std::vector<std::string> expected;
+        if (c.answer) expected.push_back(Question(c.question));
+        EXPECT_EQ(expected, outcome.boxes);
+        EXPECT_EQ((std::set<std::string>{"f.txt", c.existing}), NamesOf(TreeOf(temp.Path())));
+        if (c.result == 0) {
+            EXPECT_EQ(input, Extracted(temp / c.existing));
+        } else {
+            EXPECT_EQ(old, ReadWholeFile(temp / c.existing)) << "left untouched";
+        }
+        ASSERT_TRUE(DeleteFileA((temp / c.existing).c_str()));
+    }
+}
+
+TEST_F(Kq5CommandDialogTest, ACopyToTheRequestedNameThatFailsIsReported) {
+    MakeTree(temp.Path(), {{"f.txt", WordText(3000, 1)}});
+    // The requested name's directory does not exist; the archive itself is
+    // made in the private directory and must not stay there.
+    const std::string target = temp / "missing\\other.kq5";
+    Outcome outcome = Run("c missing\\other.kq5 f.txt");
+    EXPECT_EQ(-1, outcome.result);
+    EXPECT_EQ(std::vector<std::string>{Warning(FormatText(kOutputWriteFailed, target.c_str()))},
+              outcome.boxes);
+    EXPECT_EQ(std::set<std::string>{"f.txt"}, NamesOf(TreeOf(temp.Path())));
+}
+
+// --- Creation from several inputs ----------------------------------------------
+
+TEST_F(Kq5CommandTest, SeveralInputsAreStagedUnderTheArchiveName) {
+    const Tree files = {
+        {"a.txt", WordText(3000, 1)},
+        {"b.txt", WordText(3000, 2)},
+        {".hidden", WordText(3000, 3)},
+        {"sub\\", ""},
+        {"sub\\x.txt", WordText(3000, 4)},
+        {"sub\\deeper\\", ""},
+        {"sub\\deeper\\y.txt", WordText(3000, 5)},
+        {"sub\\.dot", WordText(3000, 6)},
+        {"data\\", ""},
+        {"data\\f.txt", WordText(3000, 7)},
+        {"base\\", ""},
+        {"base\\a.txt", WordText(3000, 8)},
+        {"base\\b.txt", WordText(3000, 9)},
+    };
+    struct Case {
+        const char* command;
+        const char* archive;  // what appears in the current directory
+        Tree contents;        // of the archive, below "arc\"
+    } cases[] = {
+        {"c -i arc.kq5 a.txt b.txt",
+         "arc.kq5",
+         {{"a.txt", files.at("a.txt")}, {"b.txt", files.at("b.txt")}}},
+        // The extension given is replaced by the driver's.
+        {"c -i arc.zip a.txt b.txt",
+         "arc.kq5",
+         {{"a.txt", files.at("a.txt")}, {"b.txt", files.at("b.txt")}}},
+        // A directory written with its separator (not first: that would be
+        // the base directory) gives its contents; the copy leaves dot names
+        // out, an input of its own is copied as named.
+        {"c -i arc.kq5 .hidden sub\\",
+         "arc.kq5",
+         {{".hidden", files.at(".hidden")},
+          {"x.txt", files.at("sub\\x.txt")},
+          {"deeper\\", ""},
+          {"deeper\\y.txt", files.at("sub\\deeper\\y.txt")}}},
+        {"c -i arc.kq5 sub a.txt",
+         "arc.kq5",
+         {{"sub\\", ""},
+          {"sub\\x.txt", files.at("sub\\x.txt")},
+          {"sub\\deeper\\", ""},
+          {"sub\\deeper\\y.txt", files.at("sub\\deeper\\y.txt")},
+          {"a.txt", files.at("a.txt")}}},
+        // A leading separator is no root: the name is appended to the base.
+        {"c -i arc.kq5 a.txt \\data\\f.txt",
+         "arc.kq5",
+         {{"a.txt", files.at("a.txt")}, {"f.txt", files.at("data\\f.txt")}}},
+        {"c -i arc.kq5 base\\ a.txt b.txt",
+         "arc.kq5",
+         {{"a.txt", files.at("base\\a.txt")}, {"b.txt", files.at("base\\b.txt")}}},
+        // An input that is not there is left out without a word.
+        {"c -i arc.kq5 a.txt missing.txt", "arc.kq5", {{"a.txt", files.at("a.txt")}}},
+    };
+    MakeTree(temp.Path(), files);
+    // Its staged copy is read-only too, and must not outlive the command.
+    ASSERT_TRUE(SetFileAttributesA((temp / "b.txt").c_str(), FILE_ATTRIBUTE_READONLY));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        Outcome outcome = Run(c.command);
+        EXPECT_EQ(0, outcome.result);
+        EXPECT_EQ(kNoBoxes, outcome.boxes);
+        std::set<std::string> names = NamesOf(files);
+        names.insert(c.archive);
+        EXPECT_EQ(names, NamesOf(TreeOf(temp.Path())));
+        EXPECT_EQ(Below("arc\\", c.contents), Extracted(temp / c.archive));
+        ASSERT_TRUE(DeleteFileA((temp / c.archive).c_str()));
+    }
+}
+
+TEST_F(Kq5CommandTest, ABaseDirectoryTokenServesASingleInputToo) {
+    const std::string wanted = WordText(3000, 2);
+    MakeTree(temp.Path(), {{"f.txt", WordText(3000, 1)}, {"base\\", ""}, {"base\\f.txt", wanted}});
+    // The base is used as written, so the input is "base\f.txt" and the
+    // archive name differs from the driver's: made aside, then copied.
+    Outcome outcome = Run("c -i one.kq5 base\\ f.txt");
+    EXPECT_EQ(0, outcome.result);
+    EXPECT_EQ(kNoBoxes, outcome.boxes);
+    EXPECT_EQ((Tree{{"f.txt", wanted}}), Extracted(temp / "one.kq5"));
+    EXPECT_FALSE(Exists(temp / "f.kq5"));
+    EXPECT_FALSE(Exists(temp / "base\\f.kq5"));
+}
+
+TEST_F(Kq5CommandTest, WhatAnEarlierRunLeftInTheStagingPlaceStaysOut) {
+    const Tree wanted = {{"a.txt", WordText(3000, 1)}, {"b.txt", WordText(3000, 2)}};
+    MakeTree(temp.Path(), wanted);
+    // As a run that ended before its clean-up would leave it, read-only and all.
+    MakeTree(workDirectory, {{"arc\\", ""}, {"arc\\stale.txt", "from an earlier run"}});
+    ASSERT_TRUE(
+        SetFileAttributesA((workDirectory + "arc\\stale.txt").c_str(), FILE_ATTRIBUTE_READONLY));
+    Outcome outcome = Run("c -i arc.kq5 a.txt b.txt");
+    EXPECT_EQ(0, outcome.result);
+    EXPECT_EQ(Below("arc\\", wanted), Extracted(temp / "arc.kq5"));
+}
+
+// --- Refusals ------------------------------------------------------------------
+
+TEST_F(Kq5CommandTest, AStubThatIsNotFoundEndsTheCallBeforeTheWindowIsTouched) {
+    MakeTree(temp.Path(), {{"f.txt", "an input for a self-extracting file"}});
+    HostWindow host(running);
+    ASSERT_NE(nullptr, host.window);
+    for (const char* command : {"c -snothere.exe arc f.txt", "c -snothere.exe -y arc f.txt a.txt",
+                                "x -snothere.exe arc.kq5"}) {
+        SCOPED_TRACE(command);
+        Outcome outcome = Run(command, {}, host.window);
+        EXPECT_EQ(-1, outcome.result);
+        EXPECT_EQ(kNoBoxes, outcome.boxes);
+        EXPECT_TRUE(host.log.enables.empty()) << "the host's window was disabled";
+        EXPECT_TRUE(IsWindowEnabled(host.window));
+        EXPECT_EQ(std::set<std::string>{"f.txt"}, NamesOf(TreeOf(temp.Path())));
+    }
+}
+
+TEST_F(Kq5CommandDialogTest, NamesThatDoNotFitTheBuffersAreRefused) {
+    MakeTree(temp.Path(),
+             {{"f.txt", "short"}, {"a.txt", "short"}, {"arc.kq5", BuildArchive(kEntries)}});
+    const std::string longName(300, 'n');
+    const std::string cwd = temp.Path();
+    struct Case {
+        std::string command;
+        std::string named;  // whose beginning the warning shows
+    } cases[] = {
+        {"c other.kq5 " + longName + ".txt", cwd + longName},
+        {"c " + longName + ".kq5 f.txt", longName},
+        {"c " + longName + ".kq5 f.txt a.txt", longName},
+        {"x arc.kq5 " + longName + "\\", longName},
+    };
+    const Tree before = TreeOf(temp.Path());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command.substr(0, 20));
+        Outcome outcome = Run(c.command);
+        EXPECT_EQ(-1, outcome.result);
+        const std::string beginning = c.named.substr(0, 64) + "...";
+        EXPECT_EQ(std::vector<std::string>{Warning(FormatText(kNameTooLong, beginning.c_str()))},
+                  outcome.boxes);
+        EXPECT_EQ(before, TreeOf(temp.Path()));
+    }
+}
+
+// --- Passwords -----------------------------------------------------------------
+
+TEST_F(Kq5CommandDialogTest, APasswordGivenWithTheCommandProtectsAndOpens) {
+    const Tree input = {{"f.txt", WordText(3000, 1)}};
+    MakeTree(temp.Path(), input);
+    Outcome created = Run("c -i -psecret f.kq5 f.txt");
+    EXPECT_EQ(0, created.result);
+    EXPECT_EQ(kNoBoxes, created.boxes) << "the password is not asked for";
+
+    EXPECT_EQ(input, Extracted(temp / "f.kq5", "-psecret"));
+
+    ASSERT_TRUE(CreateDirectoryA((temp / "wrong").c_str(), nullptr));
+    Outcome wrong = Run("x -pwrong f.kq5 wrong\\");
+    EXPECT_EQ(-1, wrong.result);
+    EXPECT_EQ(std::vector<std::string>{Info(kPasswordMismatch)}, wrong.boxes);
+    EXPECT_TRUE(TreeOf(temp / "wrong\\").empty());
+}
+
+TEST_F(Kq5CommandDialogTest, APublicPasswordIsShownEvenWhenQuiet) {
+    const Tree input = {{"f.txt", WordText(3000, 1)}};
+    MakeTree(temp.Path(), input);
+    const PasswordKey key = DeriveKey("secret", 6);
+    const std::string published = MakePublicPassword(key);
+    Outcome created = Run("c -i -Psecret f.kq5 f.txt", {{IDOK, "", nullptr}});
+    EXPECT_EQ(0, created.result);
+    EXPECT_EQ(
+        std::vector<std::string>{Info(FormatText(kExtractionPasswordNotice, published.c_str()))},
+        created.boxes);
+    // What the box told is what opens the archive.
+    EXPECT_EQ(input, Extracted(temp / "f.kq5", "-p" + published));
+}
+
+// --- The caller's window ---------------------------------------------------------
+
+TEST_F(Kq5CommandDialogTest, TheHostsWindowIsDisabledWhileABoxIsUp) {
+    MakeTree(temp.Path(), {{"f.txt", WordText(3000, 1)}, {"other.kq5", "there before"}});
+    HostWindow host(running);
+    ASSERT_NE(nullptr, host.window);
+    ASSERT_NE(0u, SetTimer(host.window, 1, 10, nullptr));
+    // The answer waits for the host's timer, which ticks inside the box's loop.
+    Reply yes = {IDYES, "", [&] {
+                     for (int i = 0; i < 500 && host.log.tickCount < 2; ++i) Sleep(10);
+                 }};
+    Outcome outcome = Run("c -i other.kq5 f.txt", {yes}, host.window);
+    KillTimer(host.window, 1);
+    EXPECT_EQ(0, outcome.result);
+    ASSERT_EQ(1u, outcome.seen.size());
+    EXPECT_FALSE(outcome.seen[0].hostEnabled);
+    EXPECT_TRUE(outcome.seen[0].running);
+    ASSERT_GE(host.log.ticks.size(), 2u);
+    for (const HostLog::Tick& tick : host.log.ticks) {
+        EXPECT_FALSE(tick.enabled);
+        EXPECT_TRUE(tick.running);
+    }
+    EXPECT_EQ((std::vector<bool>{false, true}), host.log.enables);
+    EXPECT_TRUE(IsWindowEnabled(host.window));
+    EXPECT_FALSE(running());
+}
+
+TEST_F(Kq5CommandDialogTest, TheHostsWindowIsDisabledWhileTheProgressWindowPumps) {
+    // Large enough for many progress updates, each of which pumps the
+    // thread's messages and with them the host's timer.
+    const std::string big = WordText(3 << 20);
+    MakeTree(temp.Path(), {{"big.txt", big}});
+    ASSERT_TRUE(CreateDirectoryA((temp / "out").c_str(), nullptr));
+    struct Case {
+        const char* command;
+        const char* caption;
+    } cases[] = {
+        {"c big.kq5 big.txt", kEncodingCaption},
+        {"x big.kq5 out\\", kDecodingCaption},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        HostWindow host(running);
+        ASSERT_NE(nullptr, host.window);
+        ASSERT_NE(0u, SetTimer(host.window, 1, 10, nullptr));
+        Outcome outcome = Run(c.command, {}, host.window);
+        KillTimer(host.window, 1);
+        EXPECT_EQ(0, outcome.result);
+        EXPECT_EQ(kNoBoxes, outcome.boxes);
+        int withProgress = 0;
+        for (const HostLog::Tick& tick : host.log.ticks) {
+            EXPECT_FALSE(tick.enabled);
+            EXPECT_TRUE(tick.running);
+            withProgress += tick.progressCaption == c.caption;
+        }
+        EXPECT_GT(withProgress, 0) << host.log.ticks.size() << " ticks";
+        EXPECT_EQ((std::vector<bool>{false, true}), host.log.enables);
+        EXPECT_TRUE(IsWindowEnabled(host.window));
+    }
+    EXPECT_EQ(big, ReadWholeFile(temp / "out\\big.txt"));
+}
+
+// --- A host's whole job ------------------------------------------------------------
+
+// The finishing text of a compare, whose processing time varies: the text
+// around it must be exact and the time a number with two decimals.
+bool IsFinishedText(const std::string& text, const char* format) {
+    const std::string pattern = format;
+    const size_t field = pattern.find("%s");
+    const std::string head = pattern.substr(0, field), tail = pattern.substr(field + 2);
+    if (text.size() < head.size() + tail.size() + 4 || text.compare(0, head.size(), head) != 0 ||
+        text.compare(text.size() - tail.size(), tail.size(), tail) != 0) {
+        return false;
+    }
+    const std::string time = text.substr(head.size(), text.size() - head.size() - tail.size());
+    const size_t point = time.find('.');
+    if (point == std::string::npos || point == 0 || time.size() - point != 3) return false;
+    for (size_t i = 0; i < time.size(); ++i) {
+        if (i != point && !isdigit(static_cast<unsigned char>(time[i]))) return false;
+    }
+    return true;
+}
+
+TEST_F(Kq5CommandDialogTest, AHostCreatesChecksExtractsAndCompares) {
+    const Tree input = {
+        {"job\\", ""},          {"job\\report.txt", WordText(5000)},
+        {"job\\data\\", ""},    {"job\\data\\table.bin", std::string("\0\x01\xFE\xFF table", 10)},
+        {"job\\empty.txt", ""},
+    };
+    MakeTree(temp.Path(), input);
+    const std::string stub = "MZ a few bytes that stand in for the stub";
+    ASSERT_TRUE(WriteWholeFile(temp / "stub.bin", stub));
+    auto check = Get<CheckArchiveFunction>("Kq5CheckArchive");
+    auto count = Get<GetFileCountFunction>("Kq5GetFileCount");
+    struct Case {
+        std::string options;
+        const char* archive;
+        bool selfExtracting;
+    } cases[] = {
+        {"-psecret", "job.kq5", false},
+        {"-psecret " + Quote("-s" + temp / "stub.bin"), "job.exe", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.archive);
+        const std::string archive = temp / c.archive;
+        Outcome created = Run("c -i " + c.options + " " + c.archive + " job");
+        EXPECT_EQ(0, created.result);
+        EXPECT_EQ(kNoBoxes, created.boxes);
+        const std::string bytes = ReadWholeFile(archive);
+        EXPECT_EQ(c.selfExtracting, bytes.compare(0, stub.size(), stub) == 0);
+        std::set<std::string> names = NamesOf(input);
+        names.insert({"stub.bin", c.archive});
+        EXPECT_EQ(names, NamesOf(TreeOf(temp.Path())));
+
+        EXPECT_TRUE(check(archive.c_str(), 0));
+        EXPECT_EQ(3, count(archive.c_str()));
+
+        TempDirectory fresh;
+        const std::string extract = "x -psecret " + Quote(archive) + " " + Quote(fresh.Path());
+        Outcome extracted = Run("x -i -psecret " + Quote(archive) + " " + Quote(fresh.Path()));
+        EXPECT_EQ(0, extracted.result);
+        EXPECT_EQ(kNoBoxes, extracted.boxes);
+        EXPECT_EQ(input, TreeOf(fresh.Path()));
+
+        // Not overwritten but compared: the files are the archive's.
+        Outcome compared =
+            Run(extract, {{IDNO, "", nullptr}, {IDYES, "", nullptr}, {IDOK, "", nullptr}});
+        EXPECT_EQ(0, compared.result);
+        ASSERT_EQ(3u, compared.boxes.size());
+        EXPECT_EQ(Question(FormatText(kFilesExist, "3")), compared.boxes[0]);
+        EXPECT_EQ(Question(kAskCompare), compared.boxes[1]);
+        EXPECT_EQ(IDI_INFORMATION, compared.seen[2].icon);
+        EXPECT_TRUE(IsFinishedText(compared.seen[2].text, kCompareFinishedEqual))
+            << compared.seen[2].text;
+        EXPECT_EQ(std::set<std::string>{kDecodingCaption}, compared.progressCaptions);
+        EXPECT_EQ(input, TreeOf(fresh.Path()));
+        ASSERT_TRUE(DeleteFileA(archive.c_str()));
+    }
+}
+
+}  // namespace
