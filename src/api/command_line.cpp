@@ -68,7 +68,7 @@ CommandLine ReadCommandLine(std::vector<std::string> tokens) {
     line.tokens = std::move(tokens);
     const std::vector<std::string>& t = line.tokens;
     if (t.empty()) return line;
-    CommandKind kind = t[0][0] == 'x' ? CommandKind::extract
+    CommandKind kind = t[0][0] == 'x'   ? CommandKind::extract
                        : t[0][0] == 'c' ? CommandKind::create
                                         : CommandKind::none;
     const int count = static_cast<int>(t.size());

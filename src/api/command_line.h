@@ -21,9 +21,9 @@ struct CommandLine {
     bool quiet = false;        // -i
     int passwordMode = 0;      // 1 after -p, 2 after -P
     bool hasPassword = false;
-    std::string password;      // the rest of the last -p or -P token
+    std::string password;  // the rest of the last -p or -P token
     bool hasStub = false;
-    std::string stub;          // the rest of the last -s token
+    std::string stub;  // the rest of the last -s token
 };
 
 // Gives the tokens their roles. Options come before the archive name; the

@@ -76,8 +76,8 @@ CreationRequest MakeRequest(const PreparedCommand& prepared, Interaction& intera
     return request;
 }
 
-int CreateFromOne(const CommandLine& line, const PreparedCommand& prepared, Interaction& interaction,
-                  const std::function<void()>& closeProgress) {
+int CreateFromOne(const CommandLine& line, const PreparedCommand& prepared,
+                  Interaction& interaction, const std::function<void()>& closeProgress) {
     const std::string& token = line.tokens[static_cast<size_t>(line.firstInputIndex)];
     const PathString input = InputPath(prepared.baseDir, token);
     PathString archive;
@@ -95,8 +95,8 @@ int CreateFromOne(const CommandLine& line, const PreparedCommand& prepared, Inte
     PathString defaultOutput(archiveDirectory);
     defaultOutput.Append(inputName.Text());
     defaultOutput.Append(prepared.hasStub ? ".exe" : ".kq5");
-    const bool inPlace = CompareStringA(LOCALE_USER_DEFAULT, NORM_IGNORECASE, defaultOutput.Text(), -1,
-                                        archive.Text(), -1) == CSTR_EQUAL;
+    const bool inPlace = CompareStringA(LOCALE_USER_DEFAULT, NORM_IGNORECASE, defaultOutput.Text(),
+                                        -1, archive.Text(), -1) == CSTR_EQUAL;
     const PathString& outputDir = inPlace ? archiveDirectory : workDirectory;
     if (!inPlace) {
         if (!HasWorkDirectory(interaction)) return -1;
@@ -135,7 +135,8 @@ int CreateFromSeveral(const CommandLine& line, const PreparedCommand& prepared,
 
     PathString staging(workDirectory);
     staging.Append(archiveName.Text());
-    if (!Fits(interaction, staging.Text()) || !Fits(interaction, archiveDirectory.Text())) return -1;
+    if (!Fits(interaction, staging.Text()) || !Fits(interaction, archiveDirectory.Text()))
+        return -1;
     // Whatever an earlier run left under this name must not reach this archive.
     if (PathExists(staging.Text())) DeleteTree(staging);
     CreateDirectoryChain(staging);
@@ -199,7 +200,8 @@ int PrepareCommand(const CommandLine& line, Interaction& interaction, PreparedCo
 
 int DispatchCommand(const CommandLine& line, const PreparedCommand& prepared,
                     Interaction& interaction, const std::function<void()>& closeProgress) {
-    if (line.kind == CommandKind::extract) return Extract(line, prepared, interaction, closeProgress);
+    if (line.kind == CommandKind::extract)
+        return Extract(line, prepared, interaction, closeProgress);
     if (line.firstInputIndex < 0) return -1;  // create with nothing to archive
     if (line.firstInputIndex == static_cast<int>(line.tokens.size()) - 1) {
         return CreateFromOne(line, prepared, interaction, closeProgress);

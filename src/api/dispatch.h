@@ -11,7 +11,7 @@
 class Interaction;
 
 struct PreparedCommand {
-    PathString baseDir;    // ends with a separator
+    PathString baseDir;  // ends with a separator
     bool hasStub = false;
     std::string stubPath;  // the stub's full path, found on the search path
 };

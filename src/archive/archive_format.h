@@ -19,9 +19,9 @@ inline constexpr uint8_t kFlagFullUpdate = 2;
 inline constexpr uint8_t kFlagPassword = 4;
 
 struct ArchiveHeader {
-    uint8_t flags = 0;        // the bits above (byte 6 less 0x30)
-    uint8_t checkByte = 0;    // byte 7 as stored
-    int32_t totalSize = 0;    // directorySize plus all file sizes
+    uint8_t flags = 0;      // the bits above (byte 6 less 0x30)
+    uint8_t checkByte = 0;  // byte 7 as stored
+    int32_t totalSize = 0;  // directorySize plus all file sizes
     int32_t directorySize = 0;
     int32_t fileCount = 0;
 };

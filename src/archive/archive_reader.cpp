@@ -21,7 +21,8 @@ bool IsPlausibleHeader(const ArchiveHeader& header) {
 }  // namespace
 
 ArchiveReader::ArchiveReader(Interaction& interaction, const char* outputDir)
-    : interaction(interaction), hasOutputDir(outputDir != nullptr),
+    : interaction(interaction),
+      hasOutputDir(outputDir != nullptr),
       outputDir(outputDir ? outputDir : "") {}
 
 // Finds the 20 header bytes at the start of the file or where the trailer
@@ -102,7 +103,8 @@ int ArchiveReader::Open(const char* archivePath) {
 // from it.
 int ArchiveReader::DecodeDirectory() {
     if (!directoryBuffer.Allocate(static_cast<uint32_t>(directorySize))) {
-        interaction.ShowWarning(FormatText(kDecodeMemoryFailed, Thousands(directorySize).c_str()).c_str());
+        interaction.ShowWarning(
+            FormatText(kDecodeMemoryFailed, Thousands(directorySize).c_str()).c_str());
         return -1;
     }
     // The decoder reads the stream's code tables at once: the key is in place.
@@ -129,7 +131,8 @@ int ArchiveReader::DecodeDirectory() {
     }
     std::unique_ptr<ArchiveDirectory> built(new (std::nothrow) ArchiveDirectory);
     if (!built) {
-        interaction.ShowWarning(FormatText(kDecodeMemoryFailed, Thousands(sizeof *built).c_str()).c_str());
+        interaction.ShowWarning(
+            FormatText(kDecodeMemoryFailed, Thousands(sizeof *built).c_str()).c_str());
         return -1;
     }
     auto* sizes = reinterpret_cast<int32_t*>(block);
@@ -141,7 +144,8 @@ int ArchiveReader::DecodeDirectory() {
         char* walk = name;
         while (walk < end && *walk != '\0') {
             // A trail byte is never a separator; a NUL still ends the name.
-            if (IsLeadByte(static_cast<unsigned char>(*walk)) && walk + 1 < end && walk[1] != '\0') {
+            if (IsLeadByte(static_cast<unsigned char>(*walk)) && walk + 1 < end &&
+                walk[1] != '\0') {
                 walk += 2;
                 continue;
             }

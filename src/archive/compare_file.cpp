@@ -65,7 +65,8 @@ int ArchiveDirectory::CompareFile(const std::string& outputDir, int32_t i,
 
     int32_t k = 0;
     while (contents[static_cast<uint32_t>(k)] == data[k]) ++k;
-    std::string detail = FormatText(kCompareByteDetail, data[k], contents[static_cast<uint32_t>(k)]);
+    std::string detail =
+        FormatText(kCompareByteDetail, data[k], contents[static_cast<uint32_t>(k)]);
     return interaction->AskYesNo(
         FormatText(kCompareContent, name, Thousands(k).c_str(), detail.c_str()).c_str());
 }

@@ -59,13 +59,13 @@ bool ObtainKey(Interaction& interaction, int passwordMode, PasswordKey* key) {
 // The directory block of the list: sizes, times, then the names. -1 after
 // a message; the sum and the largest size on success.
 int BuildDirectory(Interaction& interaction, const FileList& list, const char* inputPath,
-                   OwnedArray<uint8_t>& block, int64_t* blockSize, int64_t* sum,
-                   int32_t* largest) {
+                   OwnedArray<uint8_t>& block, int64_t* blockSize, int64_t* sum, int32_t* largest) {
     const int64_t n = static_cast<int64_t>(list.names.size());
     int64_t size = 8 * n;
     for (const std::string& name : list.names) size += static_cast<int64_t>(name.size()) + 1;
     if (size >= kLargestTotal) {
-        interaction.ShowWarning(FormatText(kInputTooLarge, inputPath, Thousands(size).c_str()).c_str());
+        interaction.ShowWarning(
+            FormatText(kInputTooLarge, inputPath, Thousands(size).c_str()).c_str());
         return -1;
     }
     if (!block.Allocate(static_cast<uint32_t>(size))) {
@@ -134,7 +134,8 @@ int ReadSegment(CreationRun& run, int32_t first, int32_t end, uint8_t* buffer) {
             return -1;
         }
         run.interaction.ShowStatus(
-            FormatText(kInFileCountedStatus, i + 1, n, name.c_str(), Thousands(size).c_str()).c_str());
+            FormatText(kInFileCountedStatus, i + 1, n, name.c_str(), Thousands(size).c_str())
+                .c_str());
         // No more than the recorded size, whatever the file holds by now.
         size_t got = std::fread(buffer, 1, static_cast<size_t>(size), file);
         std::fclose(file);
@@ -183,7 +184,8 @@ int WriteArchive(CreationRun& run, FileByteSink& sink, const PasswordKey& key) {
 
     OwnedArray<uint8_t> buffer;
     if (!buffer.Allocate(static_cast<uint32_t>(run.largest))) {
-        interaction.ShowWarning(FormatText(kSourceMemoryFailed, Thousands(run.largest).c_str()).c_str());
+        interaction.ShowWarning(
+            FormatText(kSourceMemoryFailed, Thousands(run.largest).c_str()).c_str());
         return -1;
     }
     std::unique_ptr<StreamEncoder> encoder(
@@ -196,7 +198,8 @@ int WriteArchive(CreationRun& run, FileByteSink& sink, const PasswordKey& key) {
     encoder->EncodeUntil(static_cast<int32_t>(run.blockSize));
 
     std::vector<int32_t> sizes(static_cast<size_t>(n));
-    for (int32_t i = 0; i < n; ++i) sizes[static_cast<size_t>(i)] = run.sizeOf(static_cast<size_t>(i));
+    for (int32_t i = 0; i < n; ++i)
+        sizes[static_cast<size_t>(i)] = run.sizeOf(static_cast<size_t>(i));
     const int64_t step = std::max<int64_t>(totalSize / 100, 20000);
     int64_t done = 0;
     for (int32_t first = 0; first < n;) {
@@ -274,9 +277,9 @@ int CreateArchive(CreationRequest& request, const char* inputPath) {
     const int64_t totalSize = run.blockSize + run.sum;
     interaction.BeginProgress(0);
     if (n > 1) {
-        interaction.ShowStatus(FormatText(kInDirStatus, inputPath, Thousands(n).c_str(),
-                                          Thousands(run.sum).c_str())
-                                   .c_str());
+        interaction.ShowStatus(
+            FormatText(kInDirStatus, inputPath, Thousands(n).c_str(), Thousands(run.sum).c_str())
+                .c_str());
     }
 
     // The archive is written under a temporary name beside the output and

@@ -34,12 +34,15 @@ inline constexpr char kTerminalYesNoPrompt[] = " (y/n) ";
 
 // Opening an archive. Format field: the archive's path, or a size in
 // FormatThousands form.
-inline constexpr char kInputOpenFailed[] = "ファイル(%s)が入力(fopen)できません。\n処理を中止します。";
-inline constexpr char kInputReadFailed[] = "ファイル(%s)が入力(fread)できません。\n処理を中止します。";
+inline constexpr char kInputOpenFailed[] =
+    "ファイル(%s)が入力(fopen)できません。\n処理を中止します。";
+inline constexpr char kInputReadFailed[] =
+    "ファイル(%s)が入力(fread)できません。\n処理を中止します。";
 inline constexpr char kNotAnArchive[] =
     "ファイル(%s)はＫＱ圧縮されているファイルではありません。\n解凍処理を中止します。";
 inline constexpr char kPasswordPrompt[] = "パスワードを入力して下さい。";
-inline constexpr char kPasswordNotEntered[] = "パスワードが入力されませんでした。\n処理を中止します。";
+inline constexpr char kPasswordNotEntered[] =
+    "パスワードが入力されませんでした。\n処理を中止します。";
 inline constexpr char kPasswordMismatch[] = "パスワードが一致しません。\n処理を中止します。";
 inline constexpr char kDecodeMemoryFailed[] =
     "解凍先のメモリ(%s byte)が確保できません。\n処理を中止します。";
@@ -61,30 +64,42 @@ inline constexpr char kCompareFinishedDifferent[] =
     "比較処理を終了しました。\nファイルの内容と一致しませんでした。(処理時間：%s 秒)";
 // Damaged stream data, in extraction and in compare mode.
 inline constexpr char kAreaExceededExtract[] =
-    "入力データが異常である。\n入力データ内にエリアを超えて解凍しようとするコードがある。\nファイルを出力せずに終了します。";
+    "入力データが異常である。\n入力データ内にエリアを超えて解凍しようとするコードがある。\nファイル"
+    "を出力せずに終了します。";
 inline constexpr char kAreaExceededCompare[] =
-    "入力データが異常である。\n入力データ内にエリアを超えて解凍しようとするコードがある。\nファイルを比較せずに終了します。";
+    "入力データが異常である。\n入力データ内にエリアを超えて解凍しようとするコードがある。\nファイル"
+    "を比較せずに終了します。";
 inline constexpr char kMissingDataExtract[] =
-    "入力データが異常である。\n入力データ内に存在しないデータを示すコードがある。\nファイルを出力せずに終了します。";
+    "入力データが異常である。\n入力データ内に存在しないデータを示すコードがある。\nファイルを出力せ"
+    "ずに終了します。";
 inline constexpr char kMissingDataCompare[] =
-    "入力データが異常である。\n入力データ内に存在しないデータを示すコードがある。\nファイルを比較せずに終了します。";
+    "入力データが異常である。\n入力データ内に存在しないデータを示すコードがある。\nファイルを比較せ"
+    "ずに終了します。";
 // Writing the files. Format field: a directory or the file's full name.
-inline constexpr char kMkdirFailed[] = "ディレクトリ(%s)が作成(mkdir)できません。\n処理を中止します。";
-inline constexpr char kOutputOpenFailed[] = "ファイル(%s)が出力(fopen)できません。\n処理を中止します。";
-inline constexpr char kOutputWriteFailed[] = "ファイル(%s)が出力(fwrite)できません。\n処理を中止します。";
+inline constexpr char kMkdirFailed[] =
+    "ディレクトリ(%s)が作成(mkdir)できません。\n処理を中止します。";
+inline constexpr char kOutputOpenFailed[] =
+    "ファイル(%s)が出力(fopen)できません。\n処理を中止します。";
+inline constexpr char kOutputWriteFailed[] =
+    "ファイル(%s)が出力(fwrite)できません。\n処理を中止します。";
 inline constexpr char kUtimeFailed[] =
     "ファイル(%s)の更新日付が設定(utime)できません。\n処理は続行します。";
 
 // Compare with the files on disk. Format fields: the full name, then sizes,
 // time texts (each ending with a line break) or an offset and the bytes.
 inline constexpr char kCompareMissing[] =
-    "比較ファイルの内容と圧縮ファイルの内容が不一致です。\n比較ファイル(%s)は存在しません。\n比較処理を続けますか？";
+    "比較ファイルの内容と圧縮ファイルの内容が不一致です。\n比較ファイル(%s)"
+    "は存在しません。\n比較処理を続けますか？";
 inline constexpr char kCompareSize[] =
-    "比較ファイルの内容と圧縮ファイルの内容が不一致です。\n比較ファイル(%s)のサイズと圧縮ファイル内のファイルサイズ\n(%s byte, %s byte)が異なります。\n比較処理を続けますか？";
+    "比較ファイルの内容と圧縮ファイルの内容が不一致です。\n比較ファイル(%s)"
+    "のサイズと圧縮ファイル内のファイルサイズ\n(%s byte, %s "
+    "byte)が異なります。\n比較処理を続けますか？";
 inline constexpr char kCompareTime[] =
-    "比較ファイルの内容と圧縮ファイルの内容が不一致です。\n比較ファイル(%s)の更新日付が異なります。\n比較ファイル：%s圧縮ファイル：%s比較処理を続けますか？";
+    "比較ファイルの内容と圧縮ファイルの内容が不一致です。\n比較ファイル(%s)"
+    "の更新日付が異なります。\n比較ファイル：%s圧縮ファイル：%s比較処理を続けますか？";
 inline constexpr char kCompareContent[] =
-    "比較ファイルの内容と圧縮ファイルの内容が不一致です。\n比較ファイル(%s)の %s byte 目のデータが一致しない。\n%s\n比較処理を続けますか？";
+    "比較ファイルの内容と圧縮ファイルの内容が不一致です。\n比較ファイル(%s)の %s byte "
+    "目のデータが一致しない。\n%s\n比較処理を続けますか？";
 inline constexpr char kCompareByteDetail[] = "[0x%02X] [0x%02X]";
 inline constexpr char kCompareMemoryFailed[] =
     "比較用のメモリ(%s byte)が確保できません。\n処理を中止します。";
@@ -105,19 +120,25 @@ inline constexpr char kNameTooLong[] =
     "ファイル名(%s)が長すぎるため処理できません。\n処理を中止します。";
 inline constexpr char kHeaderMemoryFailed[] =
     "ヘッダ用のメモリ(%s byte)が確保できません。\n処理を中止します。";
-inline constexpr char kInputStatFailed[] = "ファイル(%s)が入力(stat)できません。\n処理を中止します。";
+inline constexpr char kInputStatFailed[] =
+    "ファイル(%s)が入力(stat)できません。\n処理を中止します。";
 inline constexpr char kSourceMemoryFailed[] =
     "圧縮元のメモリ(%s byte)が確保できません。\n処理を中止します。";
 // Format fields: the base directory and the name.
-inline constexpr char kEntryOpenFailed[] = "ファイル(%s%s)が入力(fopen)できません。\n処理を中止します。";
-inline constexpr char kEntryReadFailed[] = "ファイル(%s%s)が入力(fread)できません。\n処理を中止します。";
+inline constexpr char kEntryOpenFailed[] =
+    "ファイル(%s%s)が入力(fopen)できません。\n処理を中止します。";
+inline constexpr char kEntryReadFailed[] =
+    "ファイル(%s%s)が入力(fread)できません。\n処理を中止します。";
 inline constexpr char kCodeTableFailed[] =
-    "入力データの偏りが大きくデータテーブルが作成できません。\n入力データを変更するか複数に分けてください。\n処理を中止します。";
+    "入力データの偏りが大きくデータテーブルが作成できません。\n入力データを変更するか複数に分けてく"
+    "ださい。\n処理を中止します。";
 inline constexpr char kNotCompressible[] =
-    "入力データが少ないかデータが複雑なため圧縮できませんでした。\n圧縮ファイル(%s)の\nサイズは入力データより大きくなります。ファイルを出力しますか？。";
+    "入力データが少ないかデータが複雑なため圧縮できませんでした。\n圧縮ファイル(%s)"
+    "の\nサイズは入力データより大きくなります。ファイルを出力しますか？。";
 // The creation's password entry.
 inline constexpr char kPasswordConfirmPrompt[] = "確認のため、もう一度入力して下さい。";
-inline constexpr char kPasswordsDiffer[] = "パスワードが一致しません。\nもう一度、入力し直してください。";
+inline constexpr char kPasswordsDiffer[] =
+    "パスワードが一致しません。\nもう一度、入力し直してください。";
 inline constexpr char kPasswordEntryCancelled[] =
     "パスワードが入力処理がキャンセルされました。\n処理を中止します。";
 // Status lines of the creation.

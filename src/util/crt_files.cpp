@@ -1,10 +1,10 @@
 #include "util/crt_files.h"
 
 #ifdef _WIN32
-#include <windows.h>
 #include <direct.h>
 #include <sys/stat.h>
 #include <sys/utime.h>
+#include <windows.h>
 #else
 #include <errno.h>
 #include <sys/stat.h>

@@ -99,15 +99,16 @@ bool CreateDirectoryChain(PathString& path) {
 void CopyTree(const PathString& source, const PathString& destination) {
     PathString target(destination);
     CreateDirectoryChain(target);
-    ForEachEntry(source, DotNames::skip, [&](const WIN32_FIND_DATAA& entry, const PathString& from) {
-        PathString to(target);
-        to.Append(entry.cFileName);
-        if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-            CopyTree(from, to);
-        } else {
-            CopyFileA(from.Text(), to.Text(), FALSE);
-        }
-    });
+    ForEachEntry(source, DotNames::skip,
+                 [&](const WIN32_FIND_DATAA& entry, const PathString& from) {
+                     PathString to(target);
+                     to.Append(entry.cFileName);
+                     if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+                         CopyTree(from, to);
+                     } else {
+                         CopyFileA(from.Text(), to.Text(), FALSE);
+                     }
+                 });
 }
 
 bool IsRootPath(const char* path) {
@@ -119,17 +120,18 @@ bool IsRootPath(const char* path) {
 void DeleteTree(const PathString& directory) {
     if (IsRootPath(directory.Text())) return;
     // Every name, dot names included: nothing of a deleted tree may stay.
-    ForEachEntry(directory, DotNames::visit, [](const WIN32_FIND_DATAA& entry, const PathString& path) {
-        if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-            DeleteTree(path);
-        } else if (!DeleteFileA(path.Text()) &&
-                   (entry.dwFileAttributes & FILE_ATTRIBUTE_READONLY)) {
-            // Only the library's own trees come here: a read-only copy must
-            // not outlive them.
-            DWORD rest = entry.dwFileAttributes & ~FILE_ATTRIBUTE_READONLY;
-            SetFileAttributesA(path.Text(), rest ? rest : FILE_ATTRIBUTE_NORMAL);
-            DeleteFileA(path.Text());
-        }
-    });
+    ForEachEntry(directory, DotNames::visit,
+                 [](const WIN32_FIND_DATAA& entry, const PathString& path) {
+                     if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+                         DeleteTree(path);
+                     } else if (!DeleteFileA(path.Text()) &&
+                                (entry.dwFileAttributes & FILE_ATTRIBUTE_READONLY)) {
+                         // Only the library's own trees come here: a read-only copy must
+                         // not outlive them.
+                         DWORD rest = entry.dwFileAttributes & ~FILE_ATTRIBUTE_READONLY;
+                         SetFileAttributesA(path.Text(), rest ? rest : FILE_ATTRIBUTE_NORMAL);
+                         DeleteFileA(path.Text());
+                     }
+                 });
     RemoveDirectoryA(directory.Text());
 }

@@ -19,11 +19,11 @@ TEST(CommandLineTest, SplitsAtSpacesAndHonoursQuotes) {
         {"   ", {}},
         {"  x  arc.kq5   out\\ ", {"x", "arc.kq5", "out\\"}},
         {"c arc \"my file.txt\"", {"c", "arc", "my file.txt"}},
-        {"c arc \"a\"b c\" d", {"c", "arc", "a\"b c", "d"}},    // a quote before a letter is text
+        {"c arc \"a\"b c\" d", {"c", "arc", "a\"b c", "d"}},  // a quote before a letter is text
         {"c arc \"never closed", {"c", "arc", "never closed"}},
-        {"c arc \"\" \"", {"c", "arc", "", ""}},               // empty quoted tokens
+        {"c arc \"\" \"", {"c", "arc", "", ""}},  // empty quoted tokens
         {"c arc un\"quoted", {"c", "arc", "un\"quoted"}},
-        {"c\tarc b", {"c\tarc", "b"}},                          // a tab is an ordinary character
+        {"c\tarc b", {"c\tarc", "b"}},  // a tab is an ordinary character
         {"c arc \\\\server\\x\\\"", {"c", "arc", "\\\\server\\x\\\""}},
     };
     for (const Case& c : cases) {
@@ -58,9 +58,11 @@ TEST(CommandLineTest, GivesTheTokensTheirRoles) {
         {"c arc \x95\x5C f", CommandKind::create, 1, -1, 2, false, false, 0, nullptr, nullptr},
         {"c arc \x95\x5C\\ f", CommandKind::create, 1, 2, 3, false, false, 0, nullptr, nullptr},
         {"c -p arc f", CommandKind::create, 2, -1, 3, false, false, 1, "", nullptr},
-        {"c -psecret -Ppublic arc f", CommandKind::create, 3, -1, 4, false, false, 2, "public", nullptr},
+        {"c -psecret -Ppublic arc f", CommandKind::create, 3, -1, 4, false, false, 2, "public",
+         nullptr},
         {"c -P -pagain arc f", CommandKind::create, 3, -1, 4, false, false, 1, "again", nullptr},
-        {"c -sone.exe -stwo.exe arc f", CommandKind::create, 3, -1, 4, false, false, 0, nullptr, "two.exe"},
+        {"c -sone.exe -stwo.exe arc f", CommandKind::create, 3, -1, 4, false, false, 0, nullptr,
+         "two.exe"},
         {"c -s arc f", CommandKind::create, 2, -1, 3, false, false, 0, nullptr, ""},
         {"c -yes -iq -z -  arc f", CommandKind::create, 5, -1, 6, true, true, 0, nullptr, nullptr},
     };

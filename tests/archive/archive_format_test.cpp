@@ -59,7 +59,8 @@ TEST(ArchiveFormat, DeriveKeyWorkedExamples) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.password);
         PasswordKey key = DeriveKey(c.password.data(), c.password.size());
-        EXPECT_EQ(std::vector<uint8_t>(c.key, c.key + 4), std::vector<uint8_t>(key.key, key.key + 4));
+        EXPECT_EQ(std::vector<uint8_t>(c.key, c.key + 4),
+                  std::vector<uint8_t>(key.key, key.key + 4));
         EXPECT_EQ(c.checkByte, key.checkByte);
     }
 }
@@ -68,7 +69,8 @@ TEST(ArchiveFormat, KeyRestartsWithEveryBlock) {
     const uint8_t key[4] = {1, 2, 4, 8};
     uint8_t block[6] = {0, 0, 0, 0, 0xFF, 0xFF};
     ApplyKey(key, block, 6);
-    EXPECT_EQ((std::vector<uint8_t>{1, 2, 4, 8, 0xFE, 0xFD}), std::vector<uint8_t>(block, block + 6));
+    EXPECT_EQ((std::vector<uint8_t>{1, 2, 4, 8, 0xFE, 0xFD}),
+              std::vector<uint8_t>(block, block + 6));
 }
 
 TEST(ArchiveFormat, SegmentsAreTheLongestRunsWithinTheLargestSize) {

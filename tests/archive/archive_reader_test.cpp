@@ -97,9 +97,11 @@ TEST_F(ArchiveReaderTest, RefusesWhatIsNoArchiveWithItsMessage) {
         {"missing", "", kInputOpenFailed},
         {"shorter than a header", "kq010500", kInputReadFailed},
         {"text", std::string(100, 'x'), kNotAnArchive},
-        {"trailer beyond the start", trailer(static_cast<uint32_t>(archive.size() + 100)), kNotAnArchive},
+        {"trailer beyond the start", trailer(static_cast<uint32_t>(archive.size() + 100)),
+         kNotAnArchive},
         {"negative trailer", trailer(0xFFFFFFF0u), kNotAnArchive},
-        {"trailer at a stub byte", trailer(static_cast<uint32_t>(archive.size() + 1)), kNotAnArchive},
+        {"trailer at a stub byte", trailer(static_cast<uint32_t>(archive.size() + 1)),
+         kNotAnArchive},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -30,11 +30,6 @@ std::string TimeText(int64_t seconds) {
     return text ? text : std::to_string(seconds) + "\n";
 }
 
-std::string Lead(const char* format) {
-    std::string text = format;
-    return text.substr(0, text.find('%'));
-}
-
 class CompareTest : public ::testing::Test {
   protected:
     void Put(const std::vector<DiskFile>& files) {
@@ -98,7 +93,7 @@ TEST_F(CompareTest, EachKindOfDifferenceIsAskedAboutInItsOrder) {
     };
     EXPECT_EQ(expected, Differences(user));
     ASSERT_EQ(1u, user.Texts("info").size());
-    EXPECT_EQ(0u, user.Texts("info")[0].find(Lead(kCompareFinishedDifferent)));
+    EXPECT_EQ(0u, user.Texts("info")[0].find(TextBeforeFields(kCompareFinishedDifferent)));
     EXPECT_TRUE(user.Texts("warning").empty());
     // Compare mode never writes.
     EXPECT_FALSE(Exists(out + "missing.txt"));
@@ -111,7 +106,7 @@ TEST_F(CompareTest, EqualFilesEndWithTheMatchingText) {
     ASSERT_EQ(0, Compare({{"a.txt", "alpha", 2000}, {"b.txt", "", 3000}}, user));
     EXPECT_TRUE(Differences(user).empty());
     ASSERT_EQ(1u, user.Texts("info").size());
-    EXPECT_EQ(0u, user.Texts("info")[0].find(Lead(kCompareFinishedEqual)));
+    EXPECT_EQ(0u, user.Texts("info")[0].find(TextBeforeFields(kCompareFinishedEqual)));
     EXPECT_EQ(FormatText(kCompDirStatus, out.c_str(), "2", "5"), user.Texts("status")[1]);
     EXPECT_EQ(FormatText(kCompFileStatus, 1, 2, "a.txt", "5"), user.Texts("status")[2]);
 }

@@ -2,7 +2,6 @@
 // reader, in every combination of the stream modes. The large sets run
 // natively only, so that the Wine run stays short.
 #include <gtest/gtest.h>
-
 #include <windows.h>
 
 #include <string>

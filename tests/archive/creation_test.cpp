@@ -4,7 +4,6 @@
 #include "archive/creation.h"
 
 #include <gtest/gtest.h>
-
 #include <windows.h>
 
 #include <string>
@@ -26,39 +25,19 @@
 
 namespace {
 
-std::string Lead(const char* format) {
-    std::string text = format;
-    return text.substr(0, text.find('%'));
-}
-
-bool StartsWith(const std::string& text, const std::string& start) {
-    return text.compare(0, start.size(), start) == 0;
-}
-
 // Text that compresses well, so that no not-compressible question comes.
 std::string Compressible(size_t size) {
     std::string text;
-    for (int i = 0; text.size() < size; ++i) text += "line " + std::to_string(i % 50) + " of the text\n";
+    for (int i = 0; text.size() < size; ++i)
+        text += "line " + std::to_string(i % 50) + " of the text\n";
     return text.substr(0, size);
-}
-
-std::vector<std::string> Listing(const std::string& directory) {
-    std::vector<std::string> names;
-    WIN32_FIND_DATAA data;
-    HANDLE find = FindFirstFileA((directory + "*").c_str(), &data);
-    if (find == INVALID_HANDLE_VALUE) return names;
-    do {
-        std::string name = data.cFileName;
-        if (name != "." && name != "..") names.push_back(name);
-    } while (FindNextFileA(find, &data));
-    FindClose(find);
-    return names;
 }
 
 class CreationTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        for (const char* d : {"in", "out", "x"}) ASSERT_TRUE(CreateDirectoryA((temp / d).c_str(), nullptr));
+        for (const char* d : {"in", "out", "x"})
+            ASSERT_TRUE(CreateDirectoryA((temp / d).c_str(), nullptr));
     }
     void Put(const std::string& name, const std::string& bytes, int64_t time = 1500000000) {
         std::string path = in + name;
@@ -67,7 +46,9 @@ class CreationTest : public ::testing::Test {
         ASSERT_TRUE(WriteWholeFile(path, bytes));
         ASSERT_EQ(0, SetModificationTime(path.c_str(), time, time));
     }
-    static std::string SplitDirectory(const std::string& path) { return path.substr(0, path.rfind('\\') + 1); }
+    static std::string SplitDirectory(const std::string& path) {
+        return path.substr(0, path.rfind('\\') + 1);
+    }
 
     int Create(const std::string& input, ScriptedInteraction& user, int passwordMode = 0,
                const char* stub = nullptr, int fullUpdate = 0, int largeMode = 0) {
@@ -100,7 +81,8 @@ class CreationTest : public ::testing::Test {
         for (const std::string& name : list.names) {
             FileStatus status;
             EXPECT_EQ(0, FileStat((in + name).c_str(), &status));
-            entries.push_back({name, ReadWholeFile(in + name), static_cast<int32_t>(status.modified)});
+            entries.push_back(
+                {name, ReadWholeFile(in + name), static_cast<int32_t>(status.modified)});
         }
         return entries;
     }
@@ -146,7 +128,8 @@ TEST_F(CreationTest, ATreeBecomesAnArchiveThatExtractsExactly) {
     for (const Entry& e : entries) sum += static_cast<int64_t>(e.data.size());
     std::vector<std::string> status = user.Texts("status");
     ASSERT_GE(status.size(), 46u);
-    EXPECT_EQ(FormatText(kInDirStatus, (in + "docs").c_str(), "44", Thousands(sum).c_str()), status[0]);
+    EXPECT_EQ(FormatText(kInDirStatus, (in + "docs").c_str(), "44", Thousands(sum).c_str()),
+              status[0]);
     EXPECT_EQ(FormatText(kInFileCountedStatus, 1, 44, entries[0].name.c_str(),
                          Thousands(static_cast<int64_t>(entries[0].data.size())).c_str()),
               status[1]);
@@ -160,9 +143,10 @@ TEST_F(CreationTest, ATreeBecomesAnArchiveThatExtractsExactly) {
     EXPECT_EQ("100", user.Texts("upper").back());
     EXPECT_EQ("100", user.Texts("lower").back());
     ASSERT_EQ(1u, user.Texts("info").size());
-    EXPECT_TRUE(StartsWith(user.Texts("info")[0], Lead(kCreationFinished)));
+    EXPECT_TRUE(StartsWith(user.Texts("info")[0], TextBeforeFields(kCreationFinished)));
     EXPECT_TRUE(user.Texts("warning").empty());
-    EXPECT_EQ(std::vector<std::string>{"docs.kq5"}, Listing(out)) << "no temporary file stays";
+    EXPECT_EQ(std::vector<std::string>{"docs.kq5"}, ListDirectory(out))
+        << "no temporary file stays";
 }
 
 TEST_F(CreationTest, WhatIsWrittenIsExactlyTheFormatsLayout) {
@@ -191,7 +175,8 @@ TEST_F(CreationTest, WhatIsWrittenIsExactlyTheFormatsLayout) {
         user.password = "pw";
         ASSERT_EQ(0, Create("one", user, c.passwordMode, c.stub, c.fullUpdate, c.largeMode));
         BuildOptions options;
-        options.flags = static_cast<uint8_t>((c.fullUpdate ? kFlagFullUpdate : 0) | (c.largeMode ? kFlagLargeMode : 0));
+        options.flags = static_cast<uint8_t>((c.fullUpdate ? kFlagFullUpdate : 0) |
+                                             (c.largeMode ? kFlagLargeMode : 0));
         options.password = c.passwordMode ? "pw" : "";
         options.selfExtracting = c.stub != nullptr;
         options.stub = c.stub == stubPath.c_str() ? stub : "";
@@ -254,7 +239,7 @@ TEST_F(CreationTest, AnExistingOutputIsReplacedOnlyWhenTheUserSaysSo) {
     EXPECT_EQ(0, Create("a.txt", yes));
     EXPECT_EQ(0, ExtractWith(out + "a.kq5", ""));
     EXPECT_EQ(Compressible(4000), ReadWholeFile(x + "a.txt"));
-    EXPECT_EQ(std::vector<std::string>{"a.kq5"}, Listing(out));
+    EXPECT_EQ(std::vector<std::string>{"a.kq5"}, ListDirectory(out));
 }
 
 TEST_F(CreationTest, WhatDoesNotGetSmallerIsKeptOnlyOnYes) {
@@ -281,7 +266,7 @@ TEST_F(CreationTest, WhatDoesNotGetSmallerIsKeptOnlyOnYes) {
         } else {
             EXPECT_EQ(std::vector<std::string>{FormatText(kFileNotOutput, output.c_str())},
                       user.Texts("info"));
-            EXPECT_TRUE(Listing(out).empty());
+            EXPECT_TRUE(ListDirectory(out).empty());
         }
     }
 }
@@ -299,18 +284,42 @@ TEST_F(CreationTest, PasswordEntryAndThePasswordThatOpensTheArchive) {
         int result;
         std::vector<std::string> infos;  // besides the finishing text
         size_t requests;
-        std::string opens;       // the password that opens it
+        std::string opens;  // the password that opens it
         std::string doesNotOpen;
     } cases[] = {
         {"-p", 1, {"secret", "secret"}, {}, 0, {}, 2, "secret", "other"},
         {"-p, retyped", 1, {"secret", "typo", "secret", "secret"}, {0}, 0, {}, 4, "secret", "typo"},
-        {"-p, differing, given up", 1, {"secret", "typo"}, {1}, -1, {kPasswordEntryCancelled}, 2, "", ""},
+        {"-p, differing, given up",
+         1,
+         {"secret", "typo"},
+         {1},
+         -1,
+         {kPasswordEntryCancelled},
+         2,
+         "",
+         ""},
         {"-p, nothing entered", 1, {""}, {}, -1, {kPasswordNotEntered}, 1, "", ""},
         {"-p, no confirmation", 1, {"secret", ""}, {}, -1, {kPasswordNotEntered}, 2, "", ""},
         {"-p, Japanese", 1, {japanese, japanese}, {}, 0, {}, 2, japanese, "secret"},
         {"-P", 2, {"secret", "secret"}, {}, 0, {notice}, 2, publicOfSecret, "secret"},
-        {"-p with a public password", 1, {publicOfSecret, publicOfSecret}, {}, 0, {}, 2, "secret", publicOfSecret},
-        {"-P with a public password", 2, {publicOfSecret, publicOfSecret}, {}, 0, {}, 2, "secret", publicOfSecret},
+        {"-p with a public password",
+         1,
+         {publicOfSecret, publicOfSecret},
+         {},
+         0,
+         {},
+         2,
+         "secret",
+         publicOfSecret},
+        {"-P with a public password",
+         2,
+         {publicOfSecret, publicOfSecret},
+         {},
+         0,
+         {},
+         2,
+         "secret",
+         publicOfSecret},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -327,12 +336,12 @@ TEST_F(CreationTest, PasswordEntryAndThePasswordThatOpensTheArchive) {
         std::vector<std::string> infos = user.Texts("info");
         if (c.result == 0) {
             ASSERT_FALSE(infos.empty());
-            EXPECT_TRUE(StartsWith(infos.back(), Lead(kCreationFinished)));
+            EXPECT_TRUE(StartsWith(infos.back(), TextBeforeFields(kCreationFinished)));
             infos.pop_back();
         }
         EXPECT_EQ(c.infos, infos);
         if (c.result != 0) {
-            EXPECT_TRUE(Listing(out).empty());
+            EXPECT_TRUE(ListDirectory(out).empty());
             continue;
         }
         EXPECT_EQ(-1, ExtractWith(out + "p.kq5", c.doesNotOpen));
@@ -360,7 +369,7 @@ TEST_F(CreationTest, CancelAtEitherBarLeavesTheOlderOutputAlone) {
         EXPECT_EQ(-2, Create("big.txt", user));
         EXPECT_TRUE(user.Texts("warning").empty());
         EXPECT_EQ("the older archive", ReadWholeFile(out + "big.kq5"));
-        EXPECT_EQ(std::vector<std::string>{"big.kq5"}, Listing(out));
+        EXPECT_EQ(std::vector<std::string>{"big.kq5"}, ListDirectory(out));
     }
 }
 
@@ -380,9 +389,10 @@ TEST_F(CreationTest, AFileThatChangesAfterTheScanIsReadToItsRecordedSize) {
         int result = Create("moving.txt", user);
         if (shrink) {
             EXPECT_EQ(-1, result);
-            EXPECT_EQ(std::vector<std::string>{FormatText(kEntryReadFailed, in.c_str(), "moving.txt")},
-                      user.Texts("warning"));
-            EXPECT_TRUE(Listing(out).empty());
+            EXPECT_EQ(
+                std::vector<std::string>{FormatText(kEntryReadFailed, in.c_str(), "moving.txt")},
+                user.Texts("warning"));
+            EXPECT_TRUE(ListDirectory(out).empty());
         } else {
             ASSERT_EQ(0, result);
             ASSERT_EQ(0, ExtractWith(out + "moving.kq5", ""));
@@ -396,7 +406,7 @@ TEST_F(CreationTest, AnInputThatCannotBeReadStopsWithItsMessage) {
     EXPECT_EQ(-1, Create("missing.txt", user));
     EXPECT_EQ(std::vector<std::string>{FormatText(kInputStatFailed, (in + "missing.txt").c_str())},
               user.Texts("warning"));
-    EXPECT_TRUE(Listing(out).empty());
+    EXPECT_TRUE(ListDirectory(out).empty());
     ScriptedInteraction blocked;
     request.outputDir = nullptr;
     Put("a.txt", Compressible(3000));
@@ -424,7 +434,7 @@ TEST_F(CreationTest, AShortWriteIsReportedAndLeavesNoFile) {
         EXPECT_EQ(std::vector<std::string>{FormatText(kOutputWriteFailed, (out + "a.kq5").c_str())},
                   user.Texts("warning"));
         EXPECT_EQ("the older archive", ReadWholeFile(out + "a.kq5"));
-        EXPECT_EQ(std::vector<std::string>{"a.kq5"}, Listing(out));
+        EXPECT_EQ(std::vector<std::string>{"a.kq5"}, ListDirectory(out));
     }
 }
 
@@ -455,7 +465,7 @@ TEST_F(CreationTest, TotalsOfTwoGigabytesAreRefusedBeforeAnythingIsWritten) {
         EXPECT_EQ(std::vector<std::string>{FormatText(kInputTooLarge, (in + c.input).c_str(),
                                                       Thousands(c.total).c_str())},
                   user.Texts("warning"));
-        EXPECT_TRUE(Listing(out).empty());
+        EXPECT_TRUE(ListDirectory(out).empty());
     }
 }
 #endif

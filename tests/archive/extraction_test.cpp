@@ -2,7 +2,6 @@
 // the overwrite and compare questions, progress, refused names, cancel and
 // the failures that must leave the user's files as they were.
 #include <gtest/gtest.h>
-
 #include <windows.h>
 
 #include <string>
@@ -25,30 +24,6 @@ const std::vector<Entry> kEntries = {
     {"docs\\empty", "", 1200000000},
     {"docs\\c.bin", std::string("\0\1\2\3\xFF", 5), 1300000000},
 };
-
-// The text up to its first format field, to match texts with a time in them.
-std::string Lead(const char* format) {
-    std::string text = format;
-    return text.substr(0, text.find('%'));
-}
-
-bool StartsWith(const std::string& text, const std::string& start) {
-    return text.compare(0, start.size(), start) == 0;
-}
-
-// Names in a directory, "." and ".." left out.
-std::vector<std::string> Listing(const std::string& directory) {
-    std::vector<std::string> names;
-    WIN32_FIND_DATAA data;
-    HANDLE find = FindFirstFileA((directory + "*").c_str(), &data);
-    if (find == INVALID_HANDLE_VALUE) return names;
-    do {
-        std::string name = data.cFileName;
-        if (name != "." && name != "..") names.push_back(name);
-    } while (FindNextFileA(find, &data));
-    FindClose(find);
-    return names;
-}
 
 class ExtractionTest : public ::testing::Test {
   protected:
@@ -87,7 +62,7 @@ TEST_F(ExtractionTest, WritesEveryFileWithItsTimeAndReportsEachStep) {
     ScriptedInteraction user;
     ASSERT_EQ(0, Extract(kEntries, user));
     ExpectExtracted(kEntries);
-    EXPECT_EQ(std::vector<std::string>{"docs"}, Listing(out)) << "no temporary file stays";
+    EXPECT_EQ(std::vector<std::string>{"docs"}, ListDirectory(out)) << "no temporary file stays";
 
     FileStatus archive;
     ASSERT_EQ(0, FileStat((temp / "in\\test.kq5").c_str(), &archive));
@@ -108,7 +83,7 @@ TEST_F(ExtractionTest, WritesEveryFileWithItsTimeAndReportsEachStep) {
     EXPECT_EQ("100", user.calls[2].text);
     EXPECT_EQ("100", user.Texts("lower").back());
     ASSERT_EQ(1u, user.Texts("info").size());
-    EXPECT_TRUE(StartsWith(user.Texts("info")[0], Lead(kExtractionFinished)));
+    EXPECT_TRUE(StartsWith(user.Texts("info")[0], TextBeforeFields(kExtractionFinished)));
     EXPECT_TRUE(user.Texts("question").empty());
     EXPECT_TRUE(user.Texts("warning").empty());
 }
@@ -118,7 +93,8 @@ TEST_F(ExtractionTest, ProtectedArchivesInEveryModeExtract) {
     // aligned with the stream from block to block.
     std::string text;
     for (int i = 0; i < 3000; ++i) text += "line " + std::to_string(i * 7919 % 1000) + "\n";
-    const std::vector<Entry> entries = {{"t\\text", text, 1000}, {"t\\more", text.substr(99), 2000}};
+    const std::vector<Entry> entries = {{"t\\text", text, 1000},
+                                        {"t\\more", text.substr(99), 2000}};
     for (uint8_t flags : {0, 1, 2, 3}) {
         SCOPED_TRACE(static_cast<int>(flags));
         BuildOptions options;
@@ -199,15 +175,15 @@ TEST_F(ExtractionTest, ExistingFilesAskOnceThenOverwriteCompareOrStop) {
             EXPECT_TRUE(StartsWith(user.Texts("status")[1], "CompDir: "));
         } else {
             ASSERT_FALSE(user.Texts("info").empty());
-            EXPECT_TRUE(StartsWith(user.Texts("info").back(), Lead(c.lastInfo)));
+            EXPECT_TRUE(StartsWith(user.Texts("info").back(), TextBeforeFields(c.lastInfo)));
         }
         DeleteTree(PathString((out + "docs").c_str()));
     }
 }
 
 TEST_F(ExtractionTest, RefusedNamesStopBeforeAnythingIsWritten) {
-    const char* refused[] = {"\\a",   "c:x",      "a\\..\\b", "..",         "a\\..",
-                             "CON",   "aux.txt",  "Lpt9.log ", "dir\\nul",  "com1.tar.gz",
+    const char* refused[] = {"\\a",    "c:x",       "a\\..\\b",  "..",       "a\\..",
+                             "CON",    "aux.txt",   "Lpt9.log ", "dir\\nul", "com1.tar.gz",
                              "CONIN$", "conout$.x", "PRN  .txt"};
     for (const char* name : refused) {
         SCOPED_TRACE(name);
@@ -215,8 +191,8 @@ TEST_F(ExtractionTest, RefusedNamesStopBeforeAnythingIsWritten) {
         // A harmless entry first: it must not be written either.
         EXPECT_EQ(-1, Extract({{"fine.txt", "fine"}, {name, "bad"}}, user));
         EXPECT_EQ(std::vector<std::string>{FormatText(kRefusedName, name)}, user.Texts("warning"));
-        EXPECT_TRUE(Listing(out).empty());
-        EXPECT_EQ(std::vector<std::string>{"test.kq5"}, Listing(temp / "in\\"));
+        EXPECT_TRUE(ListDirectory(out).empty());
+        EXPECT_EQ(std::vector<std::string>{"test.kq5"}, ListDirectory(temp / "in\\"));
     }
     const std::vector<Entry> accepted = {
         {"a..b.txt", "1"}, {"CONSOLE.txt", "2"}, {"com0", "3"}, {"lpt10", "4"}, {"xnul", "5"}};
@@ -229,7 +205,7 @@ TEST_F(ExtractionTest, CancelAtTheProgressBarStopsWithMinusTwo) {
     ScriptedInteraction user;
     user.cancelAt = 2;  // the first update of the lower bar
     EXPECT_EQ(-2, Extract(kEntries, user));
-    EXPECT_TRUE(Listing(out).empty());
+    EXPECT_TRUE(ListDirectory(out).empty());
     EXPECT_TRUE(user.Texts("info").empty());
 }
 
@@ -286,7 +262,7 @@ TEST_F(ExtractionTest, AFailedWriteLeavesWhatWasThereAndNoTemporaryFile) {
                   user.Texts("warning"));
         EXPECT_EQ("the user's text", ReadWholeFile(out + "taken\\inside"));
         EXPECT_EQ("a file", ReadWholeFile(out + "plain"));
-        EXPECT_EQ((std::vector<std::string>{"plain", "taken"}), Listing(out));
+        EXPECT_EQ((std::vector<std::string>{"plain", "taken"}), ListDirectory(out));
     }
 }
 
@@ -303,7 +279,7 @@ TEST_F(ExtractionTest, AFileThatCannotBeReplacedKeepsItsContents) {
     EXPECT_EQ(std::vector<std::string>{FormatText(kOutputOpenFailed, (out + "kept.txt").c_str())},
               user.Texts("warning"));
     EXPECT_EQ("the user's text", ReadWholeFile(out + "kept.txt"));
-    EXPECT_EQ(std::vector<std::string>{"kept.txt"}, Listing(out));
+    EXPECT_EQ(std::vector<std::string>{"kept.txt"}, ListDirectory(out));
     SetFileAttributesA((out + "kept.txt").c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 #endif

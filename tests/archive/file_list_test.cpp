@@ -3,7 +3,6 @@
 #include "archive/file_list.h"
 
 #include <gtest/gtest.h>
-
 #include <windows.h>
 
 #include <algorithm>
@@ -25,7 +24,8 @@ namespace {
 class FileListTest : public ::testing::Test {
   protected:
     void Make(const std::vector<std::string>& files, const std::vector<std::string>& directories) {
-        for (const std::string& d : directories) ASSERT_TRUE(CreateDirectoryA((temp / d).c_str(), nullptr));
+        for (const std::string& d : directories)
+            ASSERT_TRUE(CreateDirectoryA((temp / d).c_str(), nullptr));
         for (const std::string& f : files) ASSERT_TRUE(WriteWholeFile(temp / f, f));
     }
     // Natively the stand-in delivers entries sorted; Wine in the host's
@@ -49,7 +49,8 @@ TEST_F(FileListTest, AFileIsItsOwnOnlyName) {
 }
 
 TEST_F(FileListTest, ATreeGivesItsFilesDepthFirstWithoutEmptyDirectories) {
-    Make({"docs\\a.txt", "docs\\.hidden", "docs\\sub\\b.txt", "docs\\sub\\deep\\c.txt", "docs\\z.txt"},
+    Make({"docs\\a.txt", "docs\\.hidden", "docs\\sub\\b.txt", "docs\\sub\\deep\\c.txt",
+          "docs\\z.txt"},
          {"docs", "docs\\sub", "docs\\sub\\deep", "docs\\empty"});
     FileList list(user, temp.Path());
     ASSERT_EQ(0, list.Gather("docs"));
@@ -106,7 +107,8 @@ TEST_F(FileListTest, ANameThatDoesNotFitIsRefusedNeverCut) {
     ASSERT_TRUE(MakeLongFile(full));
     FileList list(user, temp.Path());
     EXPECT_EQ(-1, list.Gather("long"));
-    EXPECT_EQ(std::vector<std::string>{FormatText(kNameTooLong, full.c_str())}, user.Texts("warning"));
+    EXPECT_EQ(std::vector<std::string>{FormatText(kNameTooLong, full.c_str())},
+              user.Texts("warning"));
     RemoveLongFile(full);
 }
 

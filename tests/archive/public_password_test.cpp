@@ -45,7 +45,8 @@ TEST(PublicPassword, MadeFromAKeyItReadsBackAsThatKey) {
     EXPECT_EQ(0u, text.find("pub-"));
     PasswordKey read;
     ASSERT_TRUE(ReadPublicPassword(text, &read));
-    EXPECT_EQ(std::vector<uint8_t>(derived.key, derived.key + 4), std::vector<uint8_t>(read.key, read.key + 4));
+    EXPECT_EQ(std::vector<uint8_t>(derived.key, derived.key + 4),
+              std::vector<uint8_t>(read.key, read.key + 4));
     EXPECT_EQ(derived.checkByte, read.checkByte);
     // Lower-case digits, two per byte.
     PasswordKey small;

@@ -48,3 +48,12 @@ bool ScriptedInteraction::Has(const std::string& kind, const std::string& text) 
     std::vector<std::string> texts = Texts(kind);
     return std::find(texts.begin(), texts.end(), text) != texts.end();
 }
+
+std::string TextBeforeFields(const char* format) {
+    std::string text = format;
+    return text.substr(0, text.find('%'));
+}
+
+bool StartsWith(const std::string& text, const std::string& start) {
+    return text.compare(0, start.size(), start) == 0;
+}

@@ -10,7 +10,8 @@
 #include "ui/interaction.h"
 
 struct InteractionCall {
-    std::string kind;  // "warning", "info", "question", "password", "begin", "status", "upper", "lower"
+    std::string
+        kind;  // "warning", "info", "question", "password", "begin", "status", "upper", "lower"
     std::string text;  // the text, or the number of a progress call
 };
 
@@ -47,3 +48,8 @@ class ScriptedInteraction : public Interaction {
     int progressCalls = 0;
     std::string answered;
 };
+
+// The text of a message format up to its first field, to match a message
+// whose fields (a time, say) vary.
+std::string TextBeforeFields(const char* format);
+bool StartsWith(const std::string& text, const std::string& start);

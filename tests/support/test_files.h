@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "util/path_string.h"
 
@@ -32,3 +33,5 @@ std::string ReadWholeFile(const std::string& path);
 std::string ReadCorpusFile(const std::string& name);
 // Whether the path exists at all.
 bool Exists(const std::string& path);
+// The names in a directory (given with its trailing "\"), "." and ".." left out.
+std::vector<std::string> ListDirectory(const std::string& directory);

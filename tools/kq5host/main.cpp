@@ -76,7 +76,8 @@ bool RunSteps(HMODULE library, int count, char** steps) {
         const char* argument = steps[i + 1];
         if (step == "run") {
             char output[256];
-            int result = Function<Kq5Function>(library, "Kq5")(nullptr, argument, output, sizeof output);
+            int result =
+                Function<Kq5Function>(library, "Kq5")(nullptr, argument, output, sizeof output);
             std::printf("Kq5(\"%s\") = %d\n", argument, result);
             ok = ok && result == 0;
         } else if (step == "check") {

@@ -3,9 +3,8 @@
 // own file, finds the archive through that trailer and extracts it with the
 // library's dialogs. Exit code: 0 extracted (or compared), 1 failure or
 // refusal, 2 cancelled.
-#include <windows.h>
-
 #include <commctrl.h>
+#include <windows.h>
 
 #include <string>
 #include <vector>
@@ -62,9 +61,9 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int) {
     dialogs.CloseProgress();
     // One closing notice; a comparison has told its outcome already.
     if (!line.quiet && !(result == 0 && compared)) {
-        std::string text = result == 0
-                               ? FormatText(kStubExtracted, Thousands(files).c_str(), outputDir.c_str())
-                               : std::string(kStubNothingExtracted);
+        std::string text =
+            result == 0 ? FormatText(kStubExtracted, Thousands(files).c_str(), outputDir.c_str())
+                        : std::string(kStubNothingExtracted);
         MessageBoxA(nullptr, text.c_str(), kBoxCaption, MB_OK | MB_ICONINFORMATION);
     }
     return result == 0 ? 0 : result == -2 ? 2 : 1;
