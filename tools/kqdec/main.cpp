@@ -3,8 +3,10 @@
 // own file, finds the archive through that trailer and extracts it with the
 // library's dialogs. Exit code: 0 extracted (or compared), 1 failure or
 // refusal, 2 cancelled.
-#include <commctrl.h>
 #include <windows.h>
+
+// After windows.h, which it needs.
+#include <commctrl.h>
 
 #include <string>
 #include <vector>
