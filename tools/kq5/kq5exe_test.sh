@@ -1,0 +1,143 @@
+#!/bin/sh
+# kq5exe_test.sh WINE_RUN KQ5_EXE: kq5.exe, the tool built for the Windows
+# console, run under Wine as a user runs it: a round trip of a small tree, the
+# list and the test command, and the exit statuses.
+set -eu
+wine_run=$1
+kq5exe=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+# Relative names throughout: Wine gives the program the Unix working
+# directory as its current directory.
+cd "$work"
+export TZ=UTC
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+kq5() {
+    "$wine_run" "$kq5exe" "$@"
+}
+# The program writes code page 932 with CR LF into a pipe or file.
+as_text() {
+    tr -d '\r' | iconv -f CP932 -t UTF-8
+}
+# The exit status; stdout and stderr are kept as UTF-8 text.
+status() {
+    set +e
+    kq5 "$@" </dev/null >"$work/stdout.raw" 2>"$work/stderr.raw"
+    code=$?
+    set -e
+    as_text <"$work/stdout.raw" >"$work/stdout"
+    as_text <"$work/stderr.raw" >"$work/stderr"
+    echo "$code"
+}
+expect_status() {
+    want=$1
+    shift
+    got=$(status "$@")
+    [ "$got" = "$want" ] || fail "'kq5.exe $*' exited with $got, not $want: $(cat "$work/stderr")"
+}
+# Every file of tree $1 is in tree $2 with the same bytes and time, and
+# nothing else is there.
+same_files() {
+    (cd "$1" && find . -type f | sort) >"$work/a.list"
+    (cd "$2" && find . -type f | sort) >"$work/b.list"
+    cmp -s "$work/a.list" "$work/b.list" || fail "$2 holds other files than $1"
+    while IFS= read -r f; do
+        cmp -s "$1/$f" "$2/$f" || fail "$f differs"
+        [ "$(stat -c %Y "$1/$f")" = "$(stat -c %Y "$2/$f")" ] || fail "$f has another time"
+    done <"$work/a.list"
+}
+# The list line of tree file $1 with the time $2, as kq5 l prints it.
+list_line() {
+    printf '%12d  %s  %s\n' "$(stat -c %s "$1")" "$2" "$1"
+}
+
+# Nested directories, an empty file, an empty directory and a Japanese name
+# (the arguments reach the program in code page 932).
+mkdir -p tree/sub/deeper tree/empty tree/日本語
+seq 1 3000 >tree/numbers.txt
+seq 1 2 4000 >tree/sub/odd.txt
+printf 'deep\n' >tree/sub/deeper/leaf.txt
+: >tree/sub/empty.txt
+seq 5000 -1 3000 >tree/日本語/挨拶.txt
+touch -d '2020-01-02 03:04:05' tree/numbers.txt
+touch -d '2019-12-31 23:59:58' tree/日本語/挨拶.txt
+files=$(find tree -type f | wc -l)
+bytes=$(find tree -type f -printf '%s\n' | awk '{ s += $1 } END { print s }')
+
+expect_status 0 c -i tree.kq5 tree
+[ -f tree.kq5 ] || fail "no tree.kq5"
+mkdir out
+expect_status 0 x -i tree.kq5 out/
+same_files tree out/tree
+[ ! -e out/tree/empty ] || fail "an empty directory was stored"
+
+expect_status 0 l tree.kq5
+grep -qxF "$(list_line tree/numbers.txt '2020-01-02 03:04:05')" "$work/stdout" ||
+    fail "list: $(cat "$work/stdout")"
+grep -qxF "$(list_line tree/日本語/挨拶.txt '2019-12-31 23:59:58')" "$work/stdout" ||
+    fail "list: $(cat "$work/stdout")"
+grep -qxF "$(list_line tree/sub/empty.txt "$(date -d "@$(stat -c %Y tree/sub/empty.txt)" '+%Y-%m-%d %H:%M:%S')")" \
+    "$work/stdout" || fail "list: $(cat "$work/stdout")"
+[ "$(wc -l <"$work/stdout")" = $((files + 1)) ] || fail "list lines: $(cat "$work/stdout")"
+[ "$(tail -n 1 "$work/stdout")" = "$files files, $bytes bytes" ] ||
+    fail "list totals: $(tail -n 1 "$work/stdout")"
+
+expect_status 0 t tree.kq5
+[ "$(cat "$work/stdout")" = "OK: $files files, $bytes bytes" ] || fail "t: $(cat "$work/stdout")"
+
+# Usage.
+expect_status 2
+expect_status 2 q tree.kq5
+expect_status 2 c tree.kq5
+expect_status 2 l
+expect_status 2 l tree.kq5 extra
+grep -q '^usage: kq5 c ' "$work/stderr" || fail "no usage text: $(cat "$work/stderr")"
+
+# A missing archive.
+expect_status 1 x -i missing.kq5
+expect_status 1 t missing.kq5
+expect_status 1 l missing.kq5
+
+# Damaged archives: not an archive at all, and cut short at the header, in
+# the middle and by the last byte.
+printf 'not an archive at all, not even close' >text.kq5
+expect_status 1 t text.kq5
+expect_status 1 l text.kq5
+size=$(stat -c %s tree.kq5)
+for cut in 10 20 $((size / 2)) $((size - 1)); do
+    head -c "$cut" tree.kq5 >cut.kq5
+    expect_status 1 t cut.kq5
+done
+head -c $((size / 2)) tree.kq5 >cut.kq5
+mkdir cut-out
+expect_status 1 x -i cut.kq5 cut-out/
+
+# Passwords: the right one opens, a wrong one does not, and without one a
+# pipe cannot answer the question.
+expect_status 0 c -i -psecret secret.kq5 tree/numbers.txt
+expect_status 0 t -psecret secret.kq5
+expect_status 1 t -pwrong secret.kq5
+expect_status 1 x -i -pwrong secret.kq5 out/
+set +e
+: | kq5 t secret.kq5 >/dev/null 2>"$work/stderr.raw"
+code=$?
+set -e
+[ "$code" = 1 ] || fail "no password from a pipe: exit status $code"
+
+# Declined: the files exist and a pipe does not say yes; the tool says why.
+set +e
+: | kq5 x tree.kq5 out/ >/dev/null 2>"$work/stderr.raw"
+code=$?
+set -e
+[ "$code" = 1 ] || fail "declined question: exit status $code"
+as_text <"$work/stderr.raw" | grep -q -- '-y' || fail "a declined question says why"
+expect_status 0 x -y -i tree.kq5 out/
+same_files tree out/tree
+
+expect_status 0 --version
+grep -qx 'kq5 [0-9.]*' "$work/stdout" || fail "--version: $(cat "$work/stdout")"
+echo "kq5.exe under Wine: all checks passed"
