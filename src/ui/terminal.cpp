@@ -3,7 +3,6 @@
 #include "ui/terminal_echo.h"
 
 #ifdef _WIN32
-#include <io.h>
 #include <windows.h>
 #else
 #include <langinfo.h>
@@ -29,6 +28,13 @@ std::string ConsoleEncoding() {
     // Without a console the text stays in the ANSI code page.
     if (!codePage) codePage = GetACP();
     return codePage == CP_UTF8 ? "UTF-8" : "CP" + std::to_string(codePage);
+}
+
+// A console, not merely a character device: _isatty is true for NUL too,
+// where nobody can answer.
+bool IsConsole(DWORD which) {
+    DWORD mode;
+    return GetConsoleMode(GetStdHandle(which), &mode) != 0;
 }
 
 int ConsoleColumns() {
@@ -72,8 +78,8 @@ Terminal StandardTerminal() {
     terminal.input = stdin;
     terminal.output = stderr;
 #ifdef _WIN32
-    terminal.inputIsTerminal = _isatty(_fileno(stdin)) != 0;
-    terminal.outputIsTerminal = _isatty(_fileno(stderr)) != 0;
+    terminal.inputIsTerminal = IsConsole(STD_INPUT_HANDLE);
+    terminal.outputIsTerminal = IsConsole(STD_ERROR_HANDLE);
     terminal.encoding = ConsoleEncoding();
     terminal.columns = ConsoleColumns();
 #else

@@ -39,8 +39,11 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int) {
     const CommandLine line = ReadCommandLine(tokens);
     if (line.firstInputIndex >= 0) {
         const std::string& bad = line.tokens[static_cast<size_t>(line.firstInputIndex)];
-        MessageBoxA(nullptr, FormatText(kStubUsage, bad.c_str()).c_str(), kBoxCaption,
-                    MB_OK | MB_ICONWARNING);
+        // A warning like any other: -i leaves it out.
+        if (!line.quiet) {
+            MessageBoxA(nullptr, FormatText(kStubUsage, bad.c_str()).c_str(), kBoxCaption,
+                        MB_OK | MB_ICONWARNING);
+        }
         return 1;
     }
     const std::string outputDir = line.baseDirIndex >= 0
