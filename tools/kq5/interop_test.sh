@@ -117,4 +117,18 @@ mkdir secret-out
 host run 'x -i -p秘密 native-secret.kq5 secret-out\'
 same_files tree secret-out/tree
 same_archive dll-secret.kq5 native-secret.kq5
+
+# A self-extracting file made on Linux with the Windows stub extracts itself
+# under Wine, and kq5 reads it back.
+stub="$(dirname "$dll")/kqdec.exe"
+[ -f "$stub" ] || fail "no stub at $stub"
+native c -i -y "-s$stub" linux.exe tree || fail "kq5 c -s linux.exe"
+mkdir sfx-out
+set +e
+"$wine_run" ./linux.exe -y -i 'sfx-out\' </dev/null >/dev/null 2>&1
+code=$?
+set -e
+[ "$code" = 0 ] || fail "linux.exe exited with $code"
+same_files tree sfx-out/tree
+native t linux.exe >/dev/null || fail "kq5 t linux.exe"
 echo "KQ5.DLL and kq5: all checks passed"
