@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstddef>
 #include <cstring>
 
 #include "codec/stream_format.h"
@@ -88,20 +89,30 @@ void StreamEncoder::CodeStep() {
     uint32_t bestSlot = 0;
     if (p > 0 && filledSlots[c] > 0) {
         const uint32_t limit = static_cast<uint32_t>(inputSize) - p;
-        const uint8_t* here = input + p;
-        for (int32_t s = pairHead[c * 256 + *here]; s >= 0; s = row[s].next) {
-            const uint8_t* there = input + row[s].position;
-            if (there[best] != here[best]) {
-                continue;
-            }
-            const uint32_t length = MatchLength(there, here, limit);
-            if (length > best) {
-                best = length;
-                bestSlot = static_cast<uint32_t>(s);
-                if (best >= limit) {
-                    break;
+        const uint8_t* const here = input + p;
+        // Most candidates fail on their byte at offset best: the walk tests
+        // that byte against one held in a register, through a base that
+        // already includes best, and reads nothing else of a rejected slot
+        // but its position and its link.
+        const uint8_t* atBest = input;
+        uint8_t wanted = here[0];
+        // A signed index as wide as a pointer: the link widens once, on its load.
+        std::ptrdiff_t s = pairHead[c * 256 + wanted];
+        while (s >= 0) {
+            const SlotRecord& slot = row[s];
+            if (atBest[slot.position] == wanted) {
+                const uint32_t length = MatchLength(input + slot.position, here, limit);
+                if (length > best) {
+                    best = length;
+                    bestSlot = static_cast<uint32_t>(s);
+                    if (best >= limit) {
+                        break;
+                    }
+                    atBest = input + best;
+                    wanted = here[best];
                 }
             }
+            s = slot.next;
         }
     }
 

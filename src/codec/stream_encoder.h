@@ -47,7 +47,8 @@ class StreamEncoder {
 
   private:
     void CodeStep();
-    void Register(int32_t x, uint32_t length);
+    // Inlined into the step: one call per step costs more than its body.
+    [[gnu::always_inline]] inline void Register(int32_t x, uint32_t length);
     void MoveSlot(uint32_t context, uint32_t to, uint32_t from);
     void Unlink(uint32_t context, uint32_t slot);
     void Link(uint32_t context, uint32_t slot, uint8_t byte);
