@@ -1,5 +1,6 @@
 #include "archive/archive_reader.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -10,6 +11,8 @@
 #include "util/number_format.h"
 
 namespace {
+
+constexpr int64_t kDirectoryStep = 65536;
 
 // The header fields no archive can have: refused before anything is
 // allocated for them.
@@ -116,10 +119,15 @@ int ArchiveReader::DecodeDirectory() {
     }
     uint8_t* block = directoryBuffer.Data();
     decoder->Reset(block, directorySize);
-    DecodeStatus status = decoder->DecodeUntil(directorySize);
-    if (status != DecodeStatus::Ok) {
-        WarnDamaged(status, false);
-        return -1;
+    // In steps: a stream that ends early is found out at the next step, not
+    // after a whole claimed size of filler.
+    for (int64_t pos = 0; pos < directorySize;) {
+        pos = std::min<int64_t>(pos + kDirectoryStep, directorySize);
+        DecodeStatus status = decoder->DecodeUntil(static_cast<int32_t>(pos));
+        if (status != DecodeStatus::Ok) {
+            WarnDamaged(status, false);
+            return -1;
+        }
     }
 
     // The validity rule, in 64-bit arithmetic: both tables inside the block,
