@@ -1,0 +1,75 @@
+// Replays the seed corpus of the reader fuzz target through the fuzz case
+// itself (Open and Extract with the silent interaction), so that every build
+// checks the archives the fuzzer starts from.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include "../fuzz/reader_fuzz_entry.h"
+#include "test_files.h"
+
+namespace {
+
+// The seeds are read in place with the runtime's own fopen: a host path.
+std::string ReadSeed(const std::string& name) {
+    std::string bytes;
+    FILE* file = std::fopen((std::string(KQ5_READER_SEEDS_DIR) + "/" + name).c_str(), "rb");
+    if (!file) return bytes;
+    char buffer[4096];
+    size_t got;
+    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes.append(buffer, got);
+    std::fclose(file);
+    return bytes;
+}
+
+TEST(ReaderSeeds, EverySeedEndsAsItShould) {
+    struct Seed {
+        const char* name;
+        int result;         // of Open and of Extract
+        int32_t fileCount;  // -1: not opened
+    };
+    const Seed seeds[] = {
+        {"plain.kq5", 0, 3},
+        // The silent interaction gives an empty password: refused before the
+        // directory.
+        {"password.kq5", -1, -1},
+        {"self_extracting.kq5", 0, 3},
+        {"large_mode.kq5", 0, 4},
+        {"full_update.kq5", 0, 4},
+        {"large_full_update.kq5", 0, 4},
+        {"segments.kq5", 0, 4},
+        {"no_files.kq5", 0, 0},
+        {"empty_files.kq5", 0, 2},
+        {"names.kq5", 0, 2},
+        // Found by the fuzzer: headers that claim a directory of 1.5 and 2
+        // GiB in a file of a few hundred bytes, refused as soon as the
+        // stream ends instead of after the whole claimed size.
+        {"huge_directory_claim.kq5", -1, -1},
+        {"two_gigabyte_directory_claim.kq5", -1, -1},
+    };
+    TempDirectory temp;
+    std::set<std::string> named;
+    for (const Seed& seed : seeds) {
+        SCOPED_TRACE(seed.name);
+        named.insert(seed.name);
+        std::string bytes = ReadSeed(seed.name);
+        ASSERT_FALSE(bytes.empty());
+        reader_fuzz::Outcome outcome = reader_fuzz::RunCase(
+            temp.Path(), reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+        EXPECT_EQ(seed.result, outcome.opened);
+        EXPECT_EQ(seed.result, outcome.extracted);
+        EXPECT_EQ(seed.fileCount, outcome.fileCount);
+        EXPECT_EQ(static_cast<size_t>(seed.fileCount < 0 ? 0 : seed.fileCount),
+                  outcome.filesWritten);
+    }
+    // No seed in the directory goes unreplayed.
+    for (const auto& entry : std::filesystem::directory_iterator(KQ5_READER_SEEDS_DIR)) {
+        EXPECT_EQ(named.count(entry.path().filename().string()), 1u)
+            << entry.path().filename().string();
+    }
+}
+
+}  // namespace

@@ -1,0 +1,83 @@
+// Writes the seed corpus of the reader fuzz target: a handful of small, valid
+// archives from our encoder, one per arrangement and mode the reader knows.
+// Usage: make_reader_seeds DIRECTORY (tests/fuzz/reader_seeds). The test
+// ReaderSeeds.EverySeedEndsAsItShould in archive_tests replays them.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "archive_builder.h"
+
+namespace {
+
+struct Seed {
+    const char* name;
+    std::vector<Entry> entries;
+    BuildOptions options;
+};
+
+BuildOptions WithFlags(uint8_t flags) {
+    BuildOptions options;
+    options.flags = flags;
+    return options;
+}
+
+BuildOptions WithPassword() {
+    BuildOptions options;
+    options.password = "pw";
+    return options;
+}
+
+BuildOptions SelfExtracting() {
+    BuildOptions options;
+    options.selfExtracting = true;
+    options.stub = "MZ stub";
+    return options;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: make_reader_seeds DIRECTORY\n");
+        return 2;
+    }
+    const std::vector<Entry> texts = {
+        {"docs\\a.txt", "alpha alpha alpha alpha beta", 1000000000},
+        {"docs\\sub\\b.txt", "bravo", 1100000000},
+        {"docs\\c.bin", std::string("\0\1\2\3\xFF", 5), 1200000000},
+    };
+    std::string repeated;
+    for (int i = 0; i < 12; ++i) repeated += "abcabcabd-" + std::to_string(i % 3);
+    // Three data segments: the batch limit is the largest file.
+    const std::vector<Entry> segments = {
+        {"s\\first", repeated, 1000},
+        {"s\\second", repeated.substr(0, 100), 2000},
+        {"s\\third", "", 3000},
+        {"s\\fourth", repeated.substr(10, 60), 4000},
+    };
+    const Seed seeds[] = {
+        {"plain.kq5", texts, {}},
+        {"password.kq5", texts, WithPassword()},
+        {"self_extracting.kq5", texts, SelfExtracting()},
+        {"large_mode.kq5", segments, WithFlags(kFlagLargeMode)},
+        {"full_update.kq5", segments, WithFlags(kFlagFullUpdate)},
+        {"large_full_update.kq5", segments, WithFlags(kFlagLargeMode | kFlagFullUpdate)},
+        {"segments.kq5", segments, {}},
+        {"no_files.kq5", {}, {}},
+        {"empty_files.kq5", {{"e\\one", ""}, {"e\\two", ""}}, {}},
+        // A trail byte 0x5C and "/" separators, which the reader turns into "\".
+        {"names.kq5", {{"d/\x95\x5C.txt", "table"}, {"d/e/f.txt", "nested"}}, {}},
+    };
+    for (const Seed& seed : seeds) {
+        const std::string bytes = BuildArchive(seed.entries, seed.options);
+        const std::string path = std::string(argv[1]) + "/" + seed.name;
+        FILE* file = std::fopen(path.c_str(), "wb");
+        if (!file || std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size() ||
+            std::fclose(file) != 0) {
+            std::fprintf(stderr, "cannot write %s\n", path.c_str());
+            return 1;
+        }
+    }
+    return 0;
+}
