@@ -20,24 +20,13 @@
 #include "archive_builder.h"
 #include "box_user.h"
 #include "dialog_driver.h"
+#include "kq5_host.h"
 #include "test_files.h"
 #include "ui/dialog_ids.h"
 #include "ui/messages.h"
 #include "util/number_format.h"
 
 namespace {
-
-typedef int(WINAPI* Kq5Function)(HWND, LPCSTR, LPSTR, DWORD);
-typedef BOOL(WINAPI* GetRunningFunction)();
-typedef BOOL(WINAPI* CheckArchiveFunction)(LPCSTR, int);
-typedef int(WINAPI* GetFileCountFunction)(LPCSTR);
-
-std::string LibraryPath() {
-    char path[MAX_PATH];
-    DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
-    std::string exe(path, length);
-    return exe.substr(0, exe.rfind('\\') + 1) + "KQ5.DLL";
-}
 
 // The private directories ("kqt*.tmp") in the process's temporary directory.
 std::set<std::string> WorkDirectories() {
@@ -234,20 +223,6 @@ class BoxRobot {
 };
 
 const std::vector<std::string> kNoBoxes;
-
-// Boxes as one line each, for comparing the whole sequence at once.
-std::string Warning(const std::string& text) {
-    return "warning: " + text;
-}
-std::string Info(const std::string& text) {
-    return "info: " + text;
-}
-std::string Question(const std::string& text) {
-    return "question: " + text;
-}
-std::string PasswordDialog(const std::string& prompt) {
-    return "password: " + prompt;
-}
 
 std::string Describe(const Box& box) {
     if (box.password) return PasswordDialog(box.text);

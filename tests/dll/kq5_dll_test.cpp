@@ -16,17 +16,10 @@
 
 #include "archive_builder.h"
 #include "dialog_driver.h"
+#include "kq5_host.h"
 #include "test_files.h"
 
 namespace {
-
-typedef int(WINAPI* Kq5Function)(HWND, LPCSTR, LPSTR, DWORD);
-typedef WORD(WINAPI* GetVersionFunction)();
-typedef BOOL(WINAPI* GetRunningFunction)();
-typedef BOOL(WINAPI* ConfigDialogFunction)(HWND, LPSTR, int);
-typedef BOOL(WINAPI* CheckArchiveFunction)(LPCSTR, int);
-typedef int(WINAPI* GetFileCountFunction)(LPCSTR);
-typedef BOOL(WINAPI* QueryFunctionListFunction)(int);
 
 struct Export {
     const char* name;
@@ -41,14 +34,6 @@ const Export exports[] = {
     {"Kq5GetFileCount", 17},
     {"Kq5QueryFunctionList", 18},
 };
-
-std::string LibraryPath() {
-    char path[MAX_PATH];
-    DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
-    std::string exe(path, length);
-    return exe.substr(0, exe.rfind('\\') + 1) + "KQ5.DLL";
-}
-
 // The private directories ("kqt*.tmp") in the temporary directory.
 std::set<std::string> WorkDirectories() {
     char temp[MAX_PATH];
