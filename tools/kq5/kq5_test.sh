@@ -120,6 +120,26 @@ wait "$typist" || fail "typed password: $(cat typed.txt)"
 grep -q "OK: 1 files, 70000 bytes" typed.txt || fail "typed password: $(cat typed.txt)"
 ! grep -q 秘密 typed.txt || fail "the typed password was echoed"
 
+# Ctrl-C while the archive is written: status 130, and neither the archive
+# nor its temporary file stays. The signal goes once writing has begun.
+mkdir big
+for copy in 1 2 3 4 5 6; do cp "$corpus/large/bible.txt" "big/bible$copy.txt"; done
+"$kq5" c -i big.kq5 big </dev/null >/dev/null 2>&1 &
+writer=$!
+waited=0
+until ls kq5*.tmp >/dev/null 2>&1; do
+    sleep 0.05
+    waited=$((waited + 1))
+    [ "$waited" -lt 600 ] || fail "the archive was never begun"
+done
+kill -INT "$writer"
+set +e
+wait "$writer"
+code=$?
+set -e
+[ "$code" = 130 ] || fail "Ctrl-C gave status $code, not 130"
+! ls kq5*.tmp big.kq5 >/dev/null 2>&1 || fail "a partial archive stayed after Ctrl-C"
+
 # Exit statuses.
 expect_status 2 "$kq5"
 expect_status 2 "$kq5" q tree.kq5
