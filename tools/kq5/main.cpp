@@ -33,7 +33,7 @@ const char kHelp[] =
     "  t  test ARCHIVE: decode everything, write nothing\n"
     "\n"
     "  -y      answer every question with yes\n"
-    "  -i      no notices and no progress line\n"
+    "  -i      no warnings, notices or progress line (the exit status tells)\n"
     "  -pPASS  password; without -p a protected archive asks on the terminal\n"
     "  -PPASS  (c) protect with a public password made from PASS, and show it\n"
     "  -sSTUB  (c) make a self-extracting file with the stub program STUB\n"
