@@ -1,5 +1,6 @@
 #include "archive/archive_format.h"
 
+#include <algorithm>
 #include <cstring>
 
 uint32_t ReadBigEndian32(const uint8_t* bytes) {
@@ -78,4 +79,19 @@ int32_t SegmentEnd(const int32_t* sizes, int32_t count, int32_t first, int32_t l
     int32_t end = first + 1;
     while (end < count && total + sizes[end] <= limit) total += sizes[end++];
     return end;
+}
+
+int64_t SegmentBytes(const int32_t* sizes, int32_t first, int32_t end) {
+    int64_t bytes = 0;
+    for (int32_t i = first; i < end; ++i) bytes += sizes[i];
+    return bytes;
+}
+
+int64_t ProgressStep(int64_t totalSize) {
+    return std::max<int64_t>(totalSize / 100, 20000);
+}
+
+int ProgressPercent(int64_t done, int64_t totalSize) {
+    if (totalSize <= 0) return 100;
+    return static_cast<int>(std::clamp<int64_t>((done * 100 + totalSize / 2) / totalSize, 0, 100));
 }

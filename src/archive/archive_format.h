@@ -54,3 +54,11 @@ int32_t BatchLimit(const int32_t* sizes, int32_t count);
 // file. The segment is the longest run whose sizes add up to at most limit,
 // and at least one file.
 int32_t SegmentEnd(const int32_t* sizes, int32_t count, int32_t first, int32_t limit);
+// The bytes of the files first to end - 1: one data segment.
+int64_t SegmentBytes(const int32_t* sizes, int32_t first, int32_t end);
+
+// The segments are coded and decoded in steps of this many bytes (at least
+// 20,000), with a progress update before each step.
+int64_t ProgressStep(int64_t totalSize);
+// The share of totalSize done, rounded, 0 to 100 whatever a header says.
+int ProgressPercent(int64_t done, int64_t totalSize);

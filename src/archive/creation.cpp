@@ -56,10 +56,24 @@ bool ObtainKey(Interaction& interaction, int passwordMode, PasswordKey* key) {
     return true;
 }
 
+// One run of the driver: the input's files and the directory block made of
+// them; the output is moved to its name by the caller when the writing
+// returns 0.
+struct CreationRun {
+    CreationRequest& request;
+    Interaction& interaction;
+    FileList list;
+    OwnedArray<uint8_t> block;
+    int64_t blockSize = 0;
+    std::vector<int32_t> sizes;  // as recorded in the block
+    int64_t sum = 0;
+};
+
 // The directory block of the list: sizes, times, then the names. -1 after
-// a message; the sum and the largest size on success.
-int BuildDirectory(Interaction& interaction, const FileList& list, const char* inputPath,
-                   OwnedArray<uint8_t>& block, int64_t* blockSize, int64_t* sum, int32_t* largest) {
+// a message.
+int BuildDirectory(CreationRun& run, const char* inputPath) {
+    Interaction& interaction = run.interaction;
+    const FileList& list = run.list;
     const int64_t n = static_cast<int64_t>(list.names.size());
     int64_t size = 8 * n;
     for (const std::string& name : list.names) size += static_cast<int64_t>(name.size()) + 1;
@@ -68,12 +82,11 @@ int BuildDirectory(Interaction& interaction, const FileList& list, const char* i
             FormatText(kInputTooLarge, inputPath, Thousands(size).c_str()).c_str());
         return -1;
     }
-    if (!block.Allocate(static_cast<uint32_t>(size))) {
+    if (!run.block.Allocate(static_cast<uint32_t>(size))) {
         interaction.ShowWarning(FormatText(kHeaderMemoryFailed, Thousands(size).c_str()).c_str());
         return -1;
     }
-    *sum = 0;
-    *largest = 0;
+    uint8_t* block = run.block.Data();
     for (int64_t i = 0; i < n; ++i) {
         const std::string path = list.baseDir + list.names[static_cast<size_t>(i)];
         FileStatus status;
@@ -81,52 +94,31 @@ int BuildDirectory(Interaction& interaction, const FileList& list, const char* i
             interaction.ShowWarning(FormatText(kInputStatFailed, path.c_str()).c_str());
             return -1;
         }
-        *sum += status.size;
-        if (status.size >= kLargestTotal || size + *sum >= kLargestTotal) {
+        run.sum += status.size;
+        if (status.size >= kLargestTotal || size + run.sum >= kLargestTotal) {
             interaction.ShowWarning(
-                FormatText(kInputTooLarge, inputPath, Thousands(size + *sum).c_str()).c_str());
+                FormatText(kInputTooLarge, inputPath, Thousands(size + run.sum).c_str()).c_str());
             return -1;
         }
-        *largest = std::max(*largest, static_cast<int32_t>(status.size));
-        WriteBigEndian32(static_cast<uint32_t>(status.size), block.Data() + 4 * i);
-        WriteBigEndian32(static_cast<uint32_t>(status.modified), block.Data() + 4 * (n + i));
+        run.sizes.push_back(static_cast<int32_t>(status.size));
+        WriteBigEndian32(static_cast<uint32_t>(status.size), block + 4 * i);
+        WriteBigEndian32(static_cast<uint32_t>(status.modified), block + 4 * (n + i));
     }
-    uint8_t* names = block.Data() + 8 * n;
+    uint8_t* names = block + 8 * n;
     for (const std::string& name : list.names) {
         std::memcpy(names, name.c_str(), name.size() + 1);
         names += name.size() + 1;
     }
-    *blockSize = size;
+    run.blockSize = size;
     return 0;
 }
-
-// Progress of the coding, 0 to 100.
-int Percent(int64_t coded, int64_t totalSize) {
-    if (totalSize <= 0) return 100;
-    return static_cast<int>(std::clamp<int64_t>((coded * 100 + totalSize / 2) / totalSize, 0, 100));
-}
-
-// One run of the driver over its opened output; the output is moved to its
-// name by the caller when this returns 0.
-struct CreationRun {
-    CreationRequest& request;
-    Interaction& interaction;
-    FileList list;
-    OwnedArray<uint8_t> block;
-    int64_t blockSize = 0;
-    int64_t sum = 0;
-    int32_t largest = 0;
-    int32_t sizeOf(size_t i) const {
-        return static_cast<int32_t>(ReadBigEndian32(block.Data() + 4 * i));
-    }
-};
 
 // Reads the files of one data segment into the buffer, in order.
 int ReadSegment(CreationRun& run, int32_t first, int32_t end, uint8_t* buffer) {
     const int32_t n = static_cast<int32_t>(run.list.names.size());
     for (int32_t i = first; i < end; ++i) {
         const std::string& name = run.list.names[static_cast<size_t>(i)];
-        const int32_t size = run.sizeOf(static_cast<size_t>(i));
+        const int32_t size = run.sizes[static_cast<size_t>(i)];
         FILE* file = FileOpen((run.list.baseDir + name).c_str(), "rb");
         if (!file) {
             run.interaction.ShowWarning(
@@ -183,9 +175,10 @@ int WriteArchive(CreationRun& run, FileByteSink& sink, const PasswordKey& key) {
     sink.WriteDirect(headerBytes, kHeaderSize);
 
     OwnedArray<uint8_t> buffer;
-    if (!buffer.Allocate(static_cast<uint32_t>(run.largest))) {
+    const int32_t largest = BatchLimit(run.sizes.data(), n);
+    if (!buffer.Allocate(static_cast<uint32_t>(largest))) {
         interaction.ShowWarning(
-            FormatText(kSourceMemoryFailed, Thousands(run.largest).c_str()).c_str());
+            FormatText(kSourceMemoryFailed, Thousands(largest).c_str()).c_str());
         return -1;
     }
     std::unique_ptr<StreamEncoder> encoder(
@@ -197,19 +190,16 @@ int WriteArchive(CreationRun& run, FileByteSink& sink, const PasswordKey& key) {
     encoder->Reset(run.block.Data(), static_cast<int32_t>(run.blockSize));
     encoder->EncodeUntil(static_cast<int32_t>(run.blockSize));
 
-    std::vector<int32_t> sizes(static_cast<size_t>(n));
-    for (int32_t i = 0; i < n; ++i)
-        sizes[static_cast<size_t>(i)] = run.sizeOf(static_cast<size_t>(i));
-    const int64_t step = std::max<int64_t>(totalSize / 100, 20000);
+    const int64_t step = ProgressStep(totalSize);
     int64_t done = 0;
     for (int32_t first = 0; first < n;) {
-        const int32_t end = SegmentEnd(sizes.data(), n, first, run.largest);
+        const int32_t end = SegmentEnd(run.sizes.data(), n, first, largest);
         if (ReadSegment(run, first, end, buffer.Data()) != 0) return -1;
-        int64_t length = 0;
-        for (int32_t i = first; i < end; ++i) length += sizes[static_cast<size_t>(i)];
+        const int64_t length = SegmentBytes(run.sizes.data(), first, end);
         encoder->Reset(buffer.Data(), static_cast<int32_t>(length));
         for (int64_t pos = 0; pos < length;) {
-            if (interaction.SetUpperProgress(Percent(done + pos, totalSize)) == 1) return -2;
+            if (interaction.SetUpperProgress(ProgressPercent(done + pos, totalSize)) == 1)
+                return -2;
             pos = std::min(pos + step, length);
             encoder->EncodeUntil(static_cast<int32_t>(pos));
         }
@@ -267,12 +257,8 @@ int CreateArchive(CreationRequest& request, const char* inputPath) {
     }
     const ClockReading start = ReadClock();
 
-    CreationRun run{request, interaction, FileList(interaction, input.directory), {}, 0, 0, 0};
-    if (run.list.Gather(input.fileName) != 0) return -1;
-    if (BuildDirectory(interaction, run.list, inputPath, run.block, &run.blockSize, &run.sum,
-                       &run.largest) != 0) {
-        return -1;
-    }
+    CreationRun run{request, interaction, FileList(interaction, input.directory), {}, 0, {}, 0};
+    if (run.list.Gather(input.fileName) != 0 || BuildDirectory(run, inputPath) != 0) return -1;
     const int32_t n = static_cast<int32_t>(run.list.names.size());
     const int64_t totalSize = run.blockSize + run.sum;
     interaction.BeginProgress(0);

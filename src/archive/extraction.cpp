@@ -34,13 +34,6 @@ int CreateDirectories(Interaction& interaction, const std::string& outputDir,
     return 0;
 }
 
-// The share of the archive decoded so far, 0 to 100 whatever the header says.
-int Percent(int64_t decoded, int32_t totalSize) {
-    if (totalSize <= 0) return 100;
-    int64_t percent = (decoded * 100 + totalSize / 2) / totalSize;
-    return static_cast<int>(std::clamp<int64_t>(percent, 0, 100));
-}
-
 }  // namespace
 
 int ArchiveReader::Extract(const char* archivePath) {
@@ -152,17 +145,17 @@ int ArchiveReader::DecodeFiles(const char* archivePath, Pass pass) {
                                    .c_str());
     }
 
-    const int64_t step = std::max<int64_t>(totalSize / 100, 20000);
+    const int64_t step = ProgressStep(totalSize);
     int64_t done = 0;
     bool different = false;
     for (int32_t first = 0; first < fileCount;) {
         const int32_t end = SegmentEnd(entries.sizes, fileCount, first, entries.largestSize);
-        int64_t length = 0;
-        for (int32_t i = first; i < end; ++i) length += entries.sizes[i];
+        const int64_t length = SegmentBytes(entries.sizes, first, end);
 
         decoder->Reset(buffer.Data(), static_cast<int32_t>(length));
         for (int64_t pos = 0; pos < length;) {
-            if (interaction.SetLowerProgress(Percent(done + pos, totalSize)) == 1) return -2;
+            if (interaction.SetLowerProgress(ProgressPercent(done + pos, totalSize)) == 1)
+                return -2;
             pos = std::min(pos + step, length);
             DecodeStatus status = decoder->DecodeUntil(static_cast<int32_t>(pos));
             if (status != DecodeStatus::Ok) {

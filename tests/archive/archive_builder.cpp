@@ -62,8 +62,7 @@ std::string BuildArchive(const std::vector<Entry>& entries, const BuildOptions& 
         size_t offset = 0;
         for (int32_t first = 0; first < count;) {
             int32_t end = SegmentEnd(sizes.data(), count, first, limit);
-            int32_t length = 0;
-            for (int32_t i = first; i < end; ++i) length += sizes[i];
+            const int32_t length = static_cast<int32_t>(SegmentBytes(sizes.data(), first, end));
             encoder.Reset(Bytes(data) + offset, length);
             encoder.EncodeUntil(length);
             offset += static_cast<size_t>(length);
