@@ -28,50 +28,6 @@
 
 namespace {
 
-// The private directories ("kqt*.tmp") in the process's temporary directory.
-std::set<std::string> WorkDirectories() {
-    char temp[MAX_PATH];
-    GetTempPathA(MAX_PATH, temp);
-    std::set<std::string> found;
-    WIN32_FIND_DATAA data;
-    HANDLE find = FindFirstFileA((std::string(temp) + "kqt*.tmp").c_str(), &data);
-    if (find == INVALID_HANDLE_VALUE) return found;
-    do {
-        if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-            found.insert(std::string(temp) + data.cFileName + "\\");
-        }
-    } while (FindNextFileA(find, &data));
-    FindClose(find);
-    return found;
-}
-
-// Everything below a directory ending with "\": files with their bytes,
-// directories as "name\" with no bytes. Dot names count like any other.
-using Tree = std::map<std::string, std::string>;
-
-void AddTree(const std::string& directory, const std::string& relative, Tree& tree) {
-    WIN32_FIND_DATAA data;
-    HANDLE find = FindFirstFileA((directory + relative + "*").c_str(), &data);
-    if (find == INVALID_HANDLE_VALUE) return;
-    do {
-        const std::string name = data.cFileName;
-        if (name == "." || name == "..") continue;
-        if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-            tree[relative + name + "\\"] = "";
-            AddTree(directory, relative + name + "\\", tree);
-        } else {
-            tree[relative + name] = ReadWholeFile(directory + relative + name);
-        }
-    } while (FindNextFileA(find, &data));
-    FindClose(find);
-}
-
-Tree TreeOf(const std::string& directory) {
-    Tree tree;
-    AddTree(directory, "", tree);
-    return tree;
-}
-
 std::set<std::string> NamesOf(const Tree& tree) {
     std::set<std::string> names;
     for (const auto& entry : tree) names.insert(entry.first);

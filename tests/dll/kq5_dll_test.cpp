@@ -34,29 +34,13 @@ const Export exports[] = {
     {"Kq5GetFileCount", 17},
     {"Kq5QueryFunctionList", 18},
 };
-// The private directories ("kqt*.tmp") in the temporary directory.
-std::set<std::string> WorkDirectories() {
-    char temp[MAX_PATH];
-    GetTempPathA(MAX_PATH, temp);
-    std::set<std::string> found;
-    WIN32_FIND_DATAA data;
-    HANDLE find = FindFirstFileA((std::string(temp) + "kqt*.tmp").c_str(), &data);
-    if (find == INVALID_HANDLE_VALUE) return found;
-    do {
-        if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-            found.insert(std::string(temp) + data.cFileName);
-    } while (FindNextFileA(find, &data));
-    FindClose(find);
-    return found;
-}
-
 // The one directory that appeared since before.
 std::string NewWorkDirectory(const std::set<std::string>& before) {
     std::string created;
     for (const std::string& d : WorkDirectories()) {
         if (!before.count(d)) {
             EXPECT_TRUE(created.empty()) << "more than one new directory: " << d;
-            created = d;
+            created = d.substr(0, d.size() - 1);
         }
     }
     return created;

@@ -23,6 +23,7 @@
 #include "test_files.h"
 #include "ui/dialog_ids.h"
 #include "ui/messages.h"
+#include "util/crt_files.h"
 #include "util/number_format.h"
 
 namespace {
@@ -37,55 +38,9 @@ std::string Quote(const std::string& token) {
 
 // --- Files with their modification times --------------------------------------
 
-const int64_t kUnixEpochAsFileTime = 116444736000000000;
-
-int64_t UnixTime(const FILETIME& time) {
-    const int64_t ticks = static_cast<int64_t>((static_cast<uint64_t>(time.dwHighDateTime) << 32) |
-                                               time.dwLowDateTime);
-    return (ticks - kUnixEpochAsFileTime) / 10000000;
-}
-
-bool SetModificationTime(const std::string& path, int64_t unixTime) {
-    const uint64_t ticks = static_cast<uint64_t>(unixTime * 10000000 + kUnixEpochAsFileTime);
-    FILETIME time = {static_cast<DWORD>(ticks), static_cast<DWORD>(ticks >> 32)};
-    HANDLE file = CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return false;
-    const bool set = SetFileTime(file, nullptr, nullptr, &time) != FALSE;
-    CloseHandle(file);
-    return set;
-}
-
-// Everything below a directory ending with "\": files with their bytes,
-// directories as "name\" with no bytes; and the files' modification times.
-using Tree = std::map<std::string, std::string>;
-using Times = std::map<std::string, int64_t>;
-
-void AddTree(const std::string& directory, const std::string& relative, Tree& tree, Times* times) {
-    WIN32_FIND_DATAA data;
-    HANDLE find = FindFirstFileA((directory + relative + "*").c_str(), &data);
-    if (find == INVALID_HANDLE_VALUE) return;
-    do {
-        const std::string name = data.cFileName;
-        if (name == "." || name == "..") continue;
-        if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-            tree[relative + name + "\\"] = "";
-            AddTree(directory, relative + name + "\\", tree, times);
-        } else {
-            tree[relative + name] = ReadWholeFile(directory + relative + name);
-            if (times) (*times)[relative + name] = UnixTime(data.ftLastWriteTime);
-        }
-    } while (FindNextFileA(find, &data));
-    FindClose(find);
-}
-
-Tree TreeOf(const std::string& directory, Times* times = nullptr) {
-    Tree tree;
-    AddTree(directory, "", tree, times);
-    return tree;
-}
-
-// The tree that the entries make, with the directories their names imply.
+// The tree on disk (kq5_host.h), and the tree that the entries make, with
+// the directories their names imply.
+using ::TreeOf;
 Tree TreeOf(const std::vector<Entry>& entries) {
     Tree tree;
     for (const Entry& e : entries) {
@@ -114,7 +69,7 @@ void MakeFiles(const std::string& directory, const std::vector<Entry>& entries) 
     }
     for (const Entry& e : entries) {
         ASSERT_TRUE(WriteWholeFile(directory + e.name, e.data)) << e.name;
-        ASSERT_TRUE(SetModificationTime(directory + e.name, e.time)) << e.name;
+        ASSERT_EQ(0, SetModificationTime((directory + e.name).c_str(), e.time, e.time)) << e.name;
     }
 }
 

@@ -5,6 +5,9 @@
 
 #include <windows.h>
 
+#include <cstdint>
+#include <map>
+#include <set>
 #include <string>
 
 typedef int(WINAPI* Kq5Function)(HWND, LPCSTR, LPSTR, DWORD);
@@ -34,3 +37,14 @@ inline std::string Question(const std::string& text) {
 inline std::string PasswordDialog(const std::string& prompt) {
     return "password: " + prompt;
 }
+
+// The library's private directories ("kqt*.tmp") in the process's
+// temporary directory, each with its trailing "\".
+std::set<std::string> WorkDirectories();
+
+// Everything below a directory ending with "\": files with their bytes,
+// directories as "name\" with no bytes; dot names count like any other.
+// With times, also the files' modification times.
+using Tree = std::map<std::string, std::string>;
+using Times = std::map<std::string, int64_t>;
+Tree TreeOf(const std::string& directory, Times* times = nullptr);
