@@ -3,15 +3,12 @@
 # and the native kq5 read each other's archives and write the same bytes for
 # the same files.
 set -eu
+. "$(dirname "$0")/test_helpers.sh"
 wine_run=$1
 host=$2
 dll=$3
 native=$4
 
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
 # The archives made on Linux are the other half of this test: without the
 # native tool it proves nothing, so it fails.
 [ -x "$native" ] ||
@@ -36,17 +33,6 @@ host() {
 }
 native() {
     LC_ALL=C.UTF-8 "$native" "$@" </dev/null
-}
-# Every file of tree $1 is in tree $2 with the same bytes and time, and
-# nothing else is there.
-same_files() {
-    (cd "$1" && find . -type f | sort) >a.list
-    (cd "$2" && find . -type f | sort) >b.list
-    cmp -s a.list b.list || fail "$2 holds other files than $1"
-    while IFS= read -r f; do
-        cmp -s "$1/$f" "$2/$f" || fail "$2: $f differs"
-        [ "$(stat -c %Y "$1/$f")" = "$(stat -c %Y "$2/$f")" ] || fail "$2: $f has another time"
-    done <a.list
 }
 # Both archives hold the same bytes; when they do not, the lists show
 # whether the entry order is what differs.

@@ -1,6 +1,7 @@
 #!/bin/sh
 # kq5_test.sh KQ5 CORPUS_DIR: the tool on real files, as a user runs it.
 set -eu
+. "$(dirname "$0")/test_helpers.sh"
 kq5=$1
 corpus=$2
 work=$(mktemp -d)
@@ -8,10 +9,6 @@ trap 'rm -rf "$work"' EXIT
 cd "$work"
 export LC_ALL=C.UTF-8 TZ=UTC
 
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
 # The exit status of a command whose input is not a terminal.
 status() {
     set +e
@@ -25,17 +22,6 @@ expect_status() {
     shift
     got=$(status "$@")
     [ "$got" = "$want" ] || fail "'$*' exited with $got, not $want: $(cat "$work/stderr")"
-}
-# Every file of tree $1 is in tree $2 with the same bytes and time, and
-# nothing else is there.
-same_files() {
-    (cd "$1" && find . -type f | sort) >"$work/a.list"
-    (cd "$2" && find . -type f | sort) >"$work/b.list"
-    cmp -s "$work/a.list" "$work/b.list" || fail "$2 holds other files than $1"
-    while IFS= read -r f; do
-        cmp -s "$1/$f" "$2/$f" || fail "$f differs"
-        [ "$(stat -c %Y "$1/$f")" = "$(stat -c %Y "$2/$f")" ] || fail "$f has another time"
-    done <"$work/a.list"
 }
 
 # A tree with Japanese names, nested and empty directories and hidden files.

@@ -3,6 +3,7 @@
 # console, run under Wine as a user runs it: a round trip of a small tree, the
 # list and the test command, and the exit statuses.
 set -eu
+. "$(dirname "$0")/test_helpers.sh"
 wine_run=$1
 kq5exe=$2
 work=$(mktemp -d)
@@ -12,10 +13,6 @@ trap 'rm -rf "$work"' EXIT
 cd "$work"
 export TZ=UTC
 
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
 kq5() {
     "$wine_run" "$kq5exe" "$@"
 }
@@ -38,17 +35,6 @@ expect_status() {
     shift
     got=$(status "$@")
     [ "$got" = "$want" ] || fail "'kq5.exe $*' exited with $got, not $want: $(cat "$work/stderr")"
-}
-# Every file of tree $1 is in tree $2 with the same bytes and time, and
-# nothing else is there.
-same_files() {
-    (cd "$1" && find . -type f | sort) >"$work/a.list"
-    (cd "$2" && find . -type f | sort) >"$work/b.list"
-    cmp -s "$work/a.list" "$work/b.list" || fail "$2 holds other files than $1"
-    while IFS= read -r f; do
-        cmp -s "$1/$f" "$2/$f" || fail "$f differs"
-        [ "$(stat -c %Y "$1/$f")" = "$(stat -c %Y "$2/$f")" ] || fail "$f has another time"
-    done <"$work/a.list"
 }
 # The list line of tree file $1 with the time $2, as kq5 l prints it.
 list_line() {
