@@ -266,6 +266,18 @@ TEST_F(ExtractionTest, AFailedWriteLeavesWhatWasThereAndNoTemporaryFile) {
     }
 }
 
+TEST_F(ExtractionTest, ADirectoryThatCannotBeMadeStopsWithItsName) {
+    // No file system takes a component of 300 bytes.
+    const std::string level(300, 'd');
+    ScriptedInteraction user;
+    EXPECT_EQ(-1, Extract({{"ok\\" + level + "\\f.txt", "x"}}, user));
+    EXPECT_EQ(std::vector<std::string>{FormatText(kMkdirFailed, (out + "ok\\" + level).c_str())},
+              user.Texts("warning"));
+    // The levels above it were made one at a time; nothing else was written.
+    EXPECT_EQ(std::vector<std::string>{"ok"}, ListDirectory(out));
+    EXPECT_TRUE(ListDirectory(out + "ok\\").empty());
+}
+
 #ifndef _WIN32
 // A file that cannot be replaced stays as it was: the archived contents go
 // to a temporary file first. (Natively only: Wine run by root replaces a
