@@ -5,7 +5,6 @@
 // that differs from what its entry holds, nor a temporary file, nor anything
 // outside the output directory.
 #include <gtest/gtest.h>
-
 #include <windows.h>
 
 #include <algorithm>
@@ -16,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "../fuzz/reader_fuzz_entry.h"
 #include "archive/archive_format.h"
 #include "archive/archive_reader.h"
 #include "archive_builder.h"
@@ -123,35 +123,6 @@ std::string HostForm(const std::string& name) {
 #endif
 }
 
-bool IsTemporaryName(const std::string& path) {
-    std::string name = path.substr(path.find_last_of('\\') + 1);
-    for (char& c : name) c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-    return name.size() >= 7 && name.compare(0, 3, "kq5") == 0 &&
-           name.compare(name.size() - 4, 4, ".tmp") == 0;
-}
-
-// The files below directory (ending with "\"), as names relative to it;
-// subdirectories only through their files. With topLevel, the names of the
-// directory itself, files and subdirectories alike.
-void Walk(const std::string& directory, const std::string& prefix, std::vector<std::string>& files,
-          bool topLevel = false) {
-    WIN32_FIND_DATAA data;
-    HANDLE find = FindFirstFileA((directory + prefix + "*").c_str(), &data);
-    if (find == INVALID_HANDLE_VALUE) return;
-    do {
-        std::string name = data.cFileName;
-        if (name == "." || name == "..") continue;
-        if (topLevel) {
-            files.push_back(name);
-        } else if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-            Walk(directory, prefix + name + "\\", files);
-        } else {
-            files.push_back(prefix + name);
-        }
-    } while (FindNextFileA(find, &data));
-    FindClose(find);
-}
-
 // The entries that the damaged archive holds by the reader's directory,
 // decoded here without the reader, segment by segment: those of every
 // segment up to the first one that does not decode. The stream runs from the
@@ -248,9 +219,9 @@ class DamageSweep : public ::testing::TestWithParam<Variant> {
             ArchiveReader reader(user, out.c_str());
             result = reader.Extract(path.c_str());
             CheckOutcome(result, user, reader, damaged, damage, out);
-            if (written) Walk(out, "", *written);
+            if (written) reader_fuzz::List(out, "", true, *written);
             std::vector<std::string> top;
-            Walk(caseDir, "", top, true);
+            reader_fuzz::List(caseDir, "", false, top);
             std::sort(top.begin(), top.end());
             EXPECT_EQ((std::vector<std::string>{"damaged.kq5", "out"}), top)
                 << "nothing is written beside the output directory";
@@ -289,9 +260,9 @@ class DamageSweep : public ::testing::TestWithParam<Variant> {
         }
 
         std::vector<std::string> files;
-        Walk(out, "", files);
+        reader_fuzz::List(out, "", true, files);
         for (const std::string& file : files) {
-            EXPECT_FALSE(IsTemporaryName(file)) << "a temporary file stays: " << file;
+            EXPECT_FALSE(reader_fuzz::IsTemporaryName(file)) << "a temporary file stays: " << file;
             std::string bytes;
             EXPECT_TRUE(ReadWholeFile(out + file, bytes)) << file;
             bool matched = false;
