@@ -6,17 +6,24 @@ BitInput::BitInput(ByteSource& source)
     cursor = RefillNearBlockEnd(cursor);
 }
 
+// Up to 32 bits, as the block-reading rule counts them; a 32-bit window takes
+// fewer, and the bytes it has no room for wait in the block just read.
 BitWindow BitInput::RefillNearBlockEnd(BitWindow at) {
     while (at.windowBits < 32) {
         if (at.next == blockEnd) {
             at.next = inputBlock;
-            if (!ReadBlock()) {
-                ++fillerBytes;
-                at.windowBits += 8;
-                continue;
-            }
+            ReadBlock();
         }
-        at.window |= static_cast<uint64_t>(*at.next) << (56 - at.windowBits);
+        if (at.windowBits + 8 >= kBitWordBits) {
+            break;
+        }
+        if (at.next == blockEnd) {
+            // The source ran dry: a zero byte of filler.
+            ++fillerBytes;
+            at.windowBits += 8;
+            continue;
+        }
+        at.window |= static_cast<BitWord>(*at.next) << (kBitWordBits - 8 - at.windowBits);
         ++at.next;
         at.windowBits += 8;
     }

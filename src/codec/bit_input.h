@@ -6,13 +6,20 @@
 
 #include "codec/byte_source.h"
 
-// Where the reading stands: the bits not yet consumed, the next one in bit 63,
-// windowBits of them counted (32 or more between operations; below them may
-// follow bits of the next untaken byte of the block, never anything else), and
-// the next untaken byte of the block. A decoding loop keeps a copy of it in
+// The bit window is one machine word: 64 bits natively, 32 in the 32-bit DLL,
+// where a 64-bit window would take two of its few registers and turn every
+// shift into a pair of them.
+using BitWord = std::uintptr_t;
+constexpr uint32_t kBitWordBits = sizeof(BitWord) * 8;
+
+// Where the reading stands: the bits not yet consumed, the next one in the
+// word's top bit, windowBits of them counted (kMinWindowBits or more between
+// operations, and always fewer than the word's bits; below them may follow
+// bits of the next untaken byte of the block, never anything else), and the
+// next untaken byte of the block. A decoding loop keeps a copy of it in
 // registers and stores it back when it ends.
 struct BitWindow {
-    uint64_t window;
+    BitWord window;
     const uint8_t* next;
     uint32_t windowBits;
 };
@@ -20,14 +27,18 @@ struct BitWindow {
 class BitInput {
   public:
     static constexpr uint32_t kBlockSize = 512;
+    // Enough for a main code from the index and a length code from its index
+    // (12 + 10 bits) without a refill between them.
+    static constexpr uint32_t kMinWindowBits = kBitWordBits >= 64 ? 32 : 24;
 
-    // Reads the first block and takes the first four bytes into the lookahead.
+    // Reads the first block and fills the window.
     explicit BitInput(ByteSource& source);
 
-    // The next 32 bits of the stream; bit 31 is the next bit. Past the end of
-    // the source the stream goes on with zero bits.
+    // The next 32 bits of the window; bit 31 is the next bit. Only the first
+    // kMinWindowBits of them are sure to be stream bits (after a Refill). Past
+    // the end of the source the stream goes on with zero bits.
     static uint32_t Lookahead(const BitWindow& at) {
-        return static_cast<uint32_t>(at.window >> 32);
+        return static_cast<uint32_t>(at.window >> (kBitWordBits - 32));
     }
 
     // Moves n bits forward, n at most windowBits, without taking new bytes.
@@ -36,20 +47,20 @@ class BitInput {
         at.windowBits -= n;
     }
 
-    // Brings the counted bits back to 32 or more. Bytes are taken from the
-    // block ahead of need, but the source is asked for the next block only
-    // when the block is used up and fewer than 32 bits are left: exactly when
-    // ceil((32 + bits consumed) / 8) first exceeds the bytes delivered.
+    // Brings the counted bits back to kMinWindowBits or more. Bytes are taken
+    // from the block ahead of need, but the source is asked for the next block
+    // only when the block is used up and fewer than 32 bits are left: exactly
+    // when ceil((32 + bits consumed) / 8) first exceeds the bytes delivered.
     void Refill(BitWindow& at) {
-        if (blockEnd - at.next >= 8) {
-            // Eight bytes at once; only whole bytes are counted, and the bits
-            // of the next byte that land below them are that byte's own.
-            const uint8_t* p = at.next;
-            uint64_t bytes = uint64_t{p[0]} << 56 | uint64_t{p[1]} << 48 | uint64_t{p[2]} << 40 |
-                             uint64_t{p[3]} << 32 | uint64_t{p[4]} << 24 | uint64_t{p[5]} << 16 |
-                             uint64_t{p[6]} << 8 | uint64_t{p[7]};
+        if (blockEnd - at.next >= static_cast<long>(sizeof(BitWord))) {
+            // A word at once; only whole bytes are counted, and the bits of
+            // the next byte that land below them are that byte's own.
+            BitWord bytes = 0;
+            for (uint32_t i = 0; i < sizeof(BitWord); ++i) {
+                bytes = bytes << 8 | at.next[i];
+            }
             at.window |= bytes >> at.windowBits;
-            uint32_t taken = (63 - at.windowBits) >> 3;
+            uint32_t taken = (kBitWordBits - 1 - at.windowBits) >> 3;
             at.next += taken;
             at.windowBits += taken * 8;
         } else if (at.windowBits < 32) {
@@ -57,7 +68,7 @@ class BitInput {
         }
     }
 
-    // Moves n bits (0 to 32) forward and refills.
+    // Moves n bits (0 to kMinWindowBits) forward and refills.
     void Consume(BitWindow& at, uint32_t n) {
         Skip(at, n);
         Refill(at);

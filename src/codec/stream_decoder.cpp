@@ -171,9 +171,10 @@ DecodeStatus StreamDecoder::DecodeSteps(BitWindow& position, uint32_t goal) {
             }
             uint32_t from;
             if (s < d) {
-                // Up to 2^32 + 1: checked in 64 bits against the room left.
-                uint64_t coded = uint64_t{reader.ReadLengthValue(at)} + kMinCopyLength;
-                if (coded > size - p) [[unlikely]] {
+                // value + 2 > room, without the sum that can pass 2^32; the
+                // room is at least 1 byte.
+                uint32_t value = reader.ReadLengthValue(at);
+                if (value >= size - p - 1) [[unlikely]] {
                     status = DecodeStatus::AreaExceeded;
                     break;
                 }
@@ -181,7 +182,7 @@ DecodeStatus StreamDecoder::DecodeSteps(BitWindow& position, uint32_t goal) {
                     status = DecodeStatus::BadReference;
                     break;
                 }
-                length = static_cast<uint32_t>(coded);
+                length = value + kMinCopyLength;
                 from = ring[chosen].position;
             } else {
                 if (chosen >= filled) [[unlikely]] {

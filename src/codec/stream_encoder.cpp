@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 #include "codec/stream_format.h"
@@ -12,15 +13,17 @@ namespace {
 constexpr uint32_t kPairCount = kContextCount * 256;
 
 // How many of the first limit bytes at a and b agree. a lies before b and
-// the two may overlap: only bytes below b + limit are read.
+// the two may overlap: only bytes below b + limit are read. Compares a machine
+// word at a time, so that the 32-bit build needs no pairs of registers.
 uint32_t MatchLength(const uint8_t* a, const uint8_t* b, uint32_t limit) {
+    using Word = std::uintptr_t;
     uint32_t n = 0;
-    while (n + 8 <= limit) {
-        uint64_t x;
-        uint64_t y;
-        std::memcpy(&x, a + n, 8);
-        std::memcpy(&y, b + n, 8);
-        const uint64_t diff = x ^ y;
+    while (n + sizeof(Word) <= limit) {
+        Word x;
+        Word y;
+        std::memcpy(&x, a + n, sizeof(Word));
+        std::memcpy(&y, b + n, sizeof(Word));
+        const Word diff = x ^ y;
         if (diff != 0) {
             if constexpr (std::endian::native == std::endian::little) {
                 return n + static_cast<uint32_t>(std::countr_zero(diff)) / 8;
@@ -28,7 +31,7 @@ uint32_t MatchLength(const uint8_t* a, const uint8_t* b, uint32_t limit) {
                 return n + static_cast<uint32_t>(std::countl_zero(diff)) / 8;
             }
         }
-        n += 8;
+        n += sizeof(Word);
     }
     while (n < limit && a[n] == b[n]) {
         ++n;

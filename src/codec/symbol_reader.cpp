@@ -107,17 +107,40 @@ static bool CodeMatches(uint32_t code, uint32_t length, uint32_t lookahead) {
     return length >= 1 && length <= 32 && ((code ^ lookahead) >> (32 - length)) == 0;
 }
 
-SymbolReader::Decoded SymbolReader::ReadLongMainSymbol(BitWindow at, uint32_t first) {
+// The 32 bits ahead when the window may hold fewer: the first prefixBits of
+// them are taken, and the rest joins them after a refill. Every code that this
+// serves is longer than prefixBits, so nothing is taken that it does not use.
+uint32_t SymbolReader::TakePrefixAndLookahead(BitWindow& at, uint32_t prefixBits) {
     bits.Refill(at);
-    uint32_t lookahead = BitInput::Lookahead(at);
+    uint32_t prefix = BitInput::Lookahead(at) >> (32 - prefixBits) << (32 - prefixBits);
+    bits.Consume(at, prefixBits);
+    return prefix | BitInput::Lookahead(at) >> prefixBits;
+}
+
+// The next n bits (1 to 32) as a number, in pieces the window can hold.
+uint32_t SymbolReader::TakeBits(BitWindow& at, uint32_t n) {
+    uint32_t value = 0;
+    while (n > 0) {
+        uint32_t piece = n > 16 ? n - 16 : n;
+        value = value << piece | BitInput::Lookahead(at) >> (32 - piece);
+        bits.Consume(at, piece);
+        n -= piece;
+    }
+    return value;
+}
+
+SymbolReader::Decoded SymbolReader::ReadLongMainSymbol(BitWindow at, uint32_t first) {
+    // The codes from first on are longer than the index's 12 bits and share
+    // them.
+    uint32_t lookahead = TakePrefixAndLookahead(at, kMainIndexBits);
     uint32_t prefix = lookahead >> (32 - kMainIndexBits);
     for (uint32_t i = first; i < mainCount; ++i) {
         const SortedCode& entry = sortedCodes[i];
         if (entry.code >> (32 - kMainIndexBits) != prefix) {
             break;
         }
-        if (CodeMatches(entry.code, entry.length, lookahead)) {
-            bits.Consume(at, entry.length);
+        if (entry.length > kMainIndexBits && CodeMatches(entry.code, entry.length, lookahead)) {
+            bits.Consume(at, entry.length - kMainIndexBits);
             return Decoded{at, entry.symbol};
         }
     }
@@ -128,14 +151,17 @@ SymbolReader::Decoded SymbolReader::ReadLongMainSymbol(BitWindow at, uint32_t fi
 // entry: the lengthIndex entry for the next bits, either the escape code or
 // nothing (the code is longer than the index covers).
 SymbolReader::Decoded SymbolReader::ReadLongLengthValue(BitWindow at, uint16_t entry) {
-    bits.Refill(at);
     uint32_t symbol = kLengthSymbolCount;
     if ((entry >> kLengthLengthShift) != 0) {
         symbol = kLengthEscape;
+        bits.Consume(at, lengthLengths[symbol]);
     } else {
-        uint32_t lookahead = BitInput::Lookahead(at);
+        // No code of 10 bits or less begins the next bits, so the one that
+        // does is longer.
+        uint32_t lookahead = TakePrefixAndLookahead(at, kLengthIndexBits);
         for (uint32_t s = 0; s < kLengthSymbolCount && symbol == kLengthSymbolCount; ++s) {
-            if (CodeMatches(lengthCodes[s], lengthLengths[s], lookahead)) {
+            if (lengthLengths[s] > kLengthIndexBits &&
+                CodeMatches(lengthCodes[s], lengthLengths[s], lookahead)) {
                 symbol = s;
             }
         }
@@ -143,16 +169,13 @@ SymbolReader::Decoded SymbolReader::ReadLongLengthValue(BitWindow at, uint16_t e
             badCode = true;
             return Decoded{at, 0};
         }
+        bits.Consume(at, lengthLengths[symbol] - kLengthIndexBits);
     }
-    bits.Consume(at, lengthLengths[symbol]);
     if (symbol != kLengthEscape) {
         return Decoded{at, symbol};
     }
     // After the escape code: a 5-bit field F, then the value in F + 1 bits.
-    uint32_t valueBits = (BitInput::Lookahead(at) >> (32 - kEscapeFieldBits)) + 1;
-    bits.Consume(at, kEscapeFieldBits);
-    uint32_t lookahead = BitInput::Lookahead(at);
-    uint32_t value = valueBits == 32 ? lookahead : lookahead >> (32 - valueBits);
-    bits.Consume(at, valueBits);
+    uint32_t valueBits = TakeBits(at, kEscapeFieldBits) + 1;
+    uint32_t value = TakeBits(at, valueBits);
     return Decoded{at, value};
 }

@@ -55,9 +55,10 @@ class SymbolReader {
         return entry & kMainSymbolMask;
     }
 
-    // Right after a main symbol, which left 32 bits or more: a code from the
-    // index takes at most 10 of them and is not followed by a refill, since
-    // the next main symbol needs only 12 bits for its lookup and refills.
+    // Right after a main symbol, which left kMinWindowBits or more: a code
+    // from the index takes at most 10 of them and is not followed by a
+    // refill, since the next main symbol needs only 12 bits for its lookup
+    // and refills.
     uint32_t ReadLengthValue(BitWindow& at) {
         uint16_t entry = lengthIndex[BitInput::Lookahead(at) >> (32 - kLengthIndexBits)];
         uint32_t length = entry >> kLengthLengthShift;
@@ -115,6 +116,8 @@ class SymbolReader {
         uint32_t value;
     };
     Decoded ReadLongMainSymbol(BitWindow at, uint32_t first);
+    uint32_t TakePrefixAndLookahead(BitWindow& at, uint32_t prefixBits);
+    uint32_t TakeBits(BitWindow& at, uint32_t n);
     Decoded ReadLongLengthValue(BitWindow at, uint16_t entry);
 
     BitInput bits;

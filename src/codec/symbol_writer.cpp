@@ -118,6 +118,12 @@ void SymbolWriter::PutBits(uint32_t word, uint32_t count) {
     if (count == 0) {
         return;
     }
+    if (count > 24) {
+        // The waiting bits and the new ones must fit the 32-bit accumulator.
+        PutBits(word, 16);
+        word <<= 16;
+        count -= 16;
+    }
     bitAccumulator = bitAccumulator << count | word >> (32 - count);
     bitCount += count;
     while (bitCount >= 8) {

@@ -68,7 +68,7 @@ class SymbolWriter {
     bool tablesBuilt = false;
     ProgressAdapter adapter;
     // Waiting bits in the low bitCount bits (fewer than 8 between calls).
-    uint64_t bitAccumulator = 0;
+    uint32_t bitAccumulator = 0;
     uint32_t bitCount = 0;
     uint8_t outBlock[kBlockSize + 1];
     int32_t outCount = 0;
