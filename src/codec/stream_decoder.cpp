@@ -52,8 +52,7 @@ inline void CopyForward(uint8_t* dst, const uint8_t* src, uint32_t n, uint32_t r
 
 StreamDecoder::StreamDecoder(ByteSource& source, bool fullUpdate, bool largeMode)
     : reader(source, largeMode), fullUpdate(fullUpdate), slotCount(SlotCount(largeMode)) {
-    std::fill(nextSlot, nextSlot + kContextCount, 0);
-    std::fill(filledSlots, filledSlots + kContextCount, 0);
+    std::fill(registrations, registrations + kContextCount, 0);
     ready = reader.Ready() && slots.Allocate(kContextCount * slotCount);
 }
 
@@ -66,12 +65,11 @@ void StreamDecoder::Reset(uint8_t* newArea, int32_t newSize) {
     size = newArea == nullptr || newSize < 0 ? 0 : static_cast<uint32_t>(newSize);
     produced = 0;
     openRings = kContextCount;
-    std::fill(nextSlot, nextSlot + kContextCount, 0);
-    std::fill(filledSlots, filledSlots + kContextCount, 0);
+    std::fill(registrations, registrations + kContextCount, 0);
 }
 
 StreamDecoder::SlotView StreamDecoder::Slot(uint8_t context, uint32_t index) const {
-    if (!ready || index >= filledSlots[context]) {
+    if (!ready || index >= FilledSlots(context)) {
         return SlotView{true, 0, 0};
     }
     const SlotEntry& entry = slots[context * slotCount + index];
@@ -84,18 +82,15 @@ void StreamDecoder::RegisterInner(uint32_t start, uint32_t length) {
     uint32_t end = start + length;
     for (uint32_t q = start + 1; q < end && openRings > 0; ++q) {
         uint8_t context = area[q - 1];
-        uint32_t r = nextSlot[context];
-        if (filledSlots[context] > r) {
+        uint32_t count = registrations[context];
+        if (count >= slotCount) {
             continue;
         }
-        slots[context * slotCount + r] = SlotEntry{q, end - q};
-        ++r;
-        filledSlots[context] = static_cast<uint16_t>(r);
-        if (r == slotCount) {
+        slots[context * slotCount + count] = SlotEntry{q, end - q};
+        registrations[context] = count + 1;
+        if (count + 1 == slotCount) {
             --openRings;
-            r = 0;
         }
-        nextSlot[context] = static_cast<uint16_t>(r);
     }
 }
 
@@ -157,18 +152,17 @@ DecodeStatus StreamDecoder::DecodeSteps(BitWindow& position, uint32_t goal) {
     while (p < goal) {
         uint32_t s = reader.ReadMainSymbol(at);
         const uint8_t context = last;
-        uint32_t r = nextSlot[context];
-        uint32_t filled = filledSlots[context];
+        // Below count the slots are in use (all of them once it reaches d).
+        const uint32_t count = registrations[context];
+        const uint32_t r = count & (d - 1);
         SlotEntry* ring = table + uint32_t{context} * d;
         uint32_t length = 1;
         if (s >= 2 * d) {
             last = static_cast<uint8_t>(s - 2 * d);
             out[p] = last;
         } else {
-            uint32_t chosen = r + (s < d ? s : s - d);
-            if (chosen >= d) {
-                chosen -= d;
-            }
+            // The slot offset is s or s - d: the same modulo d.
+            const uint32_t chosen = (r + s) & (d - 1);
             uint32_t from;
             if (s < d) {
                 // value + 2 > room, without the sum that can pass 2^32; the
@@ -178,21 +172,21 @@ DecodeStatus StreamDecoder::DecodeSteps(BitWindow& position, uint32_t goal) {
                     status = DecodeStatus::AreaExceeded;
                     break;
                 }
-                if (chosen >= filled) [[unlikely]] {
+                if (chosen >= count) [[unlikely]] {
                     status = DecodeStatus::BadReference;
                     break;
                 }
                 length = value + kMinCopyLength;
                 from = ring[chosen].position;
             } else {
-                if (chosen >= filled) [[unlikely]] {
+                if (chosen >= count) [[unlikely]] {
                     status = DecodeStatus::BadReference;  // an empty slot has length 0
                     break;
                 }
                 // The used entry leaves the ring; the oldest one takes its
                 // place until the registration below overwrites the oldest.
                 SlotEntry used = ring[chosen];
-                if (r < filled) {
+                if (count > r) {  // the ring has wrapped: slot r is in use
                     ring[chosen] = ring[r];
                 }
                 if (used.length > size - p) [[unlikely]] {
@@ -214,14 +208,10 @@ DecodeStatus StreamDecoder::DecodeSteps(BitWindow& position, uint32_t goal) {
         }
         // Registration of the step in the ring of the byte before it.
         ring[r] = SlotEntry{p, length};
-        ++r;
-        if (filled < r) {
-            filledSlots[context] = static_cast<uint16_t>(r);
-            if (r == d) {
-                --openRings;
-            }
+        registrations[context] = count + 1;
+        if (inner && count + 1 == d) {
+            --openRings;
         }
-        nextSlot[context] = static_cast<uint16_t>(r == d ? 0 : r);
         if (inner && length > 1 && openRings > 0) {
             RegisterInner(p, length);
         }

@@ -2,6 +2,7 @@
 // output areas that the caller owns.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 #include "codec/byte_source.h"
@@ -46,8 +47,12 @@ class StreamDecoder {
         uint32_t length;
     };
     SlotView Slot(uint8_t context, uint32_t index) const;
-    uint16_t NextSlot(uint8_t context) const { return nextSlot[context]; }
-    uint16_t FilledSlots(uint8_t context) const { return filledSlots[context]; }
+    uint16_t NextSlot(uint8_t context) const {
+        return static_cast<uint16_t>(registrations[context] & (slotCount - 1));
+    }
+    uint16_t FilledSlots(uint8_t context) const {
+        return static_cast<uint16_t>(std::min(registrations[context], slotCount));
+    }
 
     const SymbolReader& Reader() const { return reader; }
 
@@ -55,9 +60,11 @@ class StreamDecoder {
     static uint32_t TableBytes(bool largeMode);
 
   private:
-    // A registered run: where it starts in the area and how long it is. A
-    // slot of context c is in use exactly when its index is below
-    // filledSlots[c], so a reset need not touch the slots themselves.
+    // A registered run: where it starts in the area and how long it is. The
+    // slots of context c fill in order and then wrap, so the number of its
+    // registrations in the segment tells both the next slot (that number
+    // modulo D) and which slots are in use (all once it reaches D, else those
+    // below it); a reset need not touch the slots themselves.
     struct SlotEntry {
         uint32_t position;
         uint32_t length;
@@ -68,8 +75,7 @@ class StreamDecoder {
     DecodeStatus DecodeSteps(BitWindow& at, uint32_t goal);
     void RegisterInner(uint32_t start, uint32_t length);
 
-    uint16_t nextSlot[kContextCount];
-    uint16_t filledSlots[kContextCount];
+    uint32_t registrations[kContextCount];
     OwnedArray<SlotEntry> slots;
     uint8_t* area = nullptr;
     uint32_t size = 0;
