@@ -13,9 +13,11 @@ namespace {
 // dst on. A short copy may also write the bytes from dst + n to dst + 16 when
 // they lie in the area: they belong to later steps, which write them again
 // before anything reads them, and saving the branches on n is worth it.
+void CopyForwardSlow(uint8_t* dst, const uint8_t* src, uint32_t n);
+
 inline void CopyForward(uint8_t* dst, const uint8_t* src, uint32_t n, uint32_t room) {
     size_t distance = static_cast<size_t>(dst - src);
-    if (n <= 16 && distance >= 16 && room >= 16) {
+    if (n <= 16 && distance >= 16 && room >= 16) [[likely]] {
         uint64_t head;
         uint64_t tail;
         std::memcpy(&head, src, 8);
@@ -24,6 +26,13 @@ inline void CopyForward(uint8_t* dst, const uint8_t* src, uint32_t n, uint32_t r
         std::memcpy(dst + 8, &tail, 8);
         return;
     }
+    CopyForwardSlow(dst, src, n);
+}
+
+// The rest out of line, so that the decoding loop need not keep registers
+// for it.
+[[gnu::noinline]] void CopyForwardSlow(uint8_t* dst, const uint8_t* src, uint32_t n) {
+    size_t distance = static_cast<size_t>(dst - src);
     if (distance >= n) {
         std::memcpy(dst, src, n);  // long, or close to the end of the area
         return;

@@ -71,21 +71,19 @@ bool SymbolBuffer::GrowTable() {
     return true;
 }
 
-bool SymbolBuffer::Next(uint16_t& entry) {
+bool SymbolBuffer::NextFromNewChunk(uint16_t& entry) {
     if (chunkTable == nullptr) {
         return false;
     }
-    if (readChunk < lastChunk) {
-        if (readIndex == kChunkEntries) {
-            readIndex = 0;
-            ++readChunk;
-        }
-        entry = chunkTable[readChunk][readIndex++];
-        return true;
+    if (readIndex == kChunkEntries && readChunk < lastChunk) {
+        readIndex = 0;
+        ++readChunk;
     }
-    if (readIndex < lastFill) {
-        entry = chunkTable[readChunk][readIndex++];
-        return true;
+    readEntries = chunkTable[readChunk];
+    readLimit = readChunk < lastChunk ? kChunkEntries : lastFill;
+    if (readIndex >= readLimit) {
+        return false;
     }
-    return false;
+    entry = readEntries[readIndex++];
+    return true;
 }

@@ -28,13 +28,20 @@ class SymbolBuffer {
     }
 
     // The replay cursor: the next stored entry, or false at the end.
-    bool Next(uint16_t& entry);
+    bool Next(uint16_t& entry) {
+        if (readIndex < readLimit) {
+            entry = readEntries[readIndex++];
+            return true;
+        }
+        return NextFromNewChunk(entry);
+    }
 
     int32_t LastChunk() const { return lastChunk; }
     int32_t ReadChunk() const { return readChunk; }
 
   private:
     bool AppendToNewChunk(uint16_t entry);
+    bool NextFromNewChunk(uint16_t& entry);
     bool GrowTable();
 
     uint16_t** chunkTable = nullptr;
@@ -43,6 +50,10 @@ class SymbolBuffer {
     int32_t lastFill = 0;
     int32_t readChunk = 0;
     int32_t readIndex = 0;
+    // The entries of chunk readChunk that the cursor may take: a whole chunk,
+    // or the filled part of the last one as it was when the cursor got there.
+    const uint16_t* readEntries = nullptr;
+    int32_t readLimit = 0;
     // Chunk lastChunk, the one being filled.
     uint16_t* fillChunk = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "codec/symbol_writer.h"
 
 #include <bit>
+#include <cstring>
 
 #include "codec/stream_format.h"
 
@@ -126,16 +127,25 @@ void SymbolWriter::PutBits(uint32_t word, uint32_t count) {
     }
     bitAccumulator = bitAccumulator << count | word >> (32 - count);
     bitCount += count;
-    while (bitCount >= 8) {
-        bitCount -= 8;
-        outBlock[outCount++] = static_cast<uint8_t>(bitAccumulator >> bitCount);
-        if (outCount == kBlockSize) {
-            FlushBlock();
-        }
+    // The waiting bits go out as four bytes at once, without a loop over the
+    // bytes completed: the whole ones are counted, and the bytes after them
+    // are written again by the next call.
+    const uint32_t aligned = bitAccumulator << (32 - bitCount);
+    uint8_t* at = outBlock + outCount;
+    at[0] = static_cast<uint8_t>(aligned >> 24);
+    at[1] = static_cast<uint8_t>(aligned >> 16);
+    at[2] = static_cast<uint8_t>(aligned >> 8);
+    at[3] = static_cast<uint8_t>(aligned);
+    outCount += static_cast<int32_t>(bitCount >> 3);
+    bitCount &= 7;
+    if (outCount >= kBlockSize) {
+        FlushBlock();
     }
 }
 
+// Sends a full block; the whole bytes beyond it start the next one.
 void SymbolWriter::FlushBlock() {
-    adapter.Write(outBlock, outCount);
-    outCount = 0;
+    adapter.Write(outBlock, kBlockSize);
+    outCount -= kBlockSize;
+    std::memmove(outBlock, outBlock + kBlockSize, static_cast<size_t>(outCount));
 }

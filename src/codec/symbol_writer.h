@@ -70,7 +70,8 @@ class SymbolWriter {
     // Waiting bits in the low bitCount bits (fewer than 8 between calls).
     uint32_t bitAccumulator = 0;
     uint32_t bitCount = 0;
-    uint8_t outBlock[kBlockSize + 1];
+    // A block and the three bytes that a write of four may pass it by.
+    uint8_t outBlock[kBlockSize + 3];
     int32_t outCount = 0;
     bool tableFailed = false;
 };
