@@ -67,8 +67,10 @@ void StreamEncoder::EncodeUntil(int32_t target) {
     if (target > inputSize) {
         target = inputSize;
     }
-    while (coded < target) {
-        CodeStep();
+    if (slotCount == SlotCount(true)) {
+        EncodeSteps<SlotCount(true)>(target);
+    } else {
+        EncodeSteps<SlotCount(false)>(target);
     }
 }
 
@@ -80,86 +82,101 @@ StreamEncoder::SlotView StreamEncoder::Slot(uint8_t context, uint32_t index) con
     return SlotView{false, slot.position, slot.length};
 }
 
-void StreamEncoder::CodeStep() {
-    const uint32_t p = static_cast<uint32_t>(coded);
-    const uint32_t c = input[contextPosition];
-    SlotRecord* row = slots.Data() + c * slotCount;
-    const uint32_t r = nextSlot[c];
+// The steps until target bytes are coded. The slot count is a template
+// argument, and the positions and tables live in locals: constants and
+// registers, not members that every store to a table might have changed.
+template <uint32_t d>
+void StreamEncoder::EncodeSteps(int32_t target) {
+    const uint8_t* const in = input;
+    const uint32_t size = static_cast<uint32_t>(inputSize);
+    SlotRecord* const table = slots.Data();
+    const int16_t* const heads = pairHead.Data();
+    uint32_t p = static_cast<uint32_t>(coded);
+    int32_t x = contextPosition;
+    while (p < static_cast<uint32_t>(target)) {
+        const uint32_t c = in[x];
+        SlotRecord* row = table + c * d;
+        const uint32_t r = nextSlot[c];
 
-    // The longest match among the slots of c whose run starts with input[p];
-    // the first one in chain order wins among equally long ones.
-    uint32_t best = 0;
-    uint32_t bestSlot = 0;
-    if (p > 0 && filledSlots[c] > 0) {
-        const uint32_t limit = static_cast<uint32_t>(inputSize) - p;
-        const uint8_t* const here = input + p;
-        // Most candidates fail on their byte at offset best: the walk tests
-        // that byte against one held in a register, through a base that
-        // already includes best, and reads nothing else of a rejected slot
-        // but its position and its link.
-        const uint8_t* atBest = input;
-        uint8_t wanted = here[0];
-        // A signed index as wide as a pointer: the link widens once, on its load.
-        std::ptrdiff_t s = pairHead[c * 256 + wanted];
-        while (s >= 0) {
-            const SlotRecord& slot = row[s];
-            if (atBest[slot.position] == wanted) {
-                const uint32_t length = MatchLength(input + slot.position, here, limit);
-                if (length > best) {
-                    best = length;
-                    bestSlot = static_cast<uint32_t>(s);
-                    if (best >= limit) {
-                        break;
+        // The longest match among the slots of c whose run starts with
+        // in[p]; the first one in chain order wins among equally long ones.
+        uint32_t best = 0;
+        uint32_t bestSlot = 0;
+        if (p > 0 && filledSlots[c] > 0) {
+            const uint32_t limit = size - p;
+            const uint8_t* const here = in + p;
+            // Most candidates fail on their byte at offset best: the walk
+            // tests that byte against one held in a register, through a base
+            // that already includes best, and reads nothing else of a
+            // rejected slot but its position and its link.
+            const uint8_t* atBest = in;
+            uint8_t wanted = here[0];
+            // A signed index as wide as a pointer: the link widens once, on
+            // its load.
+            std::ptrdiff_t s = heads[c * 256 + wanted];
+            while (s >= 0) {
+                const SlotRecord& slot = row[s];
+                if (atBest[slot.position] == wanted) {
+                    const uint32_t length = MatchLength(in + slot.position, here, limit);
+                    if (length > best) {
+                        best = length;
+                        bestSlot = static_cast<uint32_t>(s);
+                        if (best >= limit) {
+                            break;
+                        }
+                        atBest = in + best;
+                        wanted = here[best];
                     }
-                    atBest = input + best;
-                    wanted = here[best];
+                }
+                s = slot.next;
+            }
+        }
+
+        uint32_t stepLength = 1;
+        if (best < kMinCopyLength) {
+            writer.PutMainSymbol(LiteralSymbol(d, in[p]));
+        } else {
+            stepLength = best;
+            const uint32_t offset = (bestSlot + d - r) & (d - 1u);
+            if (row[bestSlot].length == best) {
+                // The used entry leaves the ring and the oldest one survives
+                // in its place, as the decoder does.
+                if (r < filledSlots[c]) {
+                    MoveSlot<d>(c, bestSlot, r);
+                }
+                writer.PutMainSymbol(SlotLengthCopySymbol(d, offset));
+            } else {
+                writer.PutMainSymbol(CodedLengthCopySymbol(offset));
+                writer.PutLengthValue(best - kMinCopyLength);
+            }
+        }
+        p += stepLength;
+
+        // A literal registers the length its search found (0 or 1): never the
+        // length of a later copy, so it never turns into a slot-length copy.
+        const int32_t last = static_cast<int32_t>(p) - 1;
+        if (last > x) {
+            Register<d>(x, best);
+            ++x;
+            if (!fullUpdate) {
+                x = last;
+                continue;
+            }
+            uint32_t remaining = best - 1;
+            for (; x < last; ++x, --remaining) {
+                const uint32_t inner = in[x];
+                if (filledSlots[inner] < nextSlot[inner] + 1u) {
+                    Register<d>(x, remaining);
                 }
             }
-            s = slot.next;
         }
     }
-
-    uint32_t stepLength = 1;
-    if (best < kMinCopyLength) {
-        writer.PutMainSymbol(LiteralSymbol(slotCount, input[p]));
-    } else {
-        stepLength = best;
-        const uint32_t offset = (bestSlot + slotCount - r) & (slotCount - 1u);
-        if (row[bestSlot].length == best) {
-            // The used entry leaves the ring and the oldest one survives in
-            // its place, as the decoder does.
-            if (r < filledSlots[c]) {
-                MoveSlot(c, bestSlot, r);
-            }
-            writer.PutMainSymbol(SlotLengthCopySymbol(slotCount, offset));
-        } else {
-            writer.PutMainSymbol(CodedLengthCopySymbol(offset));
-            writer.PutLengthValue(best - kMinCopyLength);
-        }
-    }
-    coded = static_cast<int32_t>(p + stepLength);
-
-    // A literal registers the length its search found (0 or 1): never the
-    // length of a later copy, so it never turns into a slot-length copy.
-    const int32_t last = coded - 1;
-    if (last > contextPosition) {
-        Register(contextPosition, best);
-        ++contextPosition;
-        if (!fullUpdate) {
-            contextPosition = last;
-            return;
-        }
-        uint32_t remaining = best - 1;
-        for (; contextPosition < last; ++contextPosition, --remaining) {
-            const uint32_t inner = input[contextPosition];
-            if (filledSlots[inner] < nextSlot[inner] + 1u) {
-                Register(contextPosition, remaining);
-            }
-        }
-    }
+    coded = static_cast<int32_t>(p);
+    contextPosition = x;
 }
 
 // The run that starts at x + 1 goes into the next slot of context input[x].
+template <uint32_t d>
 void StreamEncoder::Register(int32_t x, uint32_t length) {
     const uint32_t c = input[x];
     const uint32_t r = nextSlot[c];
@@ -167,34 +184,36 @@ void StreamEncoder::Register(int32_t x, uint32_t length) {
         // The context's first slot in this segment: its chains start empty.
         std::fill_n(pairHead.Data() + c * 256, 256, int16_t{-1});
     }
-    Unlink(c, r);
-    Link(c, r, input[x + 1]);
-    SlotRecord& slot = slots[c * slotCount + r];
+    Unlink<d>(c, r);
+    Link<d>(c, r, input[x + 1]);
+    SlotRecord& slot = slots[c * d + r];
     slot.position = static_cast<uint32_t>(x + 1);
     slot.length = length;
     const uint32_t advanced = r + 1;
     if (filledSlots[c] < advanced) {
         filledSlots[c] = static_cast<uint16_t>(advanced);
     }
-    nextSlot[c] = static_cast<uint16_t>(advanced & (slotCount - 1u));
+    nextSlot[c] = static_cast<uint16_t>(advanced & (d - 1u));
 }
 
 // Slot to takes over the entry of slot from, and heads the chain of its new
 // first byte.
+template <uint32_t d>
 void StreamEncoder::MoveSlot(uint32_t context, uint32_t to, uint32_t from) {
-    SlotRecord* row = slots.Data() + context * slotCount;
-    Unlink(context, to);
-    Link(context, to, input[row[from].position]);
+    SlotRecord* row = slots.Data() + context * d;
+    Unlink<d>(context, to);
+    Link<d>(context, to, input[row[from].position]);
     row[to].position = row[from].position;
     row[to].length = row[from].length;
 }
 
 // Needs the slot's old position: its first byte names the chain it is in.
+template <uint32_t d>
 void StreamEncoder::Unlink(uint32_t context, uint32_t slot) {
     if (slot >= filledSlots[context]) {
         return;
     }
-    SlotRecord* row = slots.Data() + context * slotCount;
+    SlotRecord* row = slots.Data() + context * d;
     const int16_t n = row[slot].next;
     const int16_t v = row[slot].prev;
     if (n >= 0) {
@@ -207,8 +226,9 @@ void StreamEncoder::Unlink(uint32_t context, uint32_t slot) {
     }
 }
 
+template <uint32_t d>
 void StreamEncoder::Link(uint32_t context, uint32_t slot, uint8_t byte) {
-    SlotRecord* row = slots.Data() + context * slotCount;
+    SlotRecord* row = slots.Data() + context * d;
     int16_t& head = pairHead[context * 256 + byte];
     const int16_t h = head;
     row[slot].next = h;

@@ -46,11 +46,16 @@ class StreamEncoder {
     const SymbolWriter& Writer() const { return writer; }
 
   private:
-    void CodeStep();
+    template <uint32_t d>
+    void EncodeSteps(int32_t target);
     // Inlined into the step: one call per step costs more than its body.
+    template <uint32_t d>
     [[gnu::always_inline]] inline void Register(int32_t x, uint32_t length);
+    template <uint32_t d>
     void MoveSlot(uint32_t context, uint32_t to, uint32_t from);
+    template <uint32_t d>
     void Unlink(uint32_t context, uint32_t slot);
+    template <uint32_t d>
     void Link(uint32_t context, uint32_t slot, uint8_t byte);
 
     // One slot: the registered run (start as an index into the input, and
