@@ -8,8 +8,13 @@
 
 // The bit window is one machine word: 64 bits natively, 32 in the 32-bit DLL,
 // where a 64-bit window would take two of its few registers and turn every
-// shift into a pair of them.
+// shift into a pair of them. KQ5_NARROW_BIT_WINDOW gives any build the 32-bit
+// window, so that the fuzzer can try it too.
+#ifdef KQ5_NARROW_BIT_WINDOW
+using BitWord = uint32_t;
+#else
 using BitWord = std::uintptr_t;
+#endif
 constexpr uint32_t kBitWordBits = sizeof(BitWord) * 8;
 
 // Where the reading stands: the bits not yet consumed, the next one in the
