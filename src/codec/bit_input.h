@@ -46,6 +46,17 @@ class BitInput {
         return static_cast<uint32_t>(at.window >> (kBitWordBits - 32));
     }
 
+    // The next 32 bits also when the window holds fewer, for codes longer
+    // than it: after a refill, the rest lies in the next untaken byte of the
+    // block, or is filler once the source has ended.
+    uint32_t Peek32(const BitWindow& at) const {
+        uint32_t bits = Lookahead(at);
+        if (at.windowBits < 32 && at.next != blockEnd) {
+            bits |= static_cast<uint32_t>(*at.next) << (24 - at.windowBits);
+        }
+        return bits;
+    }
+
     // Moves n bits forward, n at most windowBits, without taking new bytes.
     static void Skip(BitWindow& at, uint32_t n) {
         at.window <<= n;

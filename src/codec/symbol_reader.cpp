@@ -107,14 +107,13 @@ static bool CodeMatches(uint32_t code, uint32_t length, uint32_t lookahead) {
     return length >= 1 && length <= 32 && ((code ^ lookahead) >> (32 - length)) == 0;
 }
 
-// The 32 bits ahead when the window may hold fewer: the first prefixBits of
-// them are taken, and the rest joins them after a refill. Every code that this
-// serves is longer than prefixBits, so nothing is taken that it does not use.
-uint32_t SymbolReader::TakePrefixAndLookahead(BitWindow& at, uint32_t prefixBits) {
-    bits.Refill(at);
-    uint32_t prefix = BitInput::Lookahead(at) >> (32 - prefixBits) << (32 - prefixBits);
-    bits.Consume(at, prefixBits);
-    return prefix | BitInput::Lookahead(at) >> prefixBits;
+// Moves n bits (0 to 32) forward in pieces the window can hold.
+void SymbolReader::Take(BitWindow& at, uint32_t n) {
+    while (n > 16) {
+        bits.Consume(at, 16);
+        n -= 16;
+    }
+    bits.Consume(at, n);
 }
 
 // The next n bits (1 to 32) as a number, in pieces the window can hold.
@@ -130,17 +129,16 @@ uint32_t SymbolReader::TakeBits(BitWindow& at, uint32_t n) {
 }
 
 SymbolReader::Decoded SymbolReader::ReadLongMainSymbol(BitWindow at, uint32_t first) {
-    // The codes from first on are longer than the index's 12 bits and share
-    // them.
-    uint32_t lookahead = TakePrefixAndLookahead(at, kMainIndexBits);
+    bits.Refill(at);
+    uint32_t lookahead = bits.Peek32(at);
     uint32_t prefix = lookahead >> (32 - kMainIndexBits);
     for (uint32_t i = first; i < mainCount; ++i) {
         const SortedCode& entry = sortedCodes[i];
         if (entry.code >> (32 - kMainIndexBits) != prefix) {
             break;
         }
-        if (entry.length > kMainIndexBits && CodeMatches(entry.code, entry.length, lookahead)) {
-            bits.Consume(at, entry.length - kMainIndexBits);
+        if (CodeMatches(entry.code, entry.length, lookahead)) {
+            Take(at, entry.length);
             return Decoded{at, entry.symbol};
         }
     }
@@ -151,17 +149,14 @@ SymbolReader::Decoded SymbolReader::ReadLongMainSymbol(BitWindow at, uint32_t fi
 // entry: the lengthIndex entry for the next bits, either the escape code or
 // nothing (the code is longer than the index covers).
 SymbolReader::Decoded SymbolReader::ReadLongLengthValue(BitWindow at, uint16_t entry) {
+    bits.Refill(at);
     uint32_t symbol = kLengthSymbolCount;
     if ((entry >> kLengthLengthShift) != 0) {
         symbol = kLengthEscape;
-        bits.Consume(at, lengthLengths[symbol]);
     } else {
-        // No code of 10 bits or less begins the next bits, so the one that
-        // does is longer.
-        uint32_t lookahead = TakePrefixAndLookahead(at, kLengthIndexBits);
+        uint32_t lookahead = bits.Peek32(at);
         for (uint32_t s = 0; s < kLengthSymbolCount && symbol == kLengthSymbolCount; ++s) {
-            if (lengthLengths[s] > kLengthIndexBits &&
-                CodeMatches(lengthCodes[s], lengthLengths[s], lookahead)) {
+            if (CodeMatches(lengthCodes[s], lengthLengths[s], lookahead)) {
                 symbol = s;
             }
         }
@@ -169,8 +164,8 @@ SymbolReader::Decoded SymbolReader::ReadLongLengthValue(BitWindow at, uint16_t e
             badCode = true;
             return Decoded{at, 0};
         }
-        bits.Consume(at, lengthLengths[symbol] - kLengthIndexBits);
     }
+    Take(at, lengthLengths[symbol]);
     if (symbol != kLengthEscape) {
         return Decoded{at, symbol};
     }

@@ -116,7 +116,7 @@ class SymbolReader {
         uint32_t value;
     };
     Decoded ReadLongMainSymbol(BitWindow at, uint32_t first);
-    uint32_t TakePrefixAndLookahead(BitWindow& at, uint32_t prefixBits);
+    void Take(BitWindow& at, uint32_t n);
     uint32_t TakeBits(BitWindow& at, uint32_t n);
     Decoded ReadLongLengthValue(BitWindow at, uint16_t entry);
 

@@ -39,6 +39,10 @@ TEST(DecoderSeeds, EverySeedEndsAsItShould) {
         {"empty_stream", std::nullopt, 0, ""},
         {"random_header", std::nullopt, 0, ""},
         {"ones_header", std::nullopt, 0, ""},
+        // Bits that begin no code, behind a prefix of long codes: the reader
+        // takes none of them, so it asks the source for no block that the
+        // reference does not ask for (found by the fuzzer).
+        {"long_code_reads_no_block_early", DecodeStatus::BadReference, 0, ""},
     };
     std::set<std::string> named;
     for (const Seed& seed : seeds) {
