@@ -52,7 +52,7 @@ class BitInput {
     uint32_t Peek32(const BitWindow& at) const {
         uint32_t bits = Lookahead(at);
         if (at.windowBits < 32 && at.next != blockEnd) {
-            bits |= static_cast<uint32_t>(*at.next) << (24 - at.windowBits);
+            bits |= (static_cast<uint32_t>(*at.next) << 24) >> at.windowBits;
         }
         return bits;
     }
