@@ -1,7 +1,7 @@
 #include "codec/bit_input.h"
 
 BitInput::BitInput(ByteSource& source)
-    : source(source), cursor{0, inputBlock, 0}, blockEnd(inputBlock) {
+    : source(source), cursor{0, inputBlock, 0}, blockEnd(inputBlock), wordLimit(inputBlock) {
     ReadBlock();
     cursor = RefillNearBlockEnd(cursor);
 }
@@ -38,8 +38,11 @@ bool BitInput::ReadBlock() {
     if (count <= 0) {
         sourceEnded = true;
         blockEnd = inputBlock;
+        wordLimit = inputBlock;
         return false;
     }
-    blockEnd = inputBlock + (count > static_cast<int32_t>(kBlockSize) ? kBlockSize : count);
+    const uint32_t delivered = count > static_cast<int32_t>(kBlockSize) ? kBlockSize : count;
+    blockEnd = inputBlock + delivered;
+    wordLimit = delivered >= sizeof(BitWord) ? blockEnd - (sizeof(BitWord) - 1) : inputBlock;
     return true;
 }

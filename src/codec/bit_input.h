@@ -68,7 +68,7 @@ class BitInput {
     // only when the block is used up and fewer than 32 bits are left: exactly
     // when ceil((32 + bits consumed) / 8) first exceeds the bytes delivered.
     void Refill(BitWindow& at) {
-        if (blockEnd - at.next >= static_cast<long>(sizeof(BitWord))) {
+        if (at.next < wordLimit) {
             // A word at once; only whole bytes are counted, and the bits of
             // the next byte that land below them are that byte's own.
             BitWord bytes = 0;
@@ -108,8 +108,11 @@ class BitInput {
 
     ByteSource& source;
     BitWindow cursor;
-    // The end of the bytes the last read delivered into inputBlock.
+    // The end of the bytes the last read delivered into inputBlock, and the
+    // first place from which a whole word cannot be read (inputBlock when the
+    // block is shorter than a word, so that no place qualifies).
     const uint8_t* blockEnd;
+    const uint8_t* wordLimit;
     // Zero bytes taken after the source ran dry; it is not asked again.
     uint64_t fillerBytes = 0;
     bool sourceEnded = false;

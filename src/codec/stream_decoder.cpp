@@ -7,31 +7,24 @@
 
 namespace {
 
-// Appends n bytes at dst, each taken from src plus the bytes copied so far,
-// as if one byte at a time: when src lies fewer than n bytes back, the copy
-// repeats the bytes it has just written. room is the size of the area from
-// dst on. A short copy may also write the bytes from dst + n to dst + 16 when
-// they lie in the area: they belong to later steps, which write them again
-// before anything reads them, and saving the branches on n is worth it.
-void CopyForwardSlow(uint8_t* dst, const uint8_t* src, uint32_t n);
-
-inline void CopyForward(uint8_t* dst, const uint8_t* src, uint32_t n, uint32_t room) {
-    size_t distance = static_cast<size_t>(dst - src);
-    if (n <= 16 && distance >= 16 && room >= 16) [[likely]] {
-        uint64_t head;
-        uint64_t tail;
-        std::memcpy(&head, src, 8);
-        std::memcpy(&tail, src + 8, 8);
-        std::memcpy(dst, &head, 8);
-        std::memcpy(dst + 8, &tail, 8);
-        return;
-    }
-    CopyForwardSlow(dst, src, n);
+// The usual copy, of at most 16 bytes from at least 16 bytes back with 16
+// bytes of room: 16 bytes at once. The bytes after the first n belong to
+// later steps, which write them again before anything reads them, and saving
+// the branches on n is worth it.
+inline void Copy16(uint8_t* dst, const uint8_t* src) {
+    uint64_t head;
+    uint64_t tail;
+    std::memcpy(&head, src, 8);
+    std::memcpy(&tail, src + 8, 8);
+    std::memcpy(dst, &head, 8);
+    std::memcpy(dst + 8, &tail, 8);
 }
 
-// The rest out of line, so that the decoding loop need not keep registers
-// for it.
-[[gnu::noinline]] void CopyForwardSlow(uint8_t* dst, const uint8_t* src, uint32_t n) {
+// Appends n bytes at dst, each taken from src plus the bytes copied so far,
+// as if one byte at a time: when src lies fewer than n bytes back, the copy
+// repeats the bytes it has just written. Writes nothing beyond the n bytes.
+// Out of line, so that the decoding loop need not keep registers for it.
+[[gnu::noinline]] void CopyForward(uint8_t* dst, const uint8_t* src, uint32_t n) {
     size_t distance = static_cast<size_t>(dst - src);
     if (distance >= n) {
         std::memcpy(dst, src, n);  // long, or close to the end of the area
@@ -158,6 +151,8 @@ DecodeStatus StreamDecoder::DecodeSteps(BitWindow& position, uint32_t goal) {
     uint32_t p = produced;
     DecodeStatus status = DecodeStatus::Ok;
     uint8_t last = out[p - 1];
+    // Up to here a step has room for the 16 bytes of Copy16.
+    const uint32_t fastEnd = size >= 16 ? size - 16 : 0;
     while (p < goal) {
         uint32_t s = reader.ReadMainSymbol(at);
         const uint8_t context = last;
@@ -209,11 +204,17 @@ DecodeStatus StreamDecoder::DecodeSteps(BitWindow& position, uint32_t goal) {
                 status = DecodeStatus::BadReference;
                 break;
             }
-            CopyForward(out + p, out + from, length, size - p);
-            // The next context byte, read where the copy came from unless the
-            // copy overlapped it: the next step then need not wait for the
-            // bytes just stored.
-            last = out[(p - from >= length ? from : p) + length - 1];
+            // The next context byte is read where the copy came from unless
+            // the copy overlapped it: the next step then need not wait for
+            // the bytes just stored.
+            const uint32_t distance = p - from;
+            if (length <= 16 && distance >= 16 && p <= fastEnd) [[likely]] {
+                Copy16(out + p, out + from);
+                last = out[from + length - 1];
+            } else {
+                CopyForward(out + p, out + from, length);
+                last = out[(distance >= length ? from : p) + length - 1];
+            }
         }
         // Registration of the step in the ring of the byte before it.
         ring[r] = SlotEntry{p, length};
