@@ -76,9 +76,10 @@ class BitInput {
                 bytes = bytes << 8 | at.next[i];
             }
             at.window |= bytes >> at.windowBits;
-            uint32_t taken = (kBitWordBits - 1 - at.windowBits) >> 3;
-            at.next += taken;
-            at.windowBits += taken * 8;
+            // As many whole bytes as fit: the count rises to the word's bits
+            // less 8, plus the bits of the last partly taken byte.
+            at.next += (kBitWordBits - 1 - at.windowBits) >> 3;
+            at.windowBits |= kBitWordBits - 8;
         } else if (at.windowBits < 32) {
             at = RefillNearBlockEnd(at);
         }
