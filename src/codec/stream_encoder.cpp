@@ -45,15 +45,13 @@ StreamEncoder::StreamEncoder(ByteSink& sink, bool fullUpdate, bool largeMode)
     : slotCount(static_cast<uint16_t>(SlotCount(largeMode))),
       writer(sink, largeMode),
       fullUpdate(fullUpdate) {
-    std::fill_n(nextSlot, kContextCount, uint16_t{0});
-    std::fill_n(filledSlots, kContextCount, uint16_t{0});
+    std::fill_n(registrations, kContextCount, uint32_t{0});
     ready = slots.Allocate(kContextCount * slotCount) && pairHead.Allocate(kPairCount) &&
             writer.Ready();
 }
 
 void StreamEncoder::Reset(const uint8_t* area, int32_t size) {
-    std::fill_n(nextSlot, kContextCount, uint16_t{0});
-    std::fill_n(filledSlots, kContextCount, uint16_t{0});
+    std::fill_n(registrations, kContextCount, uint32_t{0});
     input = area;
     inputSize = size;
     coded = 0;
@@ -75,7 +73,7 @@ void StreamEncoder::EncodeUntil(int32_t target) {
 }
 
 StreamEncoder::SlotView StreamEncoder::Slot(uint8_t context, uint32_t index) const {
-    if (index >= filledSlots[context]) {
+    if (index >= FilledSlots(context)) {
         return SlotView{true, 0, 0};
     }
     const SlotRecord& slot = slots[context * slotCount + index];
@@ -96,13 +94,14 @@ void StreamEncoder::EncodeSteps(int32_t target) {
     while (p < static_cast<uint32_t>(target)) {
         const uint32_t c = in[x];
         SlotRecord* row = table + c * d;
-        const uint32_t r = nextSlot[c];
+        const uint32_t count = registrations[c];
+        const uint32_t r = count & (d - 1u);
 
         // The longest match among the slots of c whose run starts with
         // in[p]; the first one in chain order wins among equally long ones.
         uint32_t best = 0;
         uint32_t bestSlot = 0;
-        if (p > 0 && filledSlots[c] > 0) {
+        if (p > 0 && count > 0) {
             const uint32_t limit = size - p;
             const uint8_t* const here = in + p;
             // Most candidates fail on their byte at offset best: the walk
@@ -141,7 +140,7 @@ void StreamEncoder::EncodeSteps(int32_t target) {
             if (row[bestSlot].length == best) {
                 // The used entry leaves the ring and the oldest one survives
                 // in its place, as the decoder does.
-                if (r < filledSlots[c]) {
+                if (count > r) {  // the ring has wrapped: slot r is in use
                     MoveSlot<d>(c, bestSlot, r);
                 }
                 writer.PutMainSymbol(SlotLengthCopySymbol(d, offset));
@@ -165,7 +164,7 @@ void StreamEncoder::EncodeSteps(int32_t target) {
             uint32_t remaining = best - 1;
             for (; x < last; ++x, --remaining) {
                 const uint32_t inner = in[x];
-                if (filledSlots[inner] < nextSlot[inner] + 1u) {
+                if (registrations[inner] < d) {  // its ring has not wrapped
                     Register<d>(x, remaining);
                 }
             }
@@ -179,8 +178,9 @@ void StreamEncoder::EncodeSteps(int32_t target) {
 template <uint32_t d>
 void StreamEncoder::Register(int32_t x, uint32_t length) {
     const uint32_t c = input[x];
-    const uint32_t r = nextSlot[c];
-    if (filledSlots[c] == 0) {
+    const uint32_t count = registrations[c];
+    const uint32_t r = count & (d - 1u);
+    if (count == 0) {
         // The context's first slot in this segment: its chains start empty.
         std::fill_n(pairHead.Data() + c * 256, 256, int16_t{-1});
     }
@@ -189,11 +189,7 @@ void StreamEncoder::Register(int32_t x, uint32_t length) {
     SlotRecord& slot = slots[c * d + r];
     slot.position = static_cast<uint32_t>(x + 1);
     slot.length = length;
-    const uint32_t advanced = r + 1;
-    if (filledSlots[c] < advanced) {
-        filledSlots[c] = static_cast<uint16_t>(advanced);
-    }
-    nextSlot[c] = static_cast<uint16_t>(advanced & (d - 1u));
+    registrations[c] = count + 1;
 }
 
 // Slot to takes over the entry of slot from, and heads the chain of its new
@@ -210,7 +206,7 @@ void StreamEncoder::MoveSlot(uint32_t context, uint32_t to, uint32_t from) {
 // Needs the slot's old position: its first byte names the chain it is in.
 template <uint32_t d>
 void StreamEncoder::Unlink(uint32_t context, uint32_t slot) {
-    if (slot >= filledSlots[context]) {
+    if (slot >= registrations[context]) {
         return;
     }
     SlotRecord* row = slots.Data() + context * d;

@@ -5,6 +5,7 @@
 // the input of a segment and keeps it unchanged until the segment is coded.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 #include "codec/byte_sink.h"
@@ -41,8 +42,12 @@ class StreamEncoder {
 
     // The history of the current segment, for inspection.
     SlotView Slot(uint8_t context, uint32_t index) const;
-    uint16_t NextSlot(uint8_t context) const { return nextSlot[context]; }
-    uint16_t FilledSlots(uint8_t context) const { return filledSlots[context]; }
+    uint16_t NextSlot(uint8_t context) const {
+        return static_cast<uint16_t>(registrations[context] & (slotCount - 1u));
+    }
+    uint16_t FilledSlots(uint8_t context) const {
+        return static_cast<uint16_t>(std::min<uint32_t>(registrations[context], slotCount));
+    }
     const SymbolWriter& Writer() const { return writer; }
 
   private:
@@ -61,7 +66,7 @@ class StreamEncoder {
     // One slot: the registered run (start as an index into the input, and
     // length) and its links in the chain of its context and first byte, kept
     // together so that a search walks one table. Slot i of context c is in
-    // use exactly when i < filledSlots[c]: the slots of a context are written
+    // use exactly when i < FilledSlots(c): the slots of a context are written
     // from 0 upward and never emptied within a segment, so a reset only
     // clears the counters.
     struct SlotRecord {
@@ -72,8 +77,10 @@ class StreamEncoder {
     };
 
     uint16_t slotCount;
-    uint16_t nextSlot[256];
-    uint16_t filledSlots[256];
+    // Registrations per context byte in this segment: the next slot is
+    // their number modulo D, and the slots below it (all of them once it
+    // reaches D) are in use.
+    uint32_t registrations[256];
     OwnedArray<SlotRecord> slots;
     const uint8_t* input = nullptr;
     int32_t inputSize = 0;
