@@ -9,7 +9,7 @@
 struct CodeNode {
     uint32_t weight;
     int16_t symbol;
-    // Index of the next node of the same member list, -1 = none.
+    // While the lengths are built: the merged node that took this leaf.
     int16_t next;
 };
 

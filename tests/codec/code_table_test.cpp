@@ -79,6 +79,10 @@ TEST(CodeTableTest, FibonacciCountsFailOnlyAtThirtyTwoBits) {
             EXPECT_EQ(31, longest);
         } else {
             EXPECT_FALSE(table.BuildCodes());
+            // No code is assigned then; the building left nothing behind.
+            for (uint32_t s = 0; s < table.Size(); ++s) {
+                EXPECT_EQ(table.Code(s), 0u) << s;
+            }
         }
     }
 }
