@@ -8,9 +8,9 @@
 namespace {
 
 // The usual copy, of at most 16 bytes from at least 16 bytes back with 16
-// bytes of room: 16 bytes at once. The bytes after the first n belong to
-// later steps, which write them again before anything reads them, and saving
-// the branches on n is worth it.
+// bytes of room: 16 bytes at once, whatever its length. The bytes beyond the
+// copy's own belong to later steps, which write them again before anything
+// reads them, and saving the branches on the length is worth it.
 inline void Copy16(uint8_t* dst, const uint8_t* src) {
     uint64_t head;
     uint64_t tail;
