@@ -9,19 +9,24 @@ include(GoogleTest)
 # Every test gets a timeout, so a dialog that never appears fails fast.
 set(KQ5_TEST_TIMEOUT 60)
 
-# kq5_test(name SOURCES ... LIBS ... [SCREEN filter]): a GoogleTest program
-# whose tests are discovered when CTest runs (under Wine for the cross build).
+# kq5_test(name SOURCES ... LIBS ... [SCREEN filter] [PREFIX p]): a GoogleTest
+# program whose tests are discovered when CTest runs (under Wine for the cross
+# build).
 # Each test runs in a process of its own with a temporary directory of its
 # own (tests/support/test_main.cpp). The tests that match the SCREEN filter
 # (a --gtest_filter pattern, "*" for all) show windows or take pictures: they
 # hold the lock "screen", so that no other test's window covers theirs or
-# takes their focus.
+# takes their focus. PREFIX names the tests of a program that shares its
+# test sources with another one.
 function(kq5_test name)
-  cmake_parse_arguments(T "" "SCREEN" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "" "SCREEN;PREFIX" "SOURCES;LIBS" ${ARGN})
   kq5_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} kq5_test_main)
   target_compile_definitions(${name} PRIVATE KQ5_CORPUS_DIR="${KQ5_CORPUS_DIR}")
   set(discovery DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+  if(T_PREFIX)
+    list(APPEND discovery TEST_PREFIX ${T_PREFIX})
+  endif()
   if(T_SCREEN)
     gtest_discover_tests(${name} ${discovery} TEST_FILTER "${T_SCREEN}"
       PROPERTIES TIMEOUT ${KQ5_TEST_TIMEOUT} RESOURCE_LOCK screen)
