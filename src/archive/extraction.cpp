@@ -54,14 +54,14 @@ int ArchiveReader::Test(const char* archivePath) {
 int ArchiveReader::WriteEntry(int32_t i, const uint8_t* data) {
     const std::string full = outputDir + directory->names[i];
     PathParts parts = SplitPath(full);
+    const char* place = parts.directory.empty() ? "." : parts.directory.c_str();
     FileStatus status;
-    if (FileStat(parts.directory.empty() ? "." : parts.directory.c_str(), &status) != 0 &&
+    if (FileStat(place, &status) != 0 &&
         CreateDirectories(interaction, outputDir, parts.directory) != 0) {
         return -1;
     }
     char temporary[MAX_PATH];
-    if (GetTempFileNameA(parts.directory.empty() ? "." : parts.directory.c_str(), "kq5", 0,
-                         temporary) == 0) {
+    if (GetTempFileNameA(place, "kq5", 0, temporary) == 0) {
         interaction.ShowWarning(FormatText(kOutputOpenFailed, full.c_str()).c_str());
         return -1;
     }

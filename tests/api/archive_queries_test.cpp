@@ -87,10 +87,8 @@ TEST(ArchiveQueryTest, LongNameIsCutToItsFirst259Bytes) {
     // An archive whose path is exactly 259 bytes: the long name itself names
     // nothing, and only a cut at exactly 259 bytes names the archive.
     TempDirectory temp;
-    const size_t directory = temp.Path().size();
-    ASSERT_LT(directory + 8, 259u) << temp.Path();
-    const std::string archive = temp / (std::string(259 - directory - 4, 'n') + ".kq5");
-    ASSERT_EQ(259u, archive.size());
+    const std::string archive = temp.PathOfLength(259, ".kq5");
+    ASSERT_EQ(259u, archive.size()) << temp.Path();
     ASSERT_TRUE(WriteWholeFile(archive, BuildArchive(kEntries)));
 
     const std::string longName = archive + std::string(100, 'x') + ".kq5";

@@ -310,10 +310,8 @@ TEST_F(Kq5DllTest, ArchiveQueriesCutALongNameTo259Bytes) {
     // The archive's path is exactly 259 bytes; the long name itself names
     // nothing.
     TempDirectory temp;
-    const size_t directory = temp.Path().size();
-    ASSERT_LT(directory + 8, 259u) << temp.Path();
-    const std::string archive = temp / (std::string(259 - directory - 4, 'n') + ".kq5");
-    ASSERT_EQ(259u, archive.size());
+    const std::string archive = temp.PathOfLength(259, ".kq5");
+    ASSERT_EQ(259u, archive.size()) << temp.Path();
     ASSERT_TRUE(WriteWholeFile(archive, BuildArchive(kEntries)));
     const std::string longName = archive + std::string(100, 'x') + ".kq5";
     EXPECT_TRUE(Get<CheckArchiveFunction>("Kq5CheckArchive")(longName.c_str(), 0));

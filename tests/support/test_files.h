@@ -20,6 +20,12 @@ class TempDirectory {
     const std::string& Path() const { return path; }
     // Path() followed by a relative name.
     std::string operator/(const std::string& name) const { return path + name; }
+    // A path in the directory of exactly length bytes that ends with suffix,
+    // its name filled with 'n'; empty when the directory's path is too long.
+    std::string PathOfLength(size_t length, const std::string& suffix) const {
+        if (path.size() + suffix.size() + 1 > length) return "";
+        return path + std::string(length - path.size() - suffix.size(), 'n') + suffix;
+    }
 
   private:
     std::string path;

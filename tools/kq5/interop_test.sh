@@ -14,11 +14,7 @@ native=$4
 [ -x "$native" ] ||
     fail "no native kq5 at $native: build the native tree first (cmake --build --preset native) or point KQ5_NATIVE_TOOL at a native kq5"
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-# Relative names: Wine gives the host the Unix working directory as its
-# current directory.
-cd "$work"
+enter_work_directory
 export TZ=UTC
 dll_path="Z:$(printf '%s' "$dll" | tr / '\\')"
 

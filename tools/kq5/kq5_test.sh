@@ -4,9 +4,7 @@ set -eu
 . "$(dirname "$0")/test_helpers.sh"
 kq5=$1
 corpus=$2
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work"
+enter_work_directory
 export LC_ALL=C.UTF-8 TZ=UTC
 
 # The exit status of a command whose input is not a terminal.

@@ -6,11 +6,7 @@ set -eu
 . "$(dirname "$0")/test_helpers.sh"
 wine_run=$1
 kq5exe=$2
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-# Relative names throughout: Wine gives the program the Unix working
-# directory as its current directory.
-cd "$work"
+enter_work_directory
 export TZ=UTC
 
 kq5() {

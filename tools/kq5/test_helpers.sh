@@ -1,5 +1,14 @@
 # Sourced by the tool's test scripts; $work is the script's own directory.
 
+# Makes $work, removed when the script ends, and runs the script in it.
+# Relative names reach a program under Wine too: Wine gives it the Unix
+# working directory as its current directory.
+enter_work_directory() {
+    work=$(mktemp -d)
+    trap 'rm -rf "$work"' EXIT
+    cd "$work"
+}
+
 fail() {
     echo "FAIL: $*" >&2
     exit 1
