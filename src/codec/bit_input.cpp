@@ -30,6 +30,26 @@ BitWindow BitInput::RefillNearBlockEnd(BitWindow at) {
     return at;
 }
 
+// In pieces of 16 bits, which every window holds.
+void BitInput::ConsumeLong(BitWindow& at, uint32_t n) {
+    while (n > 16) {
+        Consume(at, 16);
+        n -= 16;
+    }
+    Consume(at, n);
+}
+
+uint32_t BitInput::Take(BitWindow& at, uint32_t n) {
+    uint32_t value = 0;
+    while (n > 0) {
+        uint32_t piece = n > 16 ? n - 16 : n;
+        value = value << piece | Lookahead(at) >> (32 - piece);
+        Consume(at, piece);
+        n -= piece;
+    }
+    return value;
+}
+
 bool BitInput::ReadBlock() {
     if (sourceEnded) {
         return false;

@@ -91,6 +91,12 @@ class BitInput {
         Refill(at);
     }
 
+    // For codes and numbers longer than the window may hold: moves n bits
+    // (0 to 32) forward, or takes the next n bits (1 to 32) as a number, in
+    // pieces, refilling after each.
+    void ConsumeLong(BitWindow& at, uint32_t n);
+    uint32_t Take(BitWindow& at, uint32_t n);
+
     // The same on the input's own cursor.
     uint32_t Lookahead() const { return Lookahead(cursor); }
     void Consume(uint32_t n) { Consume(cursor, n); }

@@ -107,27 +107,6 @@ static bool CodeMatches(uint32_t code, uint32_t length, uint32_t lookahead) {
     return length >= 1 && length <= 32 && ((code ^ lookahead) >> (32 - length)) == 0;
 }
 
-// Moves n bits (0 to 32) forward in pieces the window can hold.
-void SymbolReader::Take(BitWindow& at, uint32_t n) {
-    while (n > 16) {
-        bits.Consume(at, 16);
-        n -= 16;
-    }
-    bits.Consume(at, n);
-}
-
-// The next n bits (1 to 32) as a number, in pieces the window can hold.
-uint32_t SymbolReader::TakeBits(BitWindow& at, uint32_t n) {
-    uint32_t value = 0;
-    while (n > 0) {
-        uint32_t piece = n > 16 ? n - 16 : n;
-        value = value << piece | BitInput::Lookahead(at) >> (32 - piece);
-        bits.Consume(at, piece);
-        n -= piece;
-    }
-    return value;
-}
-
 SymbolReader::Decoded SymbolReader::ReadLongMainSymbol(BitWindow at, uint32_t first) {
     bits.Refill(at);
     uint32_t lookahead = bits.Peek32(at);
@@ -138,7 +117,7 @@ SymbolReader::Decoded SymbolReader::ReadLongMainSymbol(BitWindow at, uint32_t fi
             break;
         }
         if (CodeMatches(entry.code, entry.length, lookahead)) {
-            Take(at, entry.length);
+            bits.ConsumeLong(at, entry.length);
             return Decoded{at, entry.symbol};
         }
     }
@@ -165,12 +144,12 @@ SymbolReader::Decoded SymbolReader::ReadLongLengthValue(BitWindow at, uint16_t e
             return Decoded{at, 0};
         }
     }
-    Take(at, lengthLengths[symbol]);
+    bits.ConsumeLong(at, lengthLengths[symbol]);
     if (symbol != kLengthEscape) {
         return Decoded{at, symbol};
     }
     // After the escape code: a 5-bit field F, then the value in F + 1 bits.
-    uint32_t valueBits = TakeBits(at, kEscapeFieldBits) + 1;
-    uint32_t value = TakeBits(at, valueBits);
+    uint32_t valueBits = bits.Take(at, kEscapeFieldBits) + 1;
+    uint32_t value = bits.Take(at, valueBits);
     return Decoded{at, value};
 }

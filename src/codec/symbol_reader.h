@@ -116,8 +116,6 @@ class SymbolReader {
         uint32_t value;
     };
     Decoded ReadLongMainSymbol(BitWindow at, uint32_t first);
-    void Take(BitWindow& at, uint32_t n);
-    uint32_t TakeBits(BitWindow& at, uint32_t n);
     Decoded ReadLongLengthValue(BitWindow at, uint16_t entry);
 
     BitInput bits;
