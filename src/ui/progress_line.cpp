@@ -1,5 +1,7 @@
 #include "ui/progress_line.h"
 
+#include <windows.h>
+
 #include <algorithm>
 #include <cstdio>
 
@@ -16,10 +18,6 @@ std::string Bar(int percent) {
            std::string(static_cast<size_t>(kBarWidth - filled), '.') + "]";
 }
 
-bool IsLeadByte(unsigned char byte) {
-    return (byte >= 0x81 && byte <= 0x9F) || byte >= 0xE0;
-}
-
 }  // namespace
 
 std::string FormatProgressLine(int upper, int lower, const std::string& status, int columns) {
@@ -28,7 +26,7 @@ std::string FormatProgressLine(int upper, int lower, const std::string& status, 
     size_t room = columns > 1 ? static_cast<size_t>(columns - 1) : 0;
     for (size_t i = 0; i < status.size();) {
         auto byte = static_cast<unsigned char>(status[i]);
-        size_t length = (IsLeadByte(byte) && i + 1 < status.size()) ? 2 : 1;
+        size_t length = (IsDBCSLeadByte(byte) && i + 1 < status.size()) ? 2 : 1;
         if (line.size() + length > room) break;
         if (length == 1 && byte < 0x20) {
             line += ' ';

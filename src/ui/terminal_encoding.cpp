@@ -1,8 +1,8 @@
 #include "ui/terminal_encoding.h"
 
-#ifdef _WIN32
 #include <windows.h>
 
+#ifdef _WIN32
 #include <cstdlib>
 #include <cstring>
 #else
@@ -52,11 +52,6 @@ bool Convert(const std::string& text, UINT from, UINT to, bool strict, std::stri
 
 const char kLibraryEncoding[] = "CP932";
 
-// A lead byte of code page 932 starts a two-byte character.
-bool IsLeadByte(unsigned char byte) {
-    return (byte >= 0x81 && byte <= 0x9F) || byte >= 0xE0;
-}
-
 class Converter {
   public:
     Converter(const char* to, const char* from) : descriptor(iconv_open(to, from)) {}
@@ -83,7 +78,7 @@ class Converter {
             if (result != static_cast<size_t>(-1) || errno == E2BIG) continue;
             if (strict) return false;
             // Skip the whole character that could not be converted.
-            size_t skip = (inLeft >= 2 && IsLeadByte(static_cast<unsigned char>(*in))) ? 2 : 1;
+            size_t skip = (inLeft >= 2 && IsDBCSLeadByte(static_cast<BYTE>(*in))) ? 2 : 1;
             in += skip;
             inLeft -= skip;
             converted += '?';

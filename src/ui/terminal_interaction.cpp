@@ -1,5 +1,7 @@
 #include "ui/terminal_interaction.h"
 
+#include <windows.h>
+
 #include <csignal>
 #include <cstring>
 
@@ -24,15 +26,11 @@ extern "C" void CatchInterrupt(int) {
     std::signal(SIGINT, SIG_DFL);
 }
 
-bool IsLeadByte(unsigned char byte) {
-    return (byte >= 0x81 && byte <= 0x9F) || byte >= 0xE0;
-}
-
 // At most limit bytes, never half of a two-byte character.
 size_t CutLength(const std::string& text, size_t limit) {
     size_t length = 0;
     while (length < text.size()) {
-        size_t next = length + (IsLeadByte(static_cast<unsigned char>(text[length])) ? 2 : 1);
+        size_t next = length + (IsDBCSLeadByte(static_cast<BYTE>(text[length])) ? 2 : 1);
         if (next > limit || next > text.size()) break;
         length = next;
     }
