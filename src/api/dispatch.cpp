@@ -110,9 +110,11 @@ int CreateFromOne(const CommandLine& line, const PreparedCommand& prepared,
     CreationRequest request = MakeRequest(prepared, interaction, line, outputDir.Text());
     int result = CreateArchive(request, input.Text());
     if (result >= 0 && !inPlace) {
-        // The working copy goes to the requested name; a copy that fails is
-        // reported, since the user has no archive then.
-        if (!CopyFileA(request.outputPath.c_str(), archive.Text(), FALSE)) {
+        // The working copy goes to the requested name, unless cancelled by
+        // now; a copy that fails is reported, since the user has no archive then.
+        if (interaction.SetLowerProgress(100) == 1) {
+            result = -2;
+        } else if (!CopyFileA(request.outputPath.c_str(), archive.Text(), FALSE)) {
             interaction.ShowWarning(FormatText(kOutputWriteFailed, archive.Text()).c_str());
             result = -1;
         }

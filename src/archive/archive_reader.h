@@ -47,7 +47,9 @@ class ArchiveReader {
     enum class Pass { extract, compare, test };
     int ExtractOpened(const char* archivePath);
     int DecodeFiles(const char* archivePath, Pass pass);
-    int WriteEntry(int32_t i, const uint8_t* data);
+    // Writes entry i; percent is the lower bar once it is written. 0 done,
+    // -1 after a message, -2 cancelled (the file has not taken its name).
+    int WriteEntry(int32_t i, const uint8_t* data, int percent);
     void WarnDamaged(DecodeStatus status, bool compareMode);
 
     Interaction& interaction;

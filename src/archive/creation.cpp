@@ -297,7 +297,11 @@ int CreateArchive(CreationRequest& request, const char* inputPath) {
     const std::string ratio =
         run.sum == 0 ? std::string("0.0%")
                      : FormatText("%2.1f%%", static_cast<double>(outputSize) / run.sum * 100);
-    interaction.SetLowerProgress(100);
+    // A cancel after the last piece was written still keeps the name free.
+    if (interaction.SetLowerProgress(100) == 1) {
+        FileRemove(temporary);
+        return -2;
+    }
     if (outputSize >= totalSize) {
         interaction.ShowStatus(FormatText(kOutFileNotCompressibleStatus, output, ratio.c_str(),
                                           Thousands(outputSize).c_str())

@@ -51,7 +51,7 @@ int ArchiveReader::Test(const char* archivePath) {
 // Writes entry i from its decoded bytes. The file is written under a
 // temporary name beside its target and moved over the target only when it is
 // complete, so that a failure never destroys a file that was there before.
-int ArchiveReader::WriteEntry(int32_t i, const uint8_t* data) {
+int ArchiveReader::WriteEntry(int32_t i, const uint8_t* data, int percent) {
     const std::string full = outputDir + directory->names[i];
     PathParts parts = SplitPath(full);
     const char* place = parts.directory.empty() ? "." : parts.directory.c_str();
@@ -79,6 +79,12 @@ int ArchiveReader::WriteEntry(int32_t i, const uint8_t* data) {
     }
     int64_t time = directory->times[i];
     bool timeSet = SetModificationTime(temporary, time, time) == 0;
+    // A cancel that came while the file was written: once cancelled, no
+    // file takes its name any more.
+    if (interaction.SetLowerProgress(percent) == 1) {
+        FileRemove(temporary);
+        return -2;
+    }
     if (!MoveFileExA(temporary, full.c_str(), MOVEFILE_REPLACE_EXISTING)) {
         FileRemove(temporary);
         interaction.ShowWarning(FormatText(kOutputOpenFailed, full.c_str()).c_str());
@@ -175,8 +181,9 @@ int ArchiveReader::DecodeFiles(const char* archivePath, Pass pass) {
                 int result = entries.CompareFile(outputDir, i, data);
                 if (result == 1) return -1;
                 if (result == 0) different = true;
-            } else if (WriteEntry(i, data) != 0) {
-                return -1;
+            } else {
+                int written = WriteEntry(i, data, ProgressPercent(done, totalSize));
+                if (written != 0) return written;
             }
             data += entries.sizes[i];
         }

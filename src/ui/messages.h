@@ -31,6 +31,11 @@ inline constexpr char kTerminalNoPassword[] =
 inline constexpr char kTerminalPasswordNotConvertible[] =
     "入力されたパスワードを Shift-JIS に変換できません。";
 inline constexpr char kTerminalYesNoPrompt[] = " (y/n) ";
+// What ends the tool when the work itself could not: memory that ran out
+// where nobody expected it, and any other failure (format field: its text).
+inline constexpr char kTerminalOutOfMemory[] = "メモリが足りません。\n処理を中止します。";
+inline constexpr char kTerminalUnexpectedFailure[] =
+    "予期しないエラー(%s)が起きました。\n処理を中止します。";
 
 // Opening an archive. Format field: the archive's path, or a size in
 // FormatThousands form.

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "util/printable_name.h"
+
 namespace {
 
 const int kBarWidth = 20;
@@ -24,15 +26,12 @@ std::string FormatProgressLine(int upper, int lower, const std::string& status, 
     std::string line = Bar(upper) + " " + Bar(lower) + " ";
     // In code page 932 a character takes as many columns as it has bytes.
     size_t room = columns > 1 ? static_cast<size_t>(columns - 1) : 0;
-    for (size_t i = 0; i < status.size();) {
-        auto byte = static_cast<unsigned char>(status[i]);
-        size_t length = (IsDBCSLeadByte(byte) && i + 1 < status.size()) ? 2 : 1;
+    const std::string shown = PrintableName(status);
+    for (size_t i = 0; i < shown.size();) {
+        auto byte = static_cast<unsigned char>(shown[i]);
+        size_t length = (IsDBCSLeadByte(byte) && i + 1 < shown.size()) ? 2 : 1;
         if (line.size() + length > room) break;
-        if (length == 1 && byte < 0x20) {
-            line += ' ';
-        } else {
-            line.append(status, i, length);
-        }
+        line.append(shown, i, length);
         i += length;
     }
     if (line.size() > room) line.resize(room);

@@ -5,5 +5,6 @@
 
 // " 45% [#########...........]  20% [####................] InFile: ..." in
 // code page 932, at most columns - 1 wide (the last column would wrap), the
-// status cut at a character boundary. Percentages are held to 0 to 100.
+// status with its control bytes escaped (PrintableName) and cut at a
+// character boundary. Percentages are held to 0 to 100.
 std::string FormatProgressLine(int upper, int lower, const std::string& status, int columns);

@@ -84,6 +84,9 @@ Terminal StandardTerminal() {
     terminal.columns = ConsoleColumns();
 #else
     terminal.inputIsTerminal = isatty(fileno(stdin)) != 0;
+    // Unbuffered, so that waiting for the terminal (WaitForInput) never
+    // misses a typed byte that the stream already holds.
+    if (terminal.inputIsTerminal) setvbuf(stdin, nullptr, _IONBF, 0);
     terminal.outputIsTerminal = isatty(fileno(stderr)) != 0;
     terminal.encoding = LocaleEncoding();
     terminal.columns = TerminalColumns(fileno(stderr));

@@ -15,22 +15,15 @@ void SetTerminalEcho(std::FILE* input, bool on) {
 #include <termios.h>
 #include <unistd.h>
 
-#include <csignal>
-
 namespace {
 
 int savedDescriptor = -1;
 termios savedState;
-struct sigaction savedInterrupt;
-
-void RestoreAndEnd(int signal) {
-    tcsetattr(savedDescriptor, TCSANOW, &savedState);
-    sigaction(signal, &savedInterrupt, nullptr);
-    raise(signal);
-}
 
 }  // namespace
 
+// A signal while the echo is off needs nothing here: the terminal
+// interaction catches it, the read returns and the echo comes back on.
 void SetTerminalEcho(std::FILE* input, bool on) {
     int descriptor = fileno(input);
     if (!on) {
@@ -38,17 +31,12 @@ void SetTerminalEcho(std::FILE* input, bool on) {
         if (savedDescriptor >= 0 || tcgetattr(descriptor, &state) != 0) return;
         savedDescriptor = descriptor;
         savedState = state;
-        struct sigaction interrupt = {};
-        interrupt.sa_handler = RestoreAndEnd;
-        sigemptyset(&interrupt.sa_mask);
-        sigaction(SIGINT, &interrupt, &savedInterrupt);
         state.c_lflag &= ~static_cast<tcflag_t>(ECHO);
         tcsetattr(descriptor, TCSAFLUSH, &state);
         return;
     }
     if (savedDescriptor != descriptor) return;
     tcsetattr(descriptor, TCSAFLUSH, &savedState);
-    sigaction(SIGINT, &savedInterrupt, nullptr);
     savedDescriptor = -1;
 }
 

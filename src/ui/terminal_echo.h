@@ -3,6 +3,5 @@
 
 #include <cstdio>
 
-// Off: typed characters are not shown; also an interrupt while they are off
-// turns them on again before the program ends. On: as before.
+// Off: typed characters are not shown. On: as before.
 void SetTerminalEcho(std::FILE* input, bool on);

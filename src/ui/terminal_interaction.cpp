@@ -2,13 +2,13 @@
 
 #include <windows.h>
 
-#include <csignal>
 #include <cstring>
 
 #include "ui/info_rule.h"
 #include "ui/messages.h"
 #include "ui/progress_line.h"
 #include "ui/terminal_encoding.h"
+#include "util/printable_name.h"
 
 namespace {
 
@@ -16,15 +16,6 @@ namespace {
 const long long kRedrawInterval = 100;
 // Longer answers are read to their end and cut.
 const size_t kLineLimit = 4096;
-
-volatile std::sig_atomic_t interrupted = 0;
-
-// Ctrl-C cancels the operation, which then stops at its next progress
-// update and removes what it had written; a second Ctrl-C ends the program.
-extern "C" void CatchInterrupt(int) {
-    interrupted = 1;
-    std::signal(SIGINT, SIG_DFL);
-}
 
 // At most limit bytes, never half of a two-byte character.
 size_t CutLength(const std::string& text, size_t limit) {
@@ -46,9 +37,21 @@ void TerminalInteraction::Write(const std::string& text) {
     std::fflush(terminal.output);
 }
 
+std::string TerminalInteraction::Shown(const std::string& text) const {
+    std::string shown;
+    for (size_t start = 0;;) {
+        size_t end = text.find('\n', start);
+        shown += PrintableName(text.substr(start, end - start));
+        if (end == std::string::npos) break;
+        shown += '\n';
+        start = end + 1;
+    }
+    return ToTerminalEncoding(shown, terminal.encoding);
+}
+
 void TerminalInteraction::WriteLine(const char* text) {
     EraseLine();
-    Write(ToTerminalEncoding(text, terminal.encoding) + "\n");
+    Write(Shown(text) + "\n");
 }
 
 void TerminalInteraction::ShowWarning(const char* text) {
@@ -63,17 +66,25 @@ void TerminalInteraction::ShowInfo(const char* text) {
 
 std::string TerminalInteraction::ReadLine(bool& ended) {
     std::string line;
-    int c;
-    while ((c = std::getc(terminal.input)) != EOF && c != '\n') {
+    ended = false;
+    for (;;) {
+        // A cancel ends the line as the end of the input does.
+        int c = WaitForInput(terminal.input) ? std::getc(terminal.input) : EOF;
+        if (c == EOF) {
+            ended = true;
+            break;
+        }
+        if (c == '\n') break;
         if (line.size() < kLineLimit) line += static_cast<char>(c);
     }
-    ended = c == EOF;
     if (!line.empty() && line.back() == '\r') line.pop_back();
     return line;
 }
 
 int TerminalInteraction::AskYesNo(const char* text) {
     if (yesToAll) return 0;
+    // Cancelled: nobody is asked any more.
+    if (CancelRequested()) return 1;
     if (!terminal.inputIsTerminal) {
         // Nobody could answer: never wait for input that does not come.
         WriteLine(text);
@@ -81,11 +92,15 @@ int TerminalInteraction::AskYesNo(const char* text) {
         return 1;
     }
     EraseLine();
-    Write(ToTerminalEncoding(text, terminal.encoding));
+    Write(Shown(text));
     for (;;) {
         Write(kTerminalYesNoPrompt);
         bool ended = false;
         std::string answer = ReadLine(ended);
+        if (CancelRequested()) {
+            Write("\n");
+            return 1;
+        }
         if (answer == "y" || answer == "Y" || answer == "yes" || answer == "Yes") return 0;
         if (answer == "n" || answer == "N" || answer == "no" || answer == "No") return 1;
         if (ended) {
@@ -98,6 +113,7 @@ int TerminalInteraction::AskYesNo(const char* text) {
 const char* TerminalInteraction::AskPassword(const char* prompt) {
     if (presetPassword && presetPassword[0]) return presetPassword;
     passwordBuffer[0] = '\0';
+    if (CancelRequested()) return passwordBuffer;
     if (!terminal.inputIsTerminal) {
         WriteLine(kTerminalNoPassword);
         return passwordBuffer;
@@ -106,12 +122,14 @@ const char* TerminalInteraction::AskPassword(const char* prompt) {
     // Echo goes off before the prompt shows: what is typed once the prompt
     // is there is never flushed away.
     if (terminal.setEcho) terminal.setEcho(terminal.input, false);
-    Write(ToTerminalEncoding(prompt, terminal.encoding) + " ");
+    Write(Shown(prompt) + " ");
     bool ended = false;
     std::string typed = ReadLine(ended);
     if (terminal.setEcho) terminal.setEcho(terminal.input, true);
     // The typed newline was not echoed.
     Write("\n");
+    // What was typed before the cancel is no password.
+    if (CancelRequested()) return passwordBuffer;
     std::string password;
     if (!FromTerminalEncoding(typed, terminal.encoding, password)) {
         WriteLine(kTerminalPasswordNotConvertible);
@@ -125,11 +143,6 @@ const char* TerminalInteraction::AskPassword(const char* prompt) {
 
 void TerminalInteraction::BeginProgress(int) {
     CloseProgress();
-    // Ctrl-C is caught also when nothing is drawn, so that an interrupted
-    // operation can still clean up.
-    interrupted = 0;
-    previousInterruptHandler = std::signal(SIGINT, CatchInterrupt);
-    interruptCaught = true;
     if (quiet) return;
     progressOpen = true;
     upper = lower = 0;
@@ -139,7 +152,7 @@ void TerminalInteraction::BeginProgress(int) {
 }
 
 void TerminalInteraction::ShowStatus(const char* text) {
-    if (quiet || !progressOpen || interrupted) return;
+    if (quiet || !progressOpen || CancelRequested()) return;
     status = text;
     Draw(false);
 }
@@ -153,7 +166,9 @@ int TerminalInteraction::SetLowerProgress(int percent) {
 }
 
 int TerminalInteraction::Update(int& bar, int percent) {
-    if (interruptCaught && interrupted) {
+    // Also under quiet, and also when the signal came before the progress
+    // began (while scanning, asking or writing).
+    if (CancelRequested()) {
         // The cancelled display goes, as the progress window does.
         EraseLine();
         progressOpen = false;
@@ -195,9 +210,4 @@ void TerminalInteraction::EraseLine() {
 void TerminalInteraction::CloseProgress() {
     EraseLine();
     progressOpen = false;
-    if (interruptCaught) {
-        std::signal(SIGINT,
-                    previousInterruptHandler == SIG_ERR ? SIG_DFL : previousInterruptHandler);
-        interruptCaught = false;
-    }
 }

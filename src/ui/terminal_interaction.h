@@ -1,11 +1,15 @@
 // The interaction of the command-line tool: messages, questions and the
-// password on the terminal, progress as one line redrawn in place.
+// password on the terminal, progress as one line redrawn in place. While it
+// exists it catches the signals that cancel (terminal_signals.h). Every text
+// reaches the terminal with its control characters escaped, line breaks of
+// messages aside, so that no name can move the cursor or forge a line.
 #pragma once
 
 #include <string>
 
 #include "ui/interaction.h"
 #include "ui/terminal.h"
+#include "ui/terminal_signals.h"
 
 class TerminalInteraction : public Interaction {
   public:
@@ -23,7 +27,7 @@ class TerminalInteraction : public Interaction {
     int SetUpperProgress(int percent) override;
     int SetLowerProgress(int percent) override;
 
-    // Ends the progress display and gives Ctrl-C back its usual meaning.
+    // Ends the progress display.
     void CloseProgress();
 
     // The password of the command line (code page 932), not owned; null or
@@ -34,6 +38,8 @@ class TerminalInteraction : public Interaction {
 
   private:
     void Write(const std::string& text);
+    // The text as the terminal shows it: escaped and converted.
+    std::string Shown(const std::string& text) const;
     void WriteLine(const char* text);
     std::string ReadLine(bool& ended);
     int Update(int& bar, int percent);
@@ -41,10 +47,9 @@ class TerminalInteraction : public Interaction {
     void EraseLine();
 
     Terminal terminal;
-    // Between BeginProgress and CloseProgress or an interrupt.
+    CancelSignals signals;
+    // Between BeginProgress and CloseProgress or a cancel.
     bool progressOpen = false;
-    bool interruptCaught = false;
-    void (*previousInterruptHandler)(int) = nullptr;
     int upper = 0;
     int lower = 0;
     std::string status;

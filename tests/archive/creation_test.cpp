@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -360,10 +361,13 @@ TEST_F(CreationTest, CancelAtEitherBarLeavesTheOlderOutputAlone) {
         if (call.kind == "upper" || call.kind == "lower") bars.push_back(call.kind);
     }
     ASSERT_TRUE(WriteWholeFile(out + "big.kq5", "the older archive"));
-    for (const char* bar : {"upper", "lower"}) {
-        SCOPED_TRACE(bar);
-        size_t at = std::find(bars.begin(), bars.end(), bar) - bars.begin();
-        ASSERT_LT(at, bars.size());
+    const size_t firstUpper = std::find(bars.begin(), bars.end(), "upper") - bars.begin();
+    const size_t firstLower = std::find(bars.begin(), bars.end(), "lower") - bars.begin();
+    ASSERT_LT(std::max(firstUpper, firstLower), bars.size());
+    // The first update of either bar, and the last update of all, once the
+    // archive is complete but has not taken its name yet.
+    for (size_t at : {firstUpper, firstLower, bars.size() - 1}) {
+        SCOPED_TRACE(at);
         ScriptedInteraction user;
         user.cancelAt = static_cast<int>(at) + 1;
         EXPECT_EQ(-2, Create("big.txt", user));

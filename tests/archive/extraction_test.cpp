@@ -209,6 +209,25 @@ TEST_F(ExtractionTest, CancelAtTheProgressBarStopsWithMinusTwo) {
     EXPECT_TRUE(user.Texts("info").empty());
 }
 
+TEST_F(ExtractionTest, ACancelWhileAFileIsWrittenKeepsItAndEveryLaterFileFromItsName) {
+    // The second file begins the second segment: after its status line the
+    // next progress update reports the cancel, as if it had come while the
+    // file was written.
+    ScriptedInteraction user;
+    user.onStatus = [&](const std::string& text) {
+        if (text.rfind("OutFile(2/", 0) != 0) return;
+        int updates = 0;
+        for (const InteractionCall& call : user.calls) {
+            if (call.kind == "upper" || call.kind == "lower") ++updates;
+        }
+        user.cancelAt = updates + 1;
+    };
+    EXPECT_EQ(-2, Extract(kEntries, user));
+    ExpectExtracted({kEntries[0]});
+    EXPECT_EQ((std::vector<std::string>{"a.txt", "sub"}), ListDirectory(out + "docs\\"));
+    EXPECT_TRUE(ListDirectory(out + "docs\\sub\\deeper\\").empty()) << "no temporary file stays";
+}
+
 TEST_F(ExtractionTest, PercentagesStayWithinTheBarWhateverTheHeaderSays) {
     std::string big(100000, 'z');
     for (size_t i = 0; i < big.size(); i += 7) big[i] = static_cast<char>('a' + i % 23);

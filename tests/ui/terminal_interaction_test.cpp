@@ -347,32 +347,110 @@ TEST_F(TerminalProgressTest, UpdatesWithoutAnOpenDisplay) {
     }
 }
 
-void TestInterruptHandler(int) {}
-
-TEST_F(TerminalProgressTest, CtrlCCancelsAtTheNextUpdate) {
-    for (bool quiet : {false, true}) {
-        SCOPED_TRACE(quiet);
+// Texts that come from an archive: control characters never reach the
+// terminal, the line breaks of a message do.
+TEST_F(TerminalTest, TextsReachTheTerminalWithTheirControlCharactersEscaped) {
+    struct Case {
+        const char* text;
+        std::string shown;
+    } cases[] = {
+        {"ファイル(\x1b]0;title\x07)", Utf8(u8"ファイル(\\033]0;title\\007)")},
+        {"a\rb\x7f\x1b[2J", "a\\015b\\177\\033[2J"},
+        // A lone 0x80 would become U+0080, a C1 control.
+        {"x\x80y", "x\\200y"},
+        {"上書きしますか？\n次の行", Utf8(u8"上書きしますか？\n次の行")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
         Reset();
-        std::signal(SIGINT, TestInterruptHandler);
-        {
-            TerminalInteraction progress(terminal);
-            progress.quiet = quiet;
-            progress.BeginProgress(0);
-            EXPECT_EQ(0, progress.SetUpperProgress(10));
-            std::raise(SIGINT);
-            progress.ShowStatus("InFile: late (1 byte)");
-            EXPECT_EQ(1, progress.SetLowerProgress(20));
-            EXPECT_EQ(1, progress.SetUpperProgress(30));
-            EXPECT_FALSE(Contains(Written(), "late"));
-            // The cancelled display is gone from the screen.
-            std::string written = Written();
-            if (!quiet) {
-                EXPECT_EQ('\r', written.back());
+        TerminalInteraction shown(terminal);
+        shown.ShowWarning(c.text);
+        EXPECT_EQ(c.shown + "\n", Written());
+
+        Reset();
+        Type("n\n");
+        TerminalInteraction asking(terminal);
+        EXPECT_EQ(1, asking.AskYesNo(c.text));
+        EXPECT_EQ(c.shown + " (y/n) ", Written());
+    }
+}
+
+TEST_F(TerminalProgressTest, TheStatusLineCarriesNoControlCharacter) {
+    terminal.columns = 200;
+    TerminalInteraction progress(terminal);
+    progress.BeginProgress(1);
+    clockNow += 100;
+    progress.ShowStatus("OutFile(1/2): \x1b]0;T\x07\x80\x81\x1b\n (1 byte)");
+    const std::string line = LastLine();
+    EXPECT_TRUE(Contains(line, "OutFile(1/2): \\033]0;T\\007\\200")) << line;
+    EXPECT_TRUE(Contains(line, "012 (1 byte)")) << line;
+    for (size_t i = 0; i < line.size(); ++i) {
+        auto byte = static_cast<unsigned char>(line[i]);
+        auto next = static_cast<unsigned char>(i + 1 < line.size() ? line[i + 1] : 0);
+        EXPECT_FALSE(byte < 0x20 || byte == 0x7F || (byte == 0xC2 && next >= 0x80 && next < 0xA0))
+            << "byte " << i << " of " << line;
+    }
+}
+
+// The signals that cancel, as the tool gets them; the handler the test sets
+// stands for whatever the program had before.
+std::vector<int> CancellingSignals() {
+#ifdef SIGHUP
+    return {SIGINT, SIGTERM, SIGHUP};
+#else
+    return {SIGINT, SIGTERM};
+#endif
+}
+
+void HandlerBefore(int) {}
+
+TEST_F(TerminalProgressTest, ASignalCancelsAtTheNextUpdateWhenEverItCame) {
+    for (int signal : CancellingSignals()) {
+        for (bool quiet : {false, true}) {
+            for (bool beforeProgress : {false, true}) {
+                SCOPED_TRACE(testing::Message() << signal << " quiet " << quiet << " before "
+                                                << beforeProgress);
+                Reset();
+                std::signal(signal, HandlerBefore);
+                {
+                    TerminalInteraction progress(terminal);
+                    progress.quiet = quiet;
+                    // Before: while scanning, asking or writing one file.
+                    if (beforeProgress) std::raise(signal);
+                    progress.BeginProgress(0);
+                    if (!beforeProgress) {
+                        EXPECT_EQ(0, progress.SetUpperProgress(10));
+                        std::raise(signal);
+                    }
+                    progress.ShowStatus("InFile: late (1 byte)");
+                    EXPECT_EQ(1, progress.SetLowerProgress(20));
+                    EXPECT_EQ(1, progress.SetUpperProgress(30));
+                    std::string written = Written();
+                    EXPECT_FALSE(Contains(written, "late"));
+                    // The cancelled display is gone from the screen.
+                    if (!quiet) {
+                        EXPECT_EQ('\r', written.back());
+                    }
+                }
+                // The signal goes back to whoever had it before.
+                EXPECT_EQ(HandlerBefore, std::signal(signal, SIG_DFL));
             }
         }
-        // Closing gives Ctrl-C back to whoever had it before.
-        EXPECT_EQ(TestInterruptHandler, std::signal(SIGINT, SIG_DFL));
     }
+}
+
+TEST_F(TerminalTest, AfterASignalNothingIsAskedAndNothingIsRead) {
+    Type("y\nsecret\n");
+    TerminalInteraction asking(terminal);
+    std::raise(SIGTERM);
+    EXPECT_EQ(1, asking.AskYesNo("上書きしますか？"));
+    EXPECT_STREQ("", asking.AskPassword("パスワードを入力して下さい"));
+    EXPECT_EQ("", Written());
+    EXPECT_TRUE(echoCalls.empty());
+    EXPECT_EQ("y\nsecret\n", Unread());
+    // The preset password is no question.
+    asking.presetPassword = "given";
+    EXPECT_STREQ("given", asking.AskPassword("?"));
 }
 
 }  // namespace

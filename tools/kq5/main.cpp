@@ -13,7 +13,10 @@
 #include "archive/archive_reader.h"
 #include "archive/path_parts.h"
 #include "ui/terminal_encoding.h"
+#include "ui/terminal_guard.h"
 #include "ui/terminal_interaction.h"
+#include "ui/terminal_signals.h"
+#include "util/printable_name.h"
 
 namespace {
 
@@ -43,7 +46,13 @@ const char kHelp[] =
     "(in the process list). The password protection of the format is a byte XOR\n"
     "of the data with a 4-byte key: an obfuscation, not encryption.\n"
     "\n"
+    "\n"
+    "Ctrl-C, SIGTERM and SIGHUP cancel: what was being written is removed, an\n"
+    "archive of the same name stays as it was, and no file gets its name after.\n"
+    "\n"
     "Exit status: 0 success, 1 failure or declined question, 2 usage, 130 cancelled.\n";
+
+const int kCancelledStatus = 130;
 
 int Usage() {
     std::fputs(kUsage, stderr);
@@ -51,9 +60,21 @@ int Usage() {
 }
 
 int ExitStatus(int result) {
-    if (result == -2) return 130;
+    // A question or password left unanswered because of the signal is part
+    // of the cancel.
+    if (result == -2 || (result < 0 && CancelRequested())) return kCancelledStatus;
     return result >= 0 ? 0 : 1;
 }
+
+// The working directory of the creation (staging, and the copy of an archive
+// made under another name), removed however the run ends.
+class AttachedLibrary {
+  public:
+    AttachedLibrary() { AttachLibrary(nullptr); }
+    ~AttachedLibrary() { DetachLibrary(); }
+    AttachedLibrary(const AttachedLibrary&) = delete;
+    AttachedLibrary& operator=(const AttachedLibrary&) = delete;
+};
 
 // The arguments as the library's code page 932 texts. On Windows they
 // already are; on Linux they come in the locale's encoding.
@@ -84,6 +105,7 @@ int List(ArchiveReader& reader, const CommandLine& line, const Terminal& termina
     const ArchiveDirectory& directory = *reader.Directory();
     long long total = 0;
     for (int32_t i = 0; i < directory.fileCount; ++i) {
+        if (CancelRequested()) return -2;
         std::string name = directory.names[static_cast<size_t>(i)];
         // "/" between components; a "\" that is a trail byte stays.
         for (size_t at = 0; at < name.size(); ++at) {
@@ -93,18 +115,16 @@ int List(ArchiveReader& reader, const CommandLine& line, const Terminal& termina
                 name[at] = '/';
             }
         }
+        // One line per entry, whatever bytes its name holds.
         std::printf("%12d  %s  %s\n", directory.sizes[i], LocalTime(directory.times[i]).c_str(),
-                    ToTerminalEncoding(name, terminal.encoding).c_str());
+                    ToTerminalEncoding(PrintableName(name), terminal.encoding).c_str());
         total += directory.sizes[i];
     }
     std::printf("%d files, %lld bytes\n", directory.fileCount, total);
     return 0;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    std::setlocale(LC_ALL, "");
+int Run(int argc, char** argv, const Terminal& terminal) {
     if (argc < 2) return Usage();
     const std::string command = argv[1];
     if (command == "--help" || command == "-h") {
@@ -118,7 +138,6 @@ int main(int argc, char** argv) {
     }
     if (command != "c" && command != "x" && command != "l" && command != "t") return Usage();
 
-    Terminal terminal = StandardTerminal();
     // The shell has split the arguments already: they are never split again.
     std::vector<std::string> tokens = {command == "c" ? "c" : "x"};
     for (int i = 2; i < argc; ++i) {
@@ -168,10 +187,15 @@ int main(int argc, char** argv) {
         }
         return 1;
     }
-    // The working directory of the creation: staging and the copy of an
-    // archive made under another name.
-    AttachLibrary(nullptr);
+    AttachedLibrary library;
     int result = DispatchCommand(line, prepared, user, [&] { user.CloseProgress(); });
-    DetachLibrary();
     return ExitStatus(result);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::setlocale(LC_ALL, "");
+    const Terminal terminal = StandardTerminal();
+    return RunGuarded(terminal, [&] { return Run(argc, argv, terminal); });
 }

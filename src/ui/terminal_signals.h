@@ -1,0 +1,26 @@
+// The signals that end the command-line tool: Ctrl-C (SIGINT), SIGTERM and
+// SIGHUP (Ctrl-Break on Windows). While they are caught they only note the
+// request; the operation then stops at its next progress update, a question
+// or password request is answered as if nobody were there, and the tool
+// cleans up as after a cancel at the progress bar.
+#pragma once
+
+#include <cstdio>
+
+class CancelSignals {
+  public:
+    // Catches the signals from now on; nothing is requested yet.
+    CancelSignals();
+    // Gives the signals back to the handlers they had before.
+    ~CancelSignals();
+    CancelSignals(const CancelSignals&) = delete;
+    CancelSignals& operator=(const CancelSignals&) = delete;
+};
+
+// Whether one of the signals came while they were caught.
+bool CancelRequested();
+
+// Waits until input can be read without blocking; false when a cancel came
+// first. A terminal is waited for (it must be read unbuffered, so that no
+// typed byte waits in the stream unseen); other input never blocks for long.
+bool WaitForInput(std::FILE* input);

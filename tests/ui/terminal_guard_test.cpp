@@ -1,0 +1,50 @@
+// The last resort of the tool: whatever the work throws becomes a message
+// and status 1.
+#include "ui/terminal_guard.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <new>
+#include <stdexcept>
+#include <string>
+
+#include "test_files.h"
+#include "util/crt_files.h"
+
+namespace {
+
+// Expected output is spelled as UTF-8 literals.
+std::string Utf8(const char8_t* text) {
+    return reinterpret_cast<const char*>(text);
+}
+
+TEST(TerminalGuard, WhatTheWorkThrowsEndsWithAMessageAndStatusOne) {
+    struct Case {
+        const char* name;
+        std::function<int()> work;
+        int status;
+        std::string message;
+    } cases[] = {
+        {"returns", [] { return 7; }, 7, ""},
+        {"out of memory", []() -> int { throw std::bad_alloc(); }, 1,
+         Utf8(u8"メモリが足りません。\n処理を中止します。\n")},
+        {"another failure", []() -> int { throw std::length_error("too\x1b[2Jlong"); }, 1,
+         Utf8(u8"予期しないエラー(too\\033[2Jlong)が起きました。\n処理を中止します。\n")},
+        {"not a standard exception", []() -> int { throw 42; }, 1,
+         Utf8(u8"予期しないエラー(?)が起きました。\n処理を中止します。\n")},
+    };
+    TempDirectory directory;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = directory / "output";
+        Terminal terminal;
+        terminal.output = FileOpen(path.c_str(), "wb");
+        ASSERT_NE(nullptr, terminal.output);
+        EXPECT_EQ(c.status, RunGuarded(terminal, c.work));
+        std::fclose(terminal.output);
+        EXPECT_EQ(c.message, ReadWholeFile(path));
+    }
+}
+
+}  // namespace
