@@ -25,7 +25,8 @@ int RunGuarded(const Terminal& terminal, const std::function<int()>& work) {
     } catch (const std::bad_alloc&) {
         Report(terminal, kTerminalOutOfMemory);
     } catch (const std::exception& failure) {
-        Report(terminal, FormatText(kTerminalUnexpectedFailure, PrintableName(failure.what()).c_str()));
+        Report(terminal,
+               FormatText(kTerminalUnexpectedFailure, PrintableName(failure.what()).c_str()));
     } catch (...) {
         Report(terminal, FormatText(kTerminalUnexpectedFailure, "?"));
     }

@@ -408,8 +408,8 @@ TEST_F(TerminalProgressTest, ASignalCancelsAtTheNextUpdateWhenEverItCame) {
     for (int signal : CancellingSignals()) {
         for (bool quiet : {false, true}) {
             for (bool beforeProgress : {false, true}) {
-                SCOPED_TRACE(testing::Message() << signal << " quiet " << quiet << " before "
-                                                << beforeProgress);
+                SCOPED_TRACE(testing::Message()
+                             << signal << " quiet " << quiet << " before " << beforeProgress);
                 Reset();
                 std::signal(signal, HandlerBefore);
                 {
