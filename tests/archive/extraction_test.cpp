@@ -209,7 +209,7 @@ TEST_F(ExtractionTest, CancelAtTheProgressBarStopsWithMinusTwo) {
     EXPECT_TRUE(user.Texts("info").empty());
 }
 
-TEST_F(ExtractionTest, ACancelWhileAFileIsWrittenKeepsItAndEveryLaterFileFromItsName) {
+TEST_F(ExtractionTest, OnceCancelledWhileAFileIsWrittenNoFileTakesItsName) {
     // The second file begins the second segment: after its status line the
     // next progress update reports the cancel, as if it had come while the
     // file was written.

@@ -46,7 +46,6 @@ const char kHelp[] =
     "(in the process list). The password protection of the format is a byte XOR\n"
     "of the data with a 4-byte key: an obfuscation, not encryption.\n"
     "\n"
-    "\n"
     "Ctrl-C, SIGTERM and SIGHUP cancel: what was being written is removed, an\n"
     "archive of the same name stays as it was, and no file gets its name after.\n"
     "\n"
@@ -183,7 +182,7 @@ int Run(int argc, char** argv, const Terminal& terminal) {
         if (line.hasStub && prepared.stubPath.empty()) {
             const std::string stub = line.stub.empty() ? "kqdec.exe" : line.stub;
             std::fprintf(stderr, "kq5: stub %s not found\n",
-                         ToTerminalEncoding(stub, terminal.encoding).c_str());
+                         ToTerminalEncoding(PrintableName(stub), terminal.encoding).c_str());
         }
         return 1;
     }

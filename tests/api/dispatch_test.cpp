@@ -1,0 +1,45 @@
+// The dispatch of a creation whose archive is made in the working directory
+// and copied to the requested name afterwards.
+#include "api/dispatch.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "api/library_state.h"
+#include "scripted_interaction.h"
+#include "test_files.h"
+
+namespace {
+
+TEST(Dispatch, ACancelOnceTheArchiveIsMadeAsideKeepsTheRequestedName) {
+    TempDirectory temp;
+    std::string text;
+    for (int i = 0; i < 2000; ++i) text += "line " + std::to_string(i % 40) + "\n";
+    ASSERT_TRUE(WriteWholeFile(temp / "notes.txt", text));
+    ASSERT_TRUE(WriteWholeFile(temp / "other.kq5", "the older archive"));
+    AttachLibrary(nullptr);
+    ASSERT_STRNE("", workDirectory.Text());
+
+    // From the last status line of the creation on, every update reports
+    // the cancel, as a signal that comes then does: the working copy is made
+    // but never copied.
+    ScriptedInteraction user;
+    user.onStatus = [&](const std::string& status) {
+        if (status.rfind("OutFile: ", 0) != 0) return;
+        int updates = 0;
+        for (const InteractionCall& call : user.calls) {
+            if (call.kind == "upper" || call.kind == "lower") ++updates;
+        }
+        user.cancelAt = updates + 1;
+    };
+    CommandLine line = ReadCommandLine({"c", temp / "other.kq5", temp.Path(), "notes.txt"});
+    PreparedCommand prepared;
+    ASSERT_EQ(0, PrepareCommand(line, user, prepared));
+    EXPECT_EQ(-2, DispatchCommand(line, prepared, user, [] {}));
+    EXPECT_EQ("the older archive", ReadWholeFile(temp / "other.kq5"));
+    EXPECT_TRUE(ListDirectory(workDirectory.Text()).empty()) << "the working copy stays";
+    DetachLibrary();
+}
+
+}  // namespace
