@@ -22,15 +22,15 @@ std::string PrintableName(const std::string& name) {
     shown.reserve(name.size());
     for (size_t i = 0; i < name.size();) {
         auto byte = static_cast<unsigned char>(name[i]);
-        // A lead byte before a control byte stands alone, so the control
-        // is still escaped.
         if (IsDBCSLeadByte(byte) && i + 1 < name.size() &&
             IsTrailByte(static_cast<unsigned char>(name[i + 1]))) {
             shown.append(name, i, 2);
             i += 2;
             continue;
         }
-        if (IsControl(byte)) {
+        // A lead byte without its trail byte is escaped too: left as it is,
+        // it would take the backslash of the next escape as its trail byte.
+        if (IsControl(byte) || IsDBCSLeadByte(byte)) {
             char escape[5];
             std::snprintf(escape, sizeof escape, "\\%03o", byte);
             shown += escape;

@@ -23,11 +23,11 @@ TEST(ProgressLine, BarsThenStatusWithinTheWidth) {
         {0, 0, "日本", 61, empty + "日本"},
         {0, 0, "日本", 60, empty + "日"},
         {0, 0, "日本", 58, empty},
-        // Control bytes are escaped, also after a lead byte and a lone
+        // Control bytes are escaped, also a lone lead byte and a lone
         // 0x80 (U+0080 in the terminal's encoding); the escape is cut too.
         {0, 0, "a\tb\nc", 80, empty + "a\\011b\\012c"},
         {0, 0, "\x1b]0;T\x07\r\x7f", 80, empty + "\\033]0;T\\007\\015\\177"},
-        {0, 0, "\x80\x81\x1b", 80, empty + "\\200\x81\\033"},
+        {0, 0, "\x80\x81\x1b", 80, empty + "\\200\\201\\033"},
         {0, 0, "\x1b", 58, empty + "\\"},
         {0, 0, "x", 10, empty.substr(0, 9)},
         {0, 0, "x", 0, ""},

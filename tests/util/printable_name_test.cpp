@@ -19,8 +19,8 @@ TEST(PrintableName, EscapesEveryControlAndKeepsTheRest) {
         // Two-byte characters stay whole, also those with a trail byte
         // 0x80 ("÷" is 0x81 0x80) or 0x5C ("表" is 0x95 0x5C).
         {"two-byte characters", "\x81\x80\x95\x5c", "\x81\x80\x95\x5c"},
-        {"lead byte before a control", "\x81\x1b", "\x81\\033"},
-        {"lead byte at the end", "a\x81", "a\x81"},
+        {"lead byte before a control", "\x81\x1b", "\\201\\033"},
+        {"lead byte at the end", "a\x81", "a\\201"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(PrintableName(c.raw), c.shown) << c.name;
