@@ -75,14 +75,14 @@ class CreationTest : public ::testing::Test {
     // The entries the reader must find: the input's files in the scan's order.
     std::vector<Entry> EntriesOf(const std::string& input) {
         ScriptedInteraction quiet;
-        FileList list(quiet, in);
-        EXPECT_EQ(0, list.Gather(input));
+        FileList list(quiet);
+        EXPECT_EQ(0, list.Gather(in + input, input));
         std::vector<Entry> entries;
-        for (const std::string& name : list.names) {
+        for (const FileList::Entry& entry : list.entries) {
             FileStatus status;
-            EXPECT_EQ(0, FileStat((in + name).c_str(), &status));
+            EXPECT_EQ(0, FileStat(entry.path.c_str(), &status));
             entries.push_back(
-                {name, ReadWholeFile(in + name), static_cast<int32_t>(status.modified)});
+                {entry.name, ReadWholeFile(entry.path), static_cast<int32_t>(status.modified)});
         }
         return entries;
     }
