@@ -11,6 +11,7 @@
 #include "ui/interaction.h"
 #include "ui/messages.h"
 #include "util/number_format.h"
+#include "util/printable_name.h"
 
 namespace {
 
@@ -22,7 +23,8 @@ void RefuseLongName(Interaction& interaction, const char* name) {
     for (const char* at = name; *at && at - name < 64; at = CharNextA(at)) {
         beginning.append(at, static_cast<size_t>(CharNextA(at) - at));
     }
-    interaction.ShowWarning(FormatText(kNameTooLong, (beginning + "...").c_str()).c_str());
+    interaction.ShowWarning(
+        FormatText(kNameTooLong, PrintableName(beginning + "...").c_str()).c_str());
 }
 
 bool Fits(Interaction& interaction, const char* name) {
