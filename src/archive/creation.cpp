@@ -8,6 +8,7 @@
 #include <new>
 
 #include "archive/archive_format.h"
+#include "archive/entry_name.h"
 #include "archive/file_byte_sink.h"
 #include "archive/file_list.h"
 #include "archive/path_parts.h"
@@ -55,6 +56,17 @@ bool ObtainKey(Interaction& interaction, int passwordMode, PasswordKey* key) {
         *key = DeriveKey(published.data(), published.size());
     }
     return true;
+}
+
+// Where the last component of a path begins, by the platform's rule: a
+// path from the command line may hold characters that the format's rule
+// would part elsewhere.
+size_t NameStart(const std::string& path) {
+    size_t start = 0;
+    for (const char* at = path.c_str(); *at; at = CharNextA(at)) {
+        if (*at == '\\') start = static_cast<size_t>(at - path.c_str()) + 1;
+    }
+    return start;
 }
 
 // Names from the disk and the command line as messages show them.
@@ -279,6 +291,14 @@ int CreateArchive(CreationRequest& request, const char* groupPath,
                 .c_str());
         return -1;
     }
+    // The input's own name begins every name in the archive: the format's
+    // rule must find it where the platform's does, and keep it whole.
+    if (input.fileName != std::string(groupPath + NameStart(groupPath)) ||
+        !IsEntryPath(input.fileName)) {
+        interaction.ShowWarning(
+            FormatText(kNameWithoutForm, Shown(ShownName(groupPath)).c_str()).c_str());
+        return -1;
+    }
     if (request.outputFile) {
         request.outputPath = request.outputFile;
     } else {
@@ -335,7 +355,7 @@ int CreateArchive(CreationRequest& request, const char* groupPath,
     // The archive is written under a temporary name beside the output and
     // takes the output's name only when complete: an earlier file of that
     // name survives every failure and every cancel.
-    const std::string outputDir = SplitPath(request.outputPath).directory;
+    const std::string outputDir = request.outputPath.substr(0, NameStart(request.outputPath));
     char temporary[MAX_PATH];
     FileByteSink sink(interaction);
     if (GetTempFileNameA(outputDir.empty() ? "." : outputDir.c_str(), "kq5", 0, temporary) == 0) {

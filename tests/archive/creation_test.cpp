@@ -223,6 +223,48 @@ TEST_F(CreationTest, InputsThatCannotBeArchivedAreRefusedByTheirExtension) {
     }
 }
 
+// "纊" ends in the byte 0x5C and "埇" in 0x9A: the format's rule would take
+// the one for a separator and the other for a lead byte. As the input's own
+// name they are refused; in a directory above it they play no part.
+TEST_F(CreationTest, AnInputNameThatTheFormatWouldReadOtherwiseIsRefused) {
+    Put("\xfa\x5c.txt", Compressible(2000));
+    Put("a\xfa\x9a", Compressible(2000));
+    Put("\xfa\x5c\\c.txt", Compressible(2000));
+    Put("one.txt", Compressible(2000));
+    struct Case {
+        std::string group;
+        std::vector<CreationInput> inputs;
+        const char* shown;  // nullptr: archived
+    } cases[] = {
+        {"\xfa\x5c.txt", {{in + "\xfa\x5c.txt", "\xfa\x5c.txt"}}, "<U+7E8A>.txt"},
+        {"a\xfa\x9a", {{in + "a\xfa\x9a", "a\xfa\x9a"}}, "a<U+57C7>"},
+        {"\xfa\x5c",
+         {{in + "one.txt", "\xfa\x5c\\one.txt"}, {in + "\xfa\x5c\\c.txt", "\xfa\x5c\\c.txt"}},
+         "<U+7E8A>"},
+        {"\xfa\x5c\\c.txt", {{in + "\xfa\x5c\\c.txt", "c.txt"}}, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.group);
+        ScriptedInteraction user;
+        request = CreationRequest();
+        request.interaction = &user;
+        request.outputDir = out.c_str();
+        const int result = CreateArchive(request, (in + c.group).c_str(), c.inputs);
+        if (c.shown) {
+            EXPECT_EQ(-1, result);
+            EXPECT_EQ(
+                std::vector<std::string>{FormatText(kNameWithoutForm, (in + c.shown).c_str())},
+                user.Texts("warning"));
+            EXPECT_TRUE(ListDirectory(out).empty());
+        } else {
+            ASSERT_EQ(0, result);
+            EXPECT_EQ(out + "c.kq5", request.outputPath);
+            ASSERT_EQ(0, ExtractWith(request.outputPath, ""));
+            EXPECT_EQ(Compressible(2000), ReadWholeFile(x + "c.txt"));
+        }
+    }
+}
+
 TEST_F(CreationTest, AnExistingOutputIsReplacedOnlyWhenTheUserSaysSo) {
     Put("a.txt", Compressible(4000));
     ASSERT_TRUE(WriteWholeFile(out + "a.kq5", "the older archive"));

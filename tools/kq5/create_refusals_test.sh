@@ -58,6 +58,11 @@ refused names4 '\tree\<U+301C>.txt)' arc.kq5 "$kq5" c -y arc.kq5 tree
 refused names5 '\tree\x<U+00A5>y.txt)' arc.kq5 "$kq5" c -y arc.kq5 tree
 refused names6 '\tree\x<U+005C>y.txt)' arc.kq5 "$kq5" c -y arc.kq5 tree
 refused names7 '\tree\bad<U+DCFF>)' arc.kq5 "$kq5" c -y arc.kq5 tree
+# The format would take the trail byte 0x5C of "纊" for a separator: the
+# input's own name is refused too.
+mkdir format
+printf 'x\n' >format/纊.txt
+refused format '\format\<U+7E8A>.txt)' arc.kq5 "$kq5" c -y arc.kq5 纊.txt
 
 # Several inputs: the message names the input's own path.
 mkdir -p several/A several/B
