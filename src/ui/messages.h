@@ -126,7 +126,8 @@ inline constexpr char kInputStatFailed[] =
 // character of a name that has no faithful form written as <U+XXXX>; two
 // paths and the name they would share in the archive.
 inline constexpr char kNameWithoutForm[] =
-    "ファイル名(%s)に変換できない文字があるため処理できません。\n処理を中止します。";
+    "ファイル名(%s)"
+    "には圧縮ファイルに記録できない文字があるため処理できません。\n処理を中止します。";
 inline constexpr char kSameArchiveName[] =
     "ファイル(%s)とファイル(%s)は圧縮ファイル内で同じ名前(%s)になるため処理できません。\n処理を中止"
     "します。";
