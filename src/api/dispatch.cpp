@@ -3,14 +3,15 @@
 #include <windows.h>
 
 #include <cstring>
+#include <string>
+#include <vector>
 
-#include "api/library_state.h"
 #include "archive/archive_reader.h"
 #include "archive/creation.h"
 #include "ui/interaction.h"
 #include "ui/messages.h"
-#include "util/file_system.h"
 #include "util/number_format.h"
+#include "util/printable_name.h"
 
 namespace {
 
@@ -22,7 +23,8 @@ void RefuseLongName(Interaction& interaction, const char* name) {
     for (const char* at = name; *at && at - name < 64; at = CharNextA(at)) {
         beginning.append(at, static_cast<size_t>(CharNextA(at) - at));
     }
-    interaction.ShowWarning(FormatText(kNameTooLong, (beginning + "...").c_str()).c_str());
+    interaction.ShowWarning(
+        FormatText(kNameTooLong, PrintableName(beginning + "...").c_str()).c_str());
 }
 
 bool Fits(Interaction& interaction, const char* name) {
@@ -49,12 +51,6 @@ PathString InputPath(const PathString& baseDir, const std::string& token) {
     PathString path(baseDir);
     path.Append(token.c_str());
     return path;
-}
-
-bool HasWorkDirectory(Interaction& interaction) {
-    if (workDirectory.Text()[0] != '\0') return true;
-    interaction.ShowWarning(kNoWorkDirectory);
-    return false;
 }
 
 int Extract(const CommandLine& line, const PreparedCommand& prepared, Interaction& interaction,
@@ -97,71 +93,52 @@ int CreateFromOne(const CommandLine& line, const PreparedCommand& prepared,
     defaultOutput.Append(prepared.hasStub ? ".exe" : ".kq5");
     const bool inPlace = CompareStringA(LOCALE_USER_DEFAULT, NORM_IGNORECASE, defaultOutput.Text(),
                                         -1, archive.Text(), -1) == CSTR_EQUAL;
-    const PathString& outputDir = inPlace ? archiveDirectory : workDirectory;
-    if (!inPlace) {
-        if (!HasWorkDirectory(interaction)) return -1;
-        if (PathExists(archive.Text()) &&
-            interaction.AskYesNo(FormatText(kOutputExists, archive.Text()).c_str()) != 0) {
-            return -1;
-        }
-    }
-    if (!Fits(interaction, outputDir.Text())) return -1;
+    if (!Fits(interaction, archiveDirectory.Text())) return -1;
 
-    CreationRequest request = MakeRequest(prepared, interaction, line, outputDir.Text());
+    // Under another name the driver writes the requested file itself, and
+    // asks about an existing one as the driver's own question.
+    CreationRequest request = MakeRequest(prepared, interaction, line, archiveDirectory.Text());
+    if (!inPlace) request.outputFile = archive.Text();
     int result = CreateArchive(request, input.Text());
-    if (result >= 0 && !inPlace) {
-        // The working copy goes to the requested name, unless cancelled by
-        // now; a copy that fails is reported, since the user has no archive then.
-        if (interaction.SetLowerProgress(100) == 1) {
-            result = -2;
-        } else if (!CopyFileA(request.outputPath.c_str(), archive.Text(), FALSE)) {
-            interaction.ShowWarning(FormatText(kOutputWriteFailed, archive.Text()).c_str());
-            result = -1;
-        }
-        DeleteFileA(request.outputPath.c_str());
-    }
     closeProgress();
     return result;
 }
 
+// The inputs are archived where they are, named as if they were copied into
+// a directory of the archive's name: "c ab.kq5 x y\" stores ab\x\... and
+// the contents of y right below ab.
 int CreateFromSeveral(const CommandLine& line, const PreparedCommand& prepared,
                       Interaction& interaction, const std::function<void()>& closeProgress) {
     PathString archive;
-    if (!FullPath(interaction, line.tokens[static_cast<size_t>(line.archiveIndex)], archive) ||
-        !HasWorkDirectory(interaction)) {
+    if (!FullPath(interaction, line.tokens[static_cast<size_t>(line.archiveIndex)], archive)) {
         return -1;
     }
     PathString archiveDirectory, archiveName, archiveExtension;
     archive.Split(archiveDirectory, archiveName, archiveExtension);
     archiveDirectory.AppendChar('\\');
+    // Where a directory of the archive's name would be; the driver names the
+    // output after it.
+    PathString group(archiveDirectory);
+    group.Append(archiveName.Text());
+    if (!Fits(interaction, group.Text())) return -1;
 
-    PathString staging(workDirectory);
-    staging.Append(archiveName.Text());
-    if (!Fits(interaction, staging.Text()) || !Fits(interaction, archiveDirectory.Text()))
-        return -1;
-    // Whatever an earlier run left under this name must not reach this archive.
-    if (PathExists(staging.Text())) DeleteTree(staging);
-    CreateDirectoryChain(staging);
+    std::vector<CreationInput> inputs;
     const int count = static_cast<int>(line.tokens.size());
     for (int i = line.firstInputIndex; i < count; ++i) {
         const PathString item = InputPath(prepared.baseDir, line.tokens[static_cast<size_t>(i)]);
+        if (!Fits(interaction, item.Text())) return -1;
         PathString itemName;
         item.GetLastComponent(itemName);
-        PathString target(staging);
-        target.Append(itemName.Text());
-        // Inputs that cannot be copied are left out, as they are not there.
-        if (IsDirectory(item.Text())) {
-            CopyTree(item, target);
-        } else {
-            CopyFileA(item.Text(), target.Text(), FALSE);
-        }
+        std::string name = archiveName.Text();
+        // "sub\" gives its contents, and so do "." and "..".
+        const std::string last = itemName.Text();
+        if (!last.empty() && last != "." && last != "..") name += "\\" + last;
+        inputs.push_back({item.Text(), name});
     }
-    staging.SetTrailingSeparator(false);
 
     CreationRequest request = MakeRequest(prepared, interaction, line, archiveDirectory.Text());
-    int result = CreateArchive(request, staging.Text());
+    int result = CreateArchive(request, group.Text(), inputs);
     closeProgress();
-    DeleteTree(staging);
     return result;
 }
 

@@ -8,6 +8,7 @@
 #include <new>
 
 #include "archive/archive_format.h"
+#include "archive/entry_name.h"
 #include "archive/file_byte_sink.h"
 #include "archive/file_list.h"
 #include "archive/path_parts.h"
@@ -18,6 +19,7 @@
 #include "ui/messages.h"
 #include "util/crt_files.h"
 #include "util/number_format.h"
+#include "util/printable_name.h"
 
 namespace {
 
@@ -56,9 +58,24 @@ bool ObtainKey(Interaction& interaction, int passwordMode, PasswordKey* key) {
     return true;
 }
 
+// Where the last component of a path begins, by the platform's rule: a
+// path from the command line may hold characters that the format's rule
+// would part elsewhere.
+size_t NameStart(const std::string& path) {
+    size_t start = 0;
+    for (const char* at = path.c_str(); *at; at = CharNextA(at)) {
+        if (*at == '\\') start = static_cast<size_t>(at - path.c_str()) + 1;
+    }
+    return start;
+}
+
+// Names from the disk and the command line as messages show them.
+std::string Shown(const std::string& path) {
+    return PrintableName(path);
+}
+
 // One run of the driver: the input's files and the directory block made of
-// them; the output is moved to its name by the caller when the writing
-// returns 0.
+// them; the output takes its name when the writing returns 0.
 struct CreationRun {
     CreationRequest& request;
     Interaction& interaction;
@@ -69,17 +86,28 @@ struct CreationRun {
     int64_t sum = 0;
 };
 
+// The output as it is before the run: whether a file of its name is there,
+// and what tells it apart from the inputs.
+struct ExistingOutput {
+    bool exists = false;
+    int64_t size = 0;
+    bool identified = false;
+    FileIdentity identity{};
+};
+
 // The directory block of the list: sizes, times, then the names. -1 after
-// a message.
-int BuildDirectory(CreationRun& run, const char* inputPath) {
+// a message, also when an input is the output itself.
+int BuildDirectory(CreationRun& run, const std::string& inputPath, const ExistingOutput& output) {
     Interaction& interaction = run.interaction;
     const FileList& list = run.list;
-    const int64_t n = static_cast<int64_t>(list.names.size());
+    const int64_t n = static_cast<int64_t>(list.entries.size());
     int64_t size = 8 * n;
-    for (const std::string& name : list.names) size += static_cast<int64_t>(name.size()) + 1;
+    for (const FileList::Entry& entry : list.entries) {
+        size += static_cast<int64_t>(entry.name.size()) + 1;
+    }
     if (size >= kLargestTotal) {
         interaction.ShowWarning(
-            FormatText(kInputTooLarge, inputPath, Thousands(size).c_str()).c_str());
+            FormatText(kInputTooLarge, Shown(inputPath).c_str(), Thousands(size).c_str()).c_str());
         return -1;
     }
     if (!run.block.Allocate(static_cast<uint32_t>(size))) {
@@ -88,16 +116,24 @@ int BuildDirectory(CreationRun& run, const char* inputPath) {
     }
     uint8_t* block = run.block.Data();
     for (int64_t i = 0; i < n; ++i) {
-        const std::string path = list.baseDir + list.names[static_cast<size_t>(i)];
+        const std::string& path = list.entries[static_cast<size_t>(i)].path;
         FileStatus status;
         if (FileStat(path.c_str(), &status) != 0) {
-            interaction.ShowWarning(FormatText(kInputStatFailed, path.c_str()).c_str());
+            interaction.ShowWarning(FormatText(kInputStatFailed, Shown(path).c_str()).c_str());
+            return -1;
+        }
+        // Only a file of the output's size can be the output.
+        FileIdentity identity;
+        if (output.identified && status.size == output.size &&
+            GetFileIdentity(path.c_str(), &identity) && identity == output.identity) {
+            interaction.ShowWarning(FormatText(kExeInputRefused, Shown(path).c_str(), "").c_str());
             return -1;
         }
         run.sum += status.size;
         if (status.size >= kLargestTotal || size + run.sum >= kLargestTotal) {
-            interaction.ShowWarning(
-                FormatText(kInputTooLarge, inputPath, Thousands(size + run.sum).c_str()).c_str());
+            interaction.ShowWarning(FormatText(kInputTooLarge, Shown(inputPath).c_str(),
+                                               Thousands(size + run.sum).c_str())
+                                        .c_str());
             return -1;
         }
         run.sizes.push_back(static_cast<int32_t>(status.size));
@@ -105,9 +141,9 @@ int BuildDirectory(CreationRun& run, const char* inputPath) {
         WriteBigEndian32(static_cast<uint32_t>(status.modified), block + 4 * (n + i));
     }
     uint8_t* names = block + 8 * n;
-    for (const std::string& name : list.names) {
-        std::memcpy(names, name.c_str(), name.size() + 1);
-        names += name.size() + 1;
+    for (const FileList::Entry& entry : list.entries) {
+        std::memcpy(names, entry.name.c_str(), entry.name.size() + 1);
+        names += entry.name.size() + 1;
     }
     run.blockSize = size;
     return 0;
@@ -115,25 +151,25 @@ int BuildDirectory(CreationRun& run, const char* inputPath) {
 
 // Reads the files of one data segment into the buffer, in order.
 int ReadSegment(CreationRun& run, int32_t first, int32_t end, uint8_t* buffer) {
-    const int32_t n = static_cast<int32_t>(run.list.names.size());
+    const int32_t n = static_cast<int32_t>(run.list.entries.size());
     for (int32_t i = first; i < end; ++i) {
-        const std::string& name = run.list.names[static_cast<size_t>(i)];
+        const FileList::Entry& entry = run.list.entries[static_cast<size_t>(i)];
         const int32_t size = run.sizes[static_cast<size_t>(i)];
-        FILE* file = FileOpen((run.list.baseDir + name).c_str(), "rb");
+        FILE* file = FileOpen(entry.path.c_str(), "rb");
         if (!file) {
             run.interaction.ShowWarning(
-                FormatText(kEntryOpenFailed, run.list.baseDir.c_str(), name.c_str()).c_str());
+                FormatText(kEntryOpenFailed, Shown(entry.path).c_str(), "").c_str());
             return -1;
         }
-        run.interaction.ShowStatus(
-            FormatText(kInFileCountedStatus, i + 1, n, name.c_str(), Thousands(size).c_str())
-                .c_str());
+        run.interaction.ShowStatus(FormatText(kInFileCountedStatus, i + 1, n,
+                                              Shown(entry.name).c_str(), Thousands(size).c_str())
+                                       .c_str());
         // No more than the recorded size, whatever the file holds by now.
         size_t got = std::fread(buffer, 1, static_cast<size_t>(size), file);
         std::fclose(file);
         if (got != static_cast<size_t>(size)) {
             run.interaction.ShowWarning(
-                FormatText(kEntryReadFailed, run.list.baseDir.c_str(), name.c_str()).c_str());
+                FormatText(kEntryReadFailed, Shown(entry.path).c_str(), "").c_str());
             return -1;
         }
         buffer += size;
@@ -160,7 +196,7 @@ int WriteArchive(CreationRun& run, FileByteSink& sink, const PasswordKey& key) {
         stubLength = sink.bytesWritten;
     }
 
-    const int32_t n = static_cast<int32_t>(run.list.names.size());
+    const int32_t n = static_cast<int32_t>(run.list.entries.size());
     const int64_t totalSize = run.blockSize + run.sum;
     ArchiveHeader header;
     header.flags = static_cast<uint8_t>((request.passwordMode ? kFlagPassword : 0) |
@@ -214,7 +250,8 @@ int WriteArchive(CreationRun& run, FileByteSink& sink, const PasswordKey& key) {
     encoder.reset();  // the last bytes of the stream go out now
 
     if (sink.sinkState == FileByteSink::writeFailed) {
-        interaction.ShowWarning(FormatText(kOutputWriteFailed, request.outputPath.c_str()).c_str());
+        interaction.ShowWarning(
+            FormatText(kOutputWriteFailed, Shown(request.outputPath).c_str()).c_str());
         return -1;
     }
     if (sink.sinkState == FileByteSink::cancelled) return -2;
@@ -225,7 +262,8 @@ int WriteArchive(CreationRun& run, FileByteSink& sink, const PasswordKey& key) {
     }
     // The header and trailer too: an archive with a piece missing is no archive.
     if (sink.sinkState != FileByteSink::ok || !sink.output.Close()) {
-        interaction.ShowWarning(FormatText(kOutputWriteFailed, request.outputPath.c_str()).c_str());
+        interaction.ShowWarning(
+            FormatText(kOutputWriteFailed, Shown(request.outputPath).c_str()).c_str());
         return -1;
     }
     return 0;
@@ -234,52 +272,99 @@ int WriteArchive(CreationRun& run, FileByteSink& sink, const PasswordKey& key) {
 }  // namespace
 
 int CreateArchive(CreationRequest& request, const char* inputPath) {
+    return CreateArchive(request, inputPath, {{inputPath, SplitPath(inputPath).fileName}});
+}
+
+int CreateArchive(CreationRequest& request, const char* groupPath,
+                  const std::vector<CreationInput>& inputs) {
     Interaction& interaction = *request.interaction;
-    const PathParts input = SplitPath(inputPath);
+    const PathParts input = SplitPath(groupPath);
     if (input.extension == ".kq5" || input.extension == ".KQ5") {
         interaction.ShowWarning(
-            FormatText(kKq5InputRefused, input.baseName.c_str(), input.extension.c_str()).c_str());
+            FormatText(kKq5InputRefused, Shown(input.baseName).c_str(), input.extension.c_str())
+                .c_str());
         return -1;
     }
     if (request.stubPath && (input.extension == ".exe" || input.extension == ".EXE")) {
         interaction.ShowWarning(
-            FormatText(kExeInputRefused, input.baseName.c_str(), input.extension.c_str()).c_str());
+            FormatText(kExeInputRefused, Shown(input.baseName).c_str(), input.extension.c_str())
+                .c_str());
         return -1;
     }
-    const std::string outputDir = request.outputDir ? request.outputDir : input.directory;
-    request.outputPath = outputDir + input.baseName + (request.stubPath ? ".exe" : ".kq5");
+    // The input's own name begins every name in the archive: the format's
+    // rule must find it where the platform's does, and keep it whole.
+    if (input.fileName != std::string(groupPath + NameStart(groupPath)) ||
+        !IsEntryPath(input.fileName)) {
+        interaction.ShowWarning(
+            FormatText(kNameWithoutForm, Shown(ShownName(groupPath)).c_str()).c_str());
+        return -1;
+    }
+    if (request.outputFile) {
+        request.outputPath = request.outputFile;
+    } else {
+        const std::string outputDir = request.outputDir ? request.outputDir : input.directory;
+        request.outputPath = outputDir + input.baseName + (request.stubPath ? ".exe" : ".kq5");
+    }
     const char* output = request.outputPath.c_str();
-    FileStatus existing;
-    if (FileStat(output, &existing) == 0 &&
-        interaction.AskYesNo(FormatText(kOutputExists, output).c_str()) != 0) {
-        interaction.ShowInfo(FormatText(kFileNotOutput, output).c_str());
+    const std::string shownOutput = Shown(request.outputPath);
+    // Nothing but a file is replaced: not a directory, and not a device,
+    // which a failed run must not be left to delete.
+    ExistingOutput existing;
+    switch (GetFileKind(output)) {
+        case FileKind::missing:
+            break;
+        case FileKind::regular: {
+            FileStatus status;
+            existing.exists = FileStat(output, &status) == 0;
+            existing.size = existing.exists ? status.size : 0;
+            existing.identified = GetFileIdentity(output, &existing.identity);
+            break;
+        }
+        default:
+            interaction.ShowWarning(
+                FormatText(kOutputNotARegularFile, shownOutput.c_str()).c_str());
+            return -1;
+    }
+
+    // Every file is found and examined before anything is asked or written.
+    CreationRun run{request, interaction, FileList(interaction), {}, 0, {}, 0};
+    for (const CreationInput& each : inputs) {
+        if (run.list.Gather(each.path, each.name) != 0) return -1;
+    }
+    if (run.list.CheckNamesAreDistinct() != 0) return -1;
+    if (inputs.size() > 1) run.list.SortAsOneTree();
+    if (BuildDirectory(run, groupPath, existing) != 0) return -1;
+
+    if (existing.exists &&
+        interaction.AskYesNo(FormatText(kOutputExists, shownOutput.c_str()).c_str()) != 0) {
+        if (!request.outputFile) {
+            interaction.ShowInfo(FormatText(kFileNotOutput, shownOutput.c_str()).c_str());
+        }
         return -1;
     }
     const ClockReading start = ReadClock();
-
-    CreationRun run{request, interaction, FileList(interaction, input.directory), {}, 0, {}, 0};
-    if (run.list.Gather(input.fileName) != 0 || BuildDirectory(run, inputPath) != 0) return -1;
-    const int32_t n = static_cast<int32_t>(run.list.names.size());
+    const int32_t n = static_cast<int32_t>(run.list.entries.size());
     const int64_t totalSize = run.blockSize + run.sum;
     interaction.BeginProgress(0);
     if (n > 1) {
-        interaction.ShowStatus(
-            FormatText(kInDirStatus, inputPath, Thousands(n).c_str(), Thousands(run.sum).c_str())
-                .c_str());
+        interaction.ShowStatus(FormatText(kInDirStatus, Shown(groupPath).c_str(),
+                                          Thousands(n).c_str(), Thousands(run.sum).c_str())
+                                   .c_str());
     }
 
     // The archive is written under a temporary name beside the output and
     // takes the output's name only when complete: an earlier file of that
     // name survives every failure and every cancel.
+    const std::string outputDir = request.outputPath.substr(0, NameStart(request.outputPath));
     char temporary[MAX_PATH];
     FileByteSink sink(interaction);
     if (GetTempFileNameA(outputDir.empty() ? "." : outputDir.c_str(), "kq5", 0, temporary) == 0) {
-        interaction.ShowWarning(FormatText(kOutputOpenFailed, output).c_str());
+        interaction.ShowWarning(FormatText(kOutputOpenFailed, shownOutput.c_str()).c_str());
         return -1;
     }
     if (!sink.output.Create(temporary)) {
         FileRemove(temporary);
-        interaction.ShowWarning(FormatText(kOutputOpenFailed, output).c_str());
+        interaction.ShowWarning(FormatText(kOutputOpenFailed, shownOutput.c_str()).c_str());
         return -1;
     }
     PasswordKey key;
@@ -303,22 +388,22 @@ int CreateArchive(CreationRequest& request, const char* inputPath) {
         return -2;
     }
     if (outputSize >= totalSize) {
-        interaction.ShowStatus(FormatText(kOutFileNotCompressibleStatus, output, ratio.c_str(),
-                                          Thousands(outputSize).c_str())
+        interaction.ShowStatus(FormatText(kOutFileNotCompressibleStatus, shownOutput.c_str(),
+                                          ratio.c_str(), Thousands(outputSize).c_str())
                                    .c_str());
-        if (interaction.AskYesNo(FormatText(kNotCompressible, output).c_str()) != 0) {
+        if (interaction.AskYesNo(FormatText(kNotCompressible, shownOutput.c_str()).c_str()) != 0) {
             FileRemove(temporary);
-            interaction.ShowInfo(FormatText(kFileNotOutput, output).c_str());
+            interaction.ShowInfo(FormatText(kFileNotOutput, shownOutput.c_str()).c_str());
             return -1;
         }
     } else {
-        interaction.ShowStatus(
-            FormatText(kOutFileRatioStatus, output, ratio.c_str(), Thousands(outputSize).c_str())
-                .c_str());
+        interaction.ShowStatus(FormatText(kOutFileRatioStatus, shownOutput.c_str(), ratio.c_str(),
+                                          Thousands(outputSize).c_str())
+                                   .c_str());
     }
     if (!MoveFileExA(temporary, output, MOVEFILE_REPLACE_EXISTING)) {
         FileRemove(temporary);
-        interaction.ShowWarning(FormatText(kOutputOpenFailed, output).c_str());
+        interaction.ShowWarning(FormatText(kOutputOpenFailed, shownOutput.c_str()).c_str());
         return -1;
     }
     if (outputSize < totalSize) {

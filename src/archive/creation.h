@@ -1,8 +1,9 @@
-// Creation of one archive, plain or self-extracting, from one input: a file
-// or a directory tree.
+// Creation of one archive, plain or self-extracting, from one input (a file
+// or a directory tree) or from several gathered under one name.
 #pragma once
 
 #include <string>
+#include <vector>
 
 class Interaction;
 
@@ -13,6 +14,10 @@ struct CreationRequest {
     Interaction* interaction = nullptr;
     // Where the output goes, ending with "\"; null: the input's directory.
     const char* outputDir = nullptr;
+    // The output itself, when the caller names it; null: outputDir + the
+    // input's base name + ".exe" or ".kq5". When the caller names it and the
+    // user declines to replace an existing file, nothing more is said.
+    const char* outputFile = nullptr;
     // The self-extractor stub; null makes a plain archive.
     const char* stubPath = nullptr;
     // 0 no password, 1 the password entered ("-p"), 2 a public password made
@@ -22,7 +27,23 @@ struct CreationRequest {
     int largeMode = 0;
 };
 
+// One input of several: a file or a directory on disk, and its name in the
+// archive.
+struct CreationInput {
+    std::string path;
+    std::string name;
+};
+
 // 0 written (also when the user keeps an output larger than its input), -1
 // after a message, -2 cancelled at a progress bar. inputPath is the full
-// path of a file or a directory.
+// path of a file or a directory. Nothing is written unless every file found
+// is archived whole, and an existing output stays unless a complete archive
+// replaces it.
 int CreateArchive(CreationRequest& request, const char* inputPath);
+
+// The same for several inputs, archived as if they were the contents of the
+// directory groupPath (which need not exist): it names the output and the
+// input in messages, and the inputs' names begin with its last component.
+// Their entries stand in the order one listing of them all would give.
+int CreateArchive(CreationRequest& request, const char* groupPath,
+                  const std::vector<CreationInput>& inputs);

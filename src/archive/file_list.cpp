@@ -4,10 +4,14 @@
 
 #include <algorithm>
 #include <cstring>
+#include <unordered_map>
 
+#include "archive/entry_name.h"
+#include "archive/path_parts.h"
 #include "ui/interaction.h"
 #include "ui/messages.h"
 #include "util/number_format.h"
+#include "util/printable_name.h"
 
 namespace {
 
@@ -15,65 +19,189 @@ namespace {
 // path of MAX_PATH bytes or more.
 constexpr size_t kNameBuffer = 1024;
 
-}  // namespace
-
-FileList::FileList(Interaction& interaction, const std::string& baseDir)
-    : baseDir(baseDir), interaction(interaction) {}
-
-int FileList::Gather(const std::string& input) {
-    return ScanDirectory(input);
+// Where the format's walk over a name meets a "\": the ends of its
+// directory components.
+std::vector<size_t> Separators(const std::string& name) {
+    std::vector<size_t> at;
+    for (size_t i = 0; i < name.size(); ++i) {
+        if (IsLeadByte(static_cast<unsigned char>(name[i]))) {
+            ++i;
+        } else if (name[i] == '\\') {
+            at.push_back(i);
+        }
+    }
+    return at;
 }
 
-// Whether baseDir + relative (+ extra bytes such as "\*") fits every buffer
-// and the system's limit; a name is never cut, it is refused.
-bool FileList::Fits(const std::string& relative, size_t extra) {
-    size_t length = baseDir.size() + relative.size() + extra;
-    if (length < MAX_PATH && length < kNameBuffer) return true;
-    interaction.ShowWarning(FormatText(kNameTooLong, (baseDir + relative).c_str()).c_str());
+// prefix + "\" + name, without a second separator and without one for an
+// empty prefix. The prefix may be a path: the platform's rule finds its end.
+std::string Join(const std::string& prefix, const std::string& name) {
+    bool separated = true;
+    for (const char* at = prefix.c_str(); *at; at = CharNextA(at)) separated = *at == '\\';
+    return separated ? prefix + name : prefix + "\\" + name;
+}
+
+bool IsSelfOrParent(const WideText& name) {
+    return (name.size() == 1 && name[0] == '.') ||
+           (name.size() == 2 && name[0] == '.' && name[1] == '.');
+}
+
+// The listing order of two names of one directory: the stand-in's is strcmp
+// of the code page names; Windows orders them without regard to case.
+bool ListedBefore(const std::string& a, const std::string& b) {
+#ifdef _WIN32
+    WideText wideA, wideB;
+    if (ToWideText(a, wideA) && ToWideText(b, wideB) && !wideA.empty() && !wideB.empty()) {
+        CharUpperBuffW(wideA.data(), static_cast<DWORD>(wideA.size()));
+        CharUpperBuffW(wideB.data(), static_cast<DWORD>(wideB.size()));
+        if (wideA != wideB) return wideA < wideB;
+    }
+#endif
+    return std::strcmp(a.c_str(), b.c_str()) < 0;
+}
+
+std::vector<std::string> Components(const std::string& name) {
+    std::vector<std::string> components;
+    size_t start = 0;
+    for (size_t end : Separators(name)) {
+        components.push_back(name.substr(start, end - start));
+        start = end + 1;
+    }
+    components.push_back(name.substr(start));
+    return components;
+}
+
+}  // namespace
+
+FileList::FileList(Interaction& interaction) : interaction(interaction) {}
+
+int FileList::Refuse(const char* format, const std::string& shownPath) {
+    interaction.ShowWarning(FormatText(format, PrintableName(shownPath).c_str()).c_str());
+    return -1;
+}
+
+// Whether the path fits every buffer and the system's limit; a name is never
+// cut, it is refused.
+bool FileList::Fits(const std::string& path) {
+    if (path.size() < MAX_PATH && path.size() < kNameBuffer) return true;
+    Refuse(kNameTooLong, path);
     return false;
 }
 
-int FileList::ScanDirectory(const std::string& relative) {
-    if (!Fits(relative, 2)) return -1;
-    const std::string directory = baseDir + relative;
-    WIN32_FIND_DATAA found;
-    HANDLE find = FindFirstFileA((directory + "\\*").c_str(), &found);
+int FileList::Gather(const std::string& path, const std::string& name) {
+    if (!Fits(path)) return -1;
+    if (!IsEntryPath(name)) return Refuse(kNameWithoutForm, ShownName(path));
+    switch (GetFileKind(path.c_str())) {
+        case FileKind::regular:
+            entries.push_back({name, path});
+            return 0;
+        case FileKind::directory:
+            return ScanDirectory(path, name);
+        case FileKind::other:
+            return Refuse(kNotARegularFile, path);
+        case FileKind::missing:
+            break;
+    }
+    return Refuse(kInputStatFailed, path);
+}
+
+int FileList::ScanDirectory(const std::string& path, const std::string& name) {
+    const std::string pattern = Join(path, "*");
+    if (!Fits(pattern)) return -1;
+    WideText widePattern;
+    WIN32_FIND_DATAW found;
+    HANDLE find = ToWideText(pattern, widePattern) ? FindFirstFileW(widePattern.c_str(), &found)
+                                                   : INVALID_HANDLE_VALUE;
     if (find == INVALID_HANDLE_VALUE) {
-        // A file, or a directory that cannot be listed: reading it later
-        // tells the user.
-        names.push_back(relative);
-        return 0;
+        // Nothing at all (a drive's root lists no "." either).
+        if (GetLastError() == ERROR_FILE_NOT_FOUND) return 0;
+        return Refuse(kDirectoryListFailed, path);
     }
     FileIdentity identity;
-    bool known = GetFileIdentity(directory.c_str(), &identity);
+    const bool known = GetFileIdentity(path.c_str(), &identity);
     if (known) openDirectories.push_back(identity);
 
     int result = 0;
     do {
-        if (std::strcmp(found.cFileName, ".") == 0 || std::strcmp(found.cFileName, "..") == 0) {
-            continue;
+        const WideText wideName(found.cFileName);
+        if (IsSelfOrParent(wideName)) continue;
+        std::string childName;
+        if (!ToEntryName(wideName, childName)) {
+            result = Refuse(kNameWithoutForm, Join(path, ShownName(wideName)));
+            break;
         }
-        const std::string child = relative + "\\" + found.cFileName;
-        if (!Fits(child, 0)) {
+        const std::string childPath = Join(path, childName);
+        if (!Fits(childPath)) {
             result = -1;
             break;
         }
-        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+        // Links are followed; the listing marks what is neither a file nor
+        // a directory, and a link whose target the call must look up.
+        const DWORD attributes = found.dwFileAttributes;
+        const FileKind kind = attributes & FILE_ATTRIBUTE_DIRECTORY ? FileKind::directory
+                              : attributes & FILE_ATTRIBUTE_DEVICE  ? FileKind::other
+                              : attributes & FILE_ATTRIBUTE_REPARSE_POINT
+                                  ? GetFileKind(childPath.c_str())
+                                  : FileKind::regular;
+        if (kind == FileKind::directory) {
             FileIdentity inner;
-            if (GetFileIdentity((baseDir + child).c_str(), &inner) &&
+            if (GetFileIdentity(childPath.c_str(), &inner) &&
                 std::find(openDirectories.begin(), openDirectories.end(), inner) !=
                     openDirectories.end()) {
                 continue;  // a link back up the path
             }
-            if (ScanDirectory(child) != 0) {
-                result = -1;
-                break;
-            }
+            result = ScanDirectory(childPath, Join(name, childName));
+        } else if (kind == FileKind::regular) {
+            entries.push_back({Join(name, childName), childPath});
         } else {
-            names.push_back(child);
+            result =
+                Refuse(kind == FileKind::other ? kNotARegularFile : kInputStatFailed, childPath);
         }
-    } while (FindNextFileA(find, &found));
+    } while (result == 0 && FindNextFileW(find, &found));
     FindClose(find);
     if (known) openDirectories.pop_back();
     return result;
+}
+
+int FileList::CheckNamesAreDistinct() {
+    std::unordered_map<std::string, size_t> files;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        auto [at, added] = files.emplace(entries[i].name, i);
+        if (!added) {
+            const Entry& first = entries[at->second];
+            interaction.ShowWarning(FormatText(kSameArchiveName, PrintableName(first.path).c_str(),
+                                               PrintableName(entries[i].path).c_str(),
+                                               PrintableName(first.name).c_str())
+                                        .c_str());
+            return -1;
+        }
+    }
+    // A file's name as a directory of another entry.
+    for (const Entry& entry : entries) {
+        for (size_t end : Separators(entry.name)) {
+            auto file = files.find(entry.name.substr(0, end));
+            if (file == files.end()) continue;
+            // Both texts end in the same components below the directory.
+            const size_t below = entry.name.size() - end;
+            const std::string directory = entry.path.substr(0, entry.path.size() - below);
+            interaction.ShowWarning(
+                FormatText(kSameArchiveName, PrintableName(entries[file->second].path).c_str(),
+                           PrintableName(directory).c_str(), PrintableName(file->first).c_str())
+                    .c_str());
+            return -1;
+        }
+    }
+    return 0;
+}
+
+void FileList::SortAsOneTree() {
+    std::vector<std::pair<std::vector<std::string>, Entry>> keyed;
+    keyed.reserve(entries.size());
+    for (Entry& entry : entries) keyed.emplace_back(Components(entry.name), std::move(entry));
+    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
+        return std::lexicographical_compare(a.first.begin(), a.first.end(), b.first.begin(),
+                                            b.first.end(), ListedBefore);
+    });
+    entries.clear();
+    for (auto& item : keyed) entries.push_back(std::move(item.second));
 }

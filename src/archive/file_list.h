@@ -1,7 +1,8 @@
-// The files of one creation input, a file or a directory tree, as the names
-// the archive's directory will hold: relative to the directory that contains
-// the input, its own name first, "\" between components, depth first in the
-// order the file system delivers the entries.
+// The files of a creation's inputs as the entries of the archive's
+// directory: each with its name in the archive ("\" between components, the
+// input's own name first) and the path it is read from, depth first in the
+// order the file system delivers the entries. What cannot be archived
+// whole is refused by the name the user sees, never skipped.
 #pragma once
 
 #include <string>
@@ -13,19 +14,35 @@ class Interaction;
 
 class FileList {
   public:
-    // baseDir ends with "\" or is empty.
-    FileList(Interaction& interaction, const std::string& baseDir);
+    struct Entry {
+        std::string name;  // in the archive
+        std::string path;  // on disk
+    };
 
-    // Every file below baseDir + input, or the input itself when it cannot
-    // be listed. 0, or -1 after a warning about a name that does not fit.
-    int Gather(const std::string& input);
+    explicit FileList(Interaction& interaction);
 
-    const std::string baseDir;
-    std::vector<std::string> names;
+    // Adds one input under its archive name: the input itself when it is a
+    // file, every file below it when it is a directory (an empty name puts
+    // them at the top). 0, or -1 after a warning naming what cannot be
+    // archived: a name without a faithful form, a name that does not fit,
+    // what is not a file (a FIFO, a socket, a device), a link to nothing, a
+    // directory that cannot be listed.
+    int Gather(const std::string& path, const std::string& name);
+
+    // 0, or -1 after a warning when two entries would have the same name in
+    // the archive, or one's name would be a directory of another.
+    int CheckNamesAreDistinct();
+
+    // Orders the entries as one listing of all inputs together would: depth
+    // first, the entries of each directory in the platform's listing order.
+    void SortAsOneTree();
+
+    std::vector<Entry> entries;
 
   private:
-    int ScanDirectory(const std::string& relative);
-    bool Fits(const std::string& relative, size_t extra);
+    int ScanDirectory(const std::string& path, const std::string& name);
+    bool Fits(const std::string& path);
+    int Refuse(const char* format, const std::string& shownPath);
 
     Interaction& interaction;
     // The directories of the current path: one met again is a link back to

@@ -127,6 +127,22 @@ inline constexpr char kHeaderMemoryFailed[] =
     "ヘッダ用のメモリ(%s byte)が確保できません。\n処理を中止します。";
 inline constexpr char kInputStatFailed[] =
     "ファイル(%s)が入力(stat)できません。\n処理を中止します。";
+// What the scan of the inputs refuses. Format fields: the path, each
+// character of a name that has no faithful form written as <U+XXXX>; two
+// paths and the name they would share in the archive.
+inline constexpr char kNameWithoutForm[] =
+    "ファイル名(%s)"
+    "には圧縮ファイルに記録できない文字があるため処理できません。\n処理を中止します。";
+inline constexpr char kSameArchiveName[] =
+    "ファイル(%s)とファイル(%s)は圧縮ファイル内で同じ名前(%s)になるため処理できません。\n処理を中止"
+    "します。";
+inline constexpr char kNotARegularFile[] =
+    "ファイル(%s)は通常のファイルではないため処理できません。\n処理を中止します。";
+inline constexpr char kDirectoryListFailed[] =
+    "ディレクトリ(%s)が入力(FindFirstFile)できません。\n処理を中止します。";
+// Format field: the output's name.
+inline constexpr char kOutputNotARegularFile[] =
+    "出力ファイル(%s)は通常のファイルではないため出力できません。\n処理を中止します。";
 inline constexpr char kSourceMemoryFailed[] =
     "圧縮元のメモリ(%s byte)が確保できません。\n処理を中止します。";
 // Format fields: the base directory and the name.
@@ -151,8 +167,6 @@ inline constexpr char kInDirStatus[] = "InDir: %s (%s file: %s byte)";
 inline constexpr char kInFileCountedStatus[] = "InFile(%d/%d): %s (%s byte)";
 inline constexpr char kOutFileRatioStatus[] = "OutFile: %s (%s, %s byte)";
 inline constexpr char kOutFileNotCompressibleStatus[] = "OutFile: %s (圧縮不可:%s, %s byte)";
-// The private working directory of the library could not be made.
-inline constexpr char kNoWorkDirectory[] = "作業ディレクトリが作成できません。\n処理を中止します。";
 
 // The self-extractor's own notices. Format fields: the argument; the number
 // of files and the directory.

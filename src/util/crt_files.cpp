@@ -53,6 +53,27 @@ bool GetFileIdentity(const char* path, FileIdentity* identity) {
     return true;
 }
 
+FileKind GetFileKind(const char* path) {
+    const DWORD attributes = GetFileAttributesA(path);
+    if (attributes == INVALID_FILE_ATTRIBUTES) return FileKind::missing;
+    if (attributes & FILE_ATTRIBUTE_DEVICE) return FileKind::other;
+    // Opening without access follows a link and tells a disk file from a
+    // device such as NUL; nothing is read.
+    HANDLE handle = CreateFileA(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) return FileKind::missing;
+        return attributes & FILE_ATTRIBUTE_DIRECTORY ? FileKind::directory : FileKind::regular;
+    }
+    const DWORD type = GetFileType(handle);
+    BY_HANDLE_FILE_INFORMATION info;
+    const bool known = GetFileInformationByHandle(handle, &info) != 0;
+    CloseHandle(handle);
+    if (type != FILE_TYPE_DISK) return FileKind::other;
+    const DWORD target = known ? info.dwFileAttributes : attributes;
+    return target & FILE_ATTRIBUTE_DIRECTORY ? FileKind::directory : FileKind::regular;
+}
+
 #else
 
 namespace {
@@ -102,6 +123,14 @@ bool GetFileIdentity(const char* path, FileIdentity* identity) {
     identity->volume = static_cast<uint64_t>(info.st_dev);
     identity->index = static_cast<uint64_t>(info.st_ino);
     return true;
+}
+
+FileKind GetFileKind(const char* path) {
+    std::string host;
+    struct stat info;
+    if (!HostPath(path, host) || stat(host.c_str(), &info) != 0) return FileKind::missing;
+    if (S_ISREG(info.st_mode)) return FileKind::regular;
+    return S_ISDIR(info.st_mode) ? FileKind::directory : FileKind::other;
 }
 
 #endif

@@ -28,3 +28,9 @@ struct FileIdentity {
     }
 };
 bool GetFileIdentity(const char* path, FileIdentity* identity);
+
+// What a path names, links followed: a FIFO, a socket or a device is
+// "other", something that must never be opened for reading; "missing"
+// covers a link to nothing.
+enum class FileKind { missing, regular, directory, other };
+FileKind GetFileKind(const char* path);

@@ -10,12 +10,10 @@ bool IsDriveRoot(const char* path) {
            (path[2] == '\0' || (path[2] == '\\' && path[3] == '\0'));
 }
 
-enum class DotNames { skip, visit };
-
 // Calls visit(entry, fullPath) for each entry of the directory but "." and
-// "..", and without the other names that begin with "." unless asked for.
+// "..": every other name, those that begin with "." included.
 template <typename Visit>
-void ForEachEntry(const PathString& directory, DotNames dotNames, Visit visit) {
+void ForEachEntry(const PathString& directory, Visit visit) {
     PathString pattern(directory);
     pattern.SetTrailingSeparator(true);
     PathString prefix(pattern);
@@ -25,8 +23,7 @@ void ForEachEntry(const PathString& directory, DotNames dotNames, Visit visit) {
     if (find == INVALID_HANDLE_VALUE) return;
     do {
         const char* name = entry.cFileName;
-        bool self = std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0;
-        if (self || (name[0] == '.' && dotNames == DotNames::skip)) continue;
+        if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) continue;
         PathString full(prefix);
         full.Append(entry.cFileName);
         visit(entry, full);
@@ -96,21 +93,6 @@ bool CreateDirectoryChain(PathString& path) {
     return true;
 }
 
-void CopyTree(const PathString& source, const PathString& destination) {
-    PathString target(destination);
-    CreateDirectoryChain(target);
-    ForEachEntry(source, DotNames::skip,
-                 [&](const WIN32_FIND_DATAA& entry, const PathString& from) {
-                     PathString to(target);
-                     to.Append(entry.cFileName);
-                     if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-                         CopyTree(from, to);
-                     } else {
-                         CopyFileA(from.Text(), to.Text(), FALSE);
-                     }
-                 });
-}
-
 bool IsRootPath(const char* path) {
     if (path[0] == '\0' || std::strcmp(path, "\\") == 0 || std::strcmp(path, "/") == 0) return true;
     return path[1] == ':' &&
@@ -120,18 +102,17 @@ bool IsRootPath(const char* path) {
 void DeleteTree(const PathString& directory) {
     if (IsRootPath(directory.Text())) return;
     // Every name, dot names included: nothing of a deleted tree may stay.
-    ForEachEntry(directory, DotNames::visit,
-                 [](const WIN32_FIND_DATAA& entry, const PathString& path) {
-                     if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-                         DeleteTree(path);
-                     } else if (!DeleteFileA(path.Text()) &&
-                                (entry.dwFileAttributes & FILE_ATTRIBUTE_READONLY)) {
-                         // Only the library's own trees come here: a read-only copy must
-                         // not outlive them.
-                         DWORD rest = entry.dwFileAttributes & ~FILE_ATTRIBUTE_READONLY;
-                         SetFileAttributesA(path.Text(), rest ? rest : FILE_ATTRIBUTE_NORMAL);
-                         DeleteFileA(path.Text());
-                     }
-                 });
+    ForEachEntry(directory, [](const WIN32_FIND_DATAA& entry, const PathString& path) {
+        if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+            DeleteTree(path);
+        } else if (!DeleteFileA(path.Text()) &&
+                   (entry.dwFileAttributes & FILE_ATTRIBUTE_READONLY)) {
+            // Only the library's own trees come here: a read-only file must
+            // not outlive them.
+            DWORD rest = entry.dwFileAttributes & ~FILE_ATTRIBUTE_READONLY;
+            SetFileAttributesA(path.Text(), rest ? rest : FILE_ATTRIBUTE_NORMAL);
+            DeleteFileA(path.Text());
+        }
+    });
     RemoveDirectoryA(directory.Text());
 }

@@ -1,4 +1,4 @@
-// File-system helpers of the library start-up and the command dispatch.
+// File-system helpers of the library start-up and unload.
 #pragma once
 
 #include "util/path_string.h"
@@ -11,9 +11,6 @@ int IsDirectory(const char* path);
 // A file in the way of a component is dodged by turning the component's last
 // character into a digit "0" to "9"; the path then names what was used.
 bool CreateDirectoryChain(PathString& path);
-
-// Copies a directory tree, leaving out every name that begins with ".".
-void CopyTree(const PathString& source, const PathString& destination);
 
 // Deletes a directory tree, read-only files and names that begin with "."
 // included. Refuses an empty path

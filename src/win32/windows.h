@@ -16,6 +16,11 @@ typedef DWORD LCID;
 typedef unsigned int UINT;
 typedef long LONG;
 typedef char CHAR;
+// UTF-16 code units, as on Windows.
+typedef char16_t WCHAR;
+typedef const WCHAR* LPCWSTR;
+typedef WCHAR* LPWSTR;
+typedef BOOL* LPBOOL;
 typedef const char* LPCSTR;
 typedef char* LPSTR;
 typedef void* HANDLE;
@@ -37,7 +42,12 @@ typedef struct HWND__* HWND;
 #define FILE_ATTRIBUTE_HIDDEN 0x00000002
 #define FILE_ATTRIBUTE_DIRECTORY 0x00000010
 #define FILE_ATTRIBUTE_ARCHIVE 0x00000020
+// The listing's mark for what is neither a file nor a directory: a FIFO, a
+// socket or a device.
+#define FILE_ATTRIBUTE_DEVICE 0x00000040
 #define FILE_ATTRIBUTE_NORMAL 0x00000080
+// The listing's mark for a link whose target is not there.
+#define FILE_ATTRIBUTE_REPARSE_POINT 0x00000400
 
 #define GENERIC_READ 0x80000000
 #define GENERIC_WRITE 0x40000000
@@ -45,6 +55,9 @@ typedef struct HWND__* HWND;
 #define CREATE_ALWAYS 2
 #define OPEN_EXISTING 3
 #define MOVEFILE_REPLACE_EXISTING 0x00000001
+
+#define CP_ACP 0
+#define MB_ERR_INVALID_CHARS 0x00000008
 
 #define LOCALE_USER_DEFAULT 0x0400
 #define NORM_IGNORECASE 0x00000001
@@ -92,6 +105,19 @@ typedef struct _WIN32_FIND_DATAA {
     CHAR cAlternateFileName[14];
 } WIN32_FIND_DATAA;
 
+typedef struct _WIN32_FIND_DATAW {
+    DWORD dwFileAttributes;
+    FILETIME ftCreationTime;
+    FILETIME ftLastAccessTime;
+    FILETIME ftLastWriteTime;
+    DWORD nFileSizeHigh;
+    DWORD nFileSizeLow;
+    DWORD dwReserved0;
+    DWORD dwReserved1;
+    WCHAR cFileName[MAX_PATH];
+    WCHAR cAlternateFileName[14];
+} WIN32_FIND_DATAW;
+
 // Errors
 DWORD GetLastError();
 void SetLastError(DWORD error);
@@ -107,6 +133,15 @@ int wsprintfA(LPSTR buffer, LPCSTR format, ...);
 // LOCALE_USER_DEFAULT with flags 0 or NORM_IGNORECASE only; ignoring case
 // folds ASCII letters, never a trail byte. Unequal texts order by bytes.
 int CompareStringA(LCID locale, DWORD flags, LPCSTR a, int lengthA, LPCSTR b, int lengthB);
+// Code page 932 (CP_ACP or 932) and UTF-16. MultiByteToWideChar takes only
+// MB_ERR_INVALID_CHARS and fails on invalid text; WideCharToMultiByte takes
+// no flags and puts the default character ("?" unless given) for a
+// character without a form, as it does on Windows. A length of -1 includes
+// the NUL; a size of 0 asks for the size needed.
+int MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR text, int length, LPWSTR wide,
+                        int wideSize);
+int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR wide, int length, LPSTR text, int size,
+                        LPCSTR defaultChar, LPBOOL usedDefaultChar);
 
 // Files and directories
 DWORD GetFileAttributesA(LPCSTR path);
@@ -124,8 +159,18 @@ HANDLE CreateFileA(LPCSTR path, DWORD access, DWORD shareMode, LPSECURITY_ATTRIB
 BOOL WriteFile(HANDLE file, const void* buffer, DWORD count, DWORD* written, LPVOID overlapped);
 BOOL CloseHandle(HANDLE handle);
 
+// Every entry is listed, sorted by strcmp of its code page 932 name. The
+// wide listing gives every name as it is (bytes that are not UTF-8 as the
+// lone surrogates U+DC80 to U+DCFF); the ANSI listing gives a name as
+// WideCharToMultiByte does, with "?" for every character that has no code
+// page 932 form (a "\" in a host name included), and leaves out names of
+// MAX_PATH bytes or more. Links are followed; what is neither a file nor a
+// directory is marked FILE_ATTRIBUTE_DEVICE, a link to nothing
+// FILE_ATTRIBUTE_REPARSE_POINT.
 HANDLE FindFirstFileA(LPCSTR pattern, WIN32_FIND_DATAA* data);
 BOOL FindNextFileA(HANDLE find, WIN32_FIND_DATAA* data);
+HANDLE FindFirstFileW(LPCWSTR pattern, WIN32_FIND_DATAW* data);
+BOOL FindNextFileW(HANDLE find, WIN32_FIND_DATAW* data);
 BOOL FindClose(HANDLE find);
 
 // Temporary and current directories

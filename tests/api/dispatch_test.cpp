@@ -1,5 +1,5 @@
-// The dispatch of a creation whose archive is made in the working directory
-// and copied to the requested name afterwards.
+// The dispatch of a creation under another name than its input's: the
+// archive is made beside the requested name and takes it only at the end.
 #include "api/dispatch.h"
 
 #include <gtest/gtest.h>
@@ -22,8 +22,8 @@ TEST(Dispatch, ACancelOnceTheArchiveIsMadeAsideKeepsTheRequestedName) {
     ASSERT_STRNE("", workDirectory.Text());
 
     // From the last status line of the creation on, every update reports
-    // the cancel, as a signal that comes then does: the working copy is made
-    // but never copied.
+    // the cancel, as a signal that comes then does: the archive is made but
+    // never takes the requested name, and the working directory stays empty.
     ScriptedInteraction user;
     user.onStatus = [&](const std::string& status) {
         if (status.rfind("OutFile: ", 0) != 0) return;

@@ -76,14 +76,14 @@ class CreationTest : public ::testing::Test {
     // The entries the reader must find: the input's files in the scan's order.
     std::vector<Entry> EntriesOf(const std::string& input) {
         ScriptedInteraction quiet;
-        FileList list(quiet, in);
-        EXPECT_EQ(0, list.Gather(input));
+        FileList list(quiet);
+        EXPECT_EQ(0, list.Gather(in + input, input));
         std::vector<Entry> entries;
-        for (const std::string& name : list.names) {
+        for (const FileList::Entry& entry : list.entries) {
             FileStatus status;
-            EXPECT_EQ(0, FileStat((in + name).c_str(), &status));
+            EXPECT_EQ(0, FileStat(entry.path.c_str(), &status));
             entries.push_back(
-                {name, ReadWholeFile(in + name), static_cast<int32_t>(status.modified)});
+                {entry.name, ReadWholeFile(entry.path), static_cast<int32_t>(status.modified)});
         }
         return entries;
     }
@@ -220,6 +220,48 @@ TEST_F(CreationTest, InputsThatCannotBeArchivedAreRefusedByTheirExtension) {
             EXPECT_EQ(0, result);
             EXPECT_EQ(out + c.baseName + (c.withStub ? ".exe" : ".kq5"), request.outputPath);
             EXPECT_TRUE(Exists(request.outputPath));
+        }
+    }
+}
+
+// "纊" ends in the byte 0x5C and "埇" in 0x9A: the format's rule would take
+// the one for a separator and the other for a lead byte. As the input's own
+// name they are refused; in a directory above it they play no part.
+TEST_F(CreationTest, AnInputNameThatTheFormatWouldReadOtherwiseIsRefused) {
+    Put("\xfa\x5c.txt", Compressible(2000));
+    Put("a\xfa\x9a", Compressible(2000));
+    Put("\xfa\x5c\\c.txt", Compressible(2000));
+    Put("one.txt", Compressible(2000));
+    struct Case {
+        std::string group;
+        std::vector<CreationInput> inputs;
+        const char* shown;  // nullptr: archived
+    } cases[] = {
+        {"\xfa\x5c.txt", {{in + "\xfa\x5c.txt", "\xfa\x5c.txt"}}, "<U+7E8A>.txt"},
+        {"a\xfa\x9a", {{in + "a\xfa\x9a", "a\xfa\x9a"}}, "a<U+57C7>"},
+        {"\xfa\x5c",
+         {{in + "one.txt", "\xfa\x5c\\one.txt"}, {in + "\xfa\x5c\\c.txt", "\xfa\x5c\\c.txt"}},
+         "<U+7E8A>"},
+        {"\xfa\x5c\\c.txt", {{in + "\xfa\x5c\\c.txt", "c.txt"}}, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.group);
+        ScriptedInteraction user;
+        request = CreationRequest();
+        request.interaction = &user;
+        request.outputDir = out.c_str();
+        const int result = CreateArchive(request, (in + c.group).c_str(), c.inputs);
+        if (c.shown) {
+            EXPECT_EQ(-1, result);
+            EXPECT_EQ(
+                std::vector<std::string>{FormatText(kNameWithoutForm, (in + c.shown).c_str())},
+                user.Texts("warning"));
+            EXPECT_TRUE(ListDirectory(out).empty());
+        } else {
+            ASSERT_EQ(0, result);
+            EXPECT_EQ(out + "c.kq5", request.outputPath);
+            ASSERT_EQ(0, ExtractWith(request.outputPath, ""));
+            EXPECT_EQ(Compressible(2000), ReadWholeFile(x + "c.txt"));
         }
     }
 }
@@ -421,6 +463,117 @@ TEST_F(CreationTest, AnInputThatCannotBeReadStopsWithItsMessage) {
     EXPECT_EQ(-1, CreateArchive(intoMissing, (in + "a.txt").c_str()));
     EXPECT_EQ(std::vector<std::string>{FormatText(kOutputOpenFailed, (nowhere + "a.kq5").c_str())},
               blocked.Texts("warning"));
+}
+
+TEST_F(CreationTest, SeveralInputsGiveTheArchiveOfOneDirectoryHoldingThem) {
+    // The same files twice: as inputs of their own, and inside "ab".
+    for (const std::string& at : {std::string(), std::string("ab\\")}) {
+        Put(at + "B.txt", Compressible(3000), 1400000000);
+        Put(at + "a.txt", Compressible(2000), 1400000002);
+        Put(at + "c\\.hidden", Compressible(1000), 1400000004);
+        Put(at + "c\\d\\e.txt", Compressible(500), 1400000006);
+        Put(at + "f.txt", Compressible(700), 1400000008);
+    }
+    ScriptedInteraction one;
+    ASSERT_EQ(0, Create("ab", one));
+    const std::string expected = ReadWholeFile(request.outputPath);
+    FileRemove(request.outputPath.c_str());
+
+    // In command order, "c" and "f.txt" written as the contents of a
+    // directory of their own would be.
+    ScriptedInteraction several;
+    request = CreationRequest();
+    request.interaction = &several;
+    request.outputDir = out.c_str();
+    const std::vector<CreationInput> inputs = {{in + "f.txt", "ab\\f.txt"},
+                                               {in + "c", "ab\\c"},
+                                               {in + "a.txt", "ab\\a.txt"},
+                                               {in + "B.txt", "ab\\B.txt"}};
+    ASSERT_EQ(0, CreateArchive(request, (in + "ab").c_str(), inputs));
+    EXPECT_EQ(out + "ab.kq5", request.outputPath);
+    EXPECT_EQ(expected, ReadWholeFile(request.outputPath));
+    EXPECT_EQ(one.Texts("status"), several.Texts("status"));
+    EXPECT_TRUE(several.Texts("warning").empty());
+}
+
+TEST_F(CreationTest, AnOutputThatIsAnInputOrNotAFileIsRefusedBeforeAnythingIsWritten) {
+    Put("a.txt", Compressible(3000));
+    Put("docs\\old.kq5", "an older archive inside the input");
+    Put("docs\\b.txt", Compressible(3000));
+    ASSERT_TRUE(CreateDirectoryA((out + "directory").c_str(), nullptr));
+    struct Case {
+        const char* what;
+        std::string input, output;
+        std::string warning;
+    } cases[] = {
+        {"its own input", "a.txt", in + "a.txt",
+         FormatText(kExeInputRefused, (in + "a.txt").c_str(), "")},
+        {"a file of the input tree", "docs", in + "docs\\old.kq5",
+         FormatText(kExeInputRefused, (in + "docs\\old.kq5").c_str(), "")},
+        {"a directory", "a.txt", out + "directory",
+         FormatText(kOutputNotARegularFile, (out + "directory").c_str())},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string before = ReadWholeFile(c.output);
+        const std::vector<std::string> listed = ListDirectory(out);
+        ScriptedInteraction user;
+        request = CreationRequest();
+        request.interaction = &user;
+        request.outputFile = c.output.c_str();
+        EXPECT_EQ(-1, CreateArchive(request, (in + c.input).c_str()));
+        EXPECT_EQ(std::vector<std::string>{c.warning}, user.Texts("warning"));
+        EXPECT_TRUE(user.Texts("question").empty()) << "refused before the question";
+        EXPECT_EQ(before, ReadWholeFile(c.output));
+        EXPECT_EQ(listed, ListDirectory(out));
+    }
+}
+
+// What the scan refuses comes before the question about the older output;
+// a read that fails later ends the writing. Either way the older output stays.
+TEST_F(CreationTest, WhatCannotBeArchivedWholeLeavesTheOlderOutput) {
+    Put("one\\a.txt", Compressible(3000));
+    Put("two\\a.txt", Compressible(3000));
+    Put("big.txt", Compressible(300000));
+    ASSERT_TRUE(WriteWholeFile(out + "ab.kq5", "the older archive"));
+    struct Case {
+        const char* what;
+        std::vector<CreationInput> inputs;
+        std::string warning;
+        bool removedWhileWriting;  // "big.txt" goes once the writing has begun
+    } cases[] = {
+        {"a missing input",
+         {{in + "one", "ab\\one"}, {in + "gone", "ab\\gone"}},
+         FormatText(kInputStatFailed, (in + "gone").c_str()),
+         false},
+        {"two of one name",
+         {{in + "one\\", "ab"}, {in + "two\\", "ab"}},
+         FormatText(kSameArchiveName, (in + "one\\a.txt").c_str(), (in + "two\\a.txt").c_str(),
+                    "ab\\a.txt"),
+         false},
+        {"an input that cannot be read",
+         {{in + "one", "ab\\one"}, {in + "big.txt", "ab\\big.txt"}},
+         FormatText(kEntryOpenFailed, (in + "big.txt").c_str(), ""),
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScriptedInteraction user;
+        // After the scan and the question, before the file is opened.
+        user.onStatus = [&](const std::string& line) {
+            if (c.removedWhileWriting && StartsWith(line, "InDir:")) {
+                FileRemove((in + "big.txt").c_str());
+            }
+        };
+        request = CreationRequest();
+        request.interaction = &user;
+        request.outputDir = out.c_str();
+        EXPECT_EQ(-1, CreateArchive(request, (in + "ab").c_str(), c.inputs));
+        EXPECT_EQ(std::vector<std::string>{c.warning}, user.Texts("warning"));
+        EXPECT_EQ(c.removedWhileWriting ? 1u : 0u, user.Texts("question").size());
+        EXPECT_EQ("the older archive", ReadWholeFile(out + "ab.kq5"));
+        EXPECT_EQ(std::vector<std::string>{"ab.kq5"}, ListDirectory(out)) << "no temporary file";
+    }
 }
 
 #ifndef _WIN32

@@ -1,11 +1,14 @@
-// Gathering the files of a creation input: names relative to the input's
-// directory, depth first, files only, hidden ones included, never looping.
+// Gathering the files of the creation's inputs: names below each input's
+// archive name, depth first, files only, hidden ones included, never
+// looping; and every name or kind of entry that cannot be archived whole
+// refused by the name the user sees.
 #include "archive/file_list.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,7 +16,12 @@
 #include "test_files.h"
 #include "ui/messages.h"
 #include "util/number_format.h"
+#include "wide_files.h"
 #ifndef _WIN32
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include "win32/host_names.h"
@@ -36,27 +44,46 @@ class FileListTest : public ::testing::Test {
 #endif
         return names;
     }
+    static std::vector<std::string> Names(const FileList& list) {
+        std::vector<std::string> names;
+        for (const FileList::Entry& entry : list.entries) names.push_back(entry.name);
+        return names;
+    }
+    // Gathers one input of the test's directory under its own name.
+    int Gather(FileList& list, const std::string& input) {
+        return list.Gather(temp / input, input);
+    }
+#ifndef _WIN32
+    std::string Host(const std::string& name) {
+        std::string host;
+        EXPECT_TRUE(win32::ToHostPath((temp / name).c_str(), host));
+        return host;
+    }
+#endif
     TempDirectory temp;
+    WideNamedFiles wide;  // goes before the directory
     ScriptedInteraction user;
 };
 
 TEST_F(FileListTest, AFileIsItsOwnOnlyName) {
     Make({"docs.txt"}, {});
-    FileList list(user, temp.Path());
-    ASSERT_EQ(0, list.Gather("docs.txt"));
-    EXPECT_EQ(std::vector<std::string>{"docs.txt"}, list.names);
-    EXPECT_EQ(temp.Path(), list.baseDir);
+    FileList list(user);
+    ASSERT_EQ(0, Gather(list, "docs.txt"));
+    ASSERT_EQ(1u, list.entries.size());
+    EXPECT_EQ("docs.txt", list.entries[0].name);
+    EXPECT_EQ(temp / "docs.txt", list.entries[0].path);
 }
 
 TEST_F(FileListTest, ATreeGivesItsFilesDepthFirstWithoutEmptyDirectories) {
     Make({"docs\\a.txt", "docs\\.hidden", "docs\\sub\\b.txt", "docs\\sub\\deep\\c.txt",
           "docs\\z.txt"},
          {"docs", "docs\\sub", "docs\\sub\\deep", "docs\\empty"});
-    FileList list(user, temp.Path());
-    ASSERT_EQ(0, list.Gather("docs"));
+    FileList list(user);
+    ASSERT_EQ(0, Gather(list, "docs"));
     EXPECT_EQ(InOrder({"docs\\.hidden", "docs\\a.txt", "docs\\sub\\b.txt", "docs\\sub\\deep\\c.txt",
                        "docs\\z.txt"}),
-              InOrder(list.names));
+              InOrder(Names(list)));
+    for (const FileList::Entry& entry : list.entries) EXPECT_EQ(temp / entry.name, entry.path);
     EXPECT_TRUE(user.calls.empty());
 }
 
@@ -68,12 +95,12 @@ TEST_F(FileListTest, ManyFilesAndAnEmptyDirectory) {
         files.push_back(name);
     }
     Make(files, {"many", "none"});
-    FileList list(user, temp.Path());
-    ASSERT_EQ(0, list.Gather("many"));
-    EXPECT_EQ(InOrder(files), InOrder(list.names));
-    FileList empty(user, temp.Path());
-    ASSERT_EQ(0, empty.Gather("none"));
-    EXPECT_TRUE(empty.names.empty());
+    FileList list(user);
+    ASSERT_EQ(0, Gather(list, "many"));
+    EXPECT_EQ(InOrder(files), InOrder(Names(list)));
+    FileList empty(user);
+    ASSERT_EQ(0, Gather(empty, "none"));
+    EXPECT_TRUE(empty.entries.empty());
 }
 
 // A file whose full name is MAX_PATH bytes or more. Windows makes it only
@@ -105,25 +132,233 @@ TEST_F(FileListTest, ANameThatDoesNotFitIsRefusedNeverCut) {
     const std::string full = temp / file;
     ASSERT_GE(full.size(), static_cast<size_t>(MAX_PATH));
     ASSERT_TRUE(MakeLongFile(full));
-    FileList list(user, temp.Path());
-    EXPECT_EQ(-1, list.Gather("long"));
+    FileList list(user);
+    EXPECT_EQ(-1, Gather(list, "long"));
     EXPECT_EQ(std::vector<std::string>{FormatText(kNameTooLong, full.c_str())},
               user.Texts("warning"));
     RemoveLongFile(full);
 }
 
-#ifndef _WIN32
-// A link back to an ancestor is not descended (natively: symlink(2)).
-TEST_F(FileListTest, ALinkBackUpThePathIsNotFollowed) {
-    Make({"loop\\a.txt", "loop\\sub\\b.txt"}, {"loop", "loop\\sub"});
-    std::string host;
-    ASSERT_TRUE(win32::ToHostPath((temp / "loop\\sub\\back").c_str(), host));
-    ASSERT_EQ(0, symlink("..", host.c_str()));
-    FileList list(user, temp.Path());
-    ASSERT_EQ(0, list.Gather("loop"));
-    EXPECT_EQ((std::vector<std::string>{"loop\\a.txt", "loop\\sub\\b.txt"}), list.names);
+TEST_F(FileListTest, NamesWithAFaithfulFormAreKeptExactly) {
+    // "～" is the code page's own, "表" ends in the byte 0x5C, "髙" and "﨑"
+    // have lead bytes the format reads as single bytes, harmlessly.
+    ASSERT_TRUE(CreateDirectoryA((temp / "kept").c_str(), nullptr));
+    for (const std::u16string name : {u"\uFF5E.txt", u"\u8868.txt", u"\u9AD9\uFA11.txt"}) {
+        ASSERT_TRUE(wide.File(temp / "kept\\", name, "bytes"));
+    }
+    FileList list(user);
+    ASSERT_EQ(0, Gather(list, "kept"));
+    EXPECT_EQ(InOrder({"kept\\\x81\x60.txt", "kept\\\x95\x5c.txt", "kept\\\xfb\xfc\xfa\xb1.txt"}),
+              InOrder(Names(list)));
     EXPECT_TRUE(user.calls.empty());
 }
+
+TEST_F(FileListTest, NamesWithoutAFaithfulFormAreRefusedByTheNameTheUserSees) {
+    struct Case {
+        std::u16string directory;  // made first, when not empty
+        std::u16string file;
+        std::string shown;  // what the warning names below the input
+    } cases[] = {
+        {u"", u"na\u00EFve-\u00FC.txt", "na<U+00EF>ve-<U+00FC>.txt"},
+        {u"", u"\U0001F600.txt", "<U+1F600>.txt"},
+        {u"dir-\u00FC", u"dir-\u00FC/inner.txt", "dir-<U+00FC>"},
+        // One code for two characters: "〜" and "¥" convert to the codes of
+        // "～" and "\", which come back as those.
+        {u"", u"\u301C.txt", "<U+301C>.txt"},
+        {u"", u"x\u00A5y.txt", "x<U+00A5>y.txt"},
+        // The format's rule would take the trail byte 0x5C of "纊" for a
+        // separator, and the trail byte 0x9A of "埇" for a lead byte.
+        {u"", u"\u7E8A.txt", "<U+7E8A>.txt"},
+        {u"", u"a\u57C7", "a<U+57C7>"},
+#ifndef _WIN32
+        // Linux names that Windows cannot have: a "\" and bytes that are
+        // not UTF-8.
+        {u"", u"x\\y.txt", "x<U+005C>y.txt"},
+        {u"", u"bad\xDCFF", "bad<U+DCFF>"},
 #endif
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown);
+        std::string input = "t";
+        input += std::to_string(n++);
+        Make({input + "\\plain.txt"}, {input});
+        if (!c.directory.empty()) {
+            ASSERT_TRUE(wide.Directory(temp / input + "\\", c.directory));
+        }
+        ASSERT_TRUE(wide.File(temp / input + "\\", c.file, "bytes"));
+        ScriptedInteraction warned;
+        FileList list(warned);
+        EXPECT_EQ(-1, Gather(list, input));
+        EXPECT_EQ(std::vector<std::string>{FormatText(kNameWithoutForm,
+                                                      (temp / input + "\\" + c.shown).c_str())},
+                  warned.Texts("warning"));
+    }
+}
+
+#ifndef _WIN32
+// What Linux has besides files and directories (natively only). None of it
+// is opened: the FIFO has a writer of the test's own, so that a wrong open
+// would not block.
+TEST_F(FileListTest, WhatIsNeitherAFileNorADirectoryIsRefusedUnopened) {
+    Make({"target.txt"}, {});
+    int fifoWriter = -1;
+    struct Case {
+        const char* name;
+        const char* refusal;
+        std::function<bool(const std::string& host)> make;
+    } cases[] = {
+        {"fifo", kNotARegularFile,
+         [&](const std::string& host) {
+             if (mkfifo(host.c_str(), 0600) != 0) return false;
+             fifoWriter = open(host.c_str(), O_RDWR | O_NONBLOCK);
+             return fifoWriter >= 0;
+         }},
+        {"socket", kNotARegularFile,
+         [](const std::string& host) {
+             sockaddr_un address = {};
+             address.sun_family = AF_UNIX;
+             if (host.size() >= sizeof address.sun_path) return false;
+             std::copy(host.begin(), host.end(), address.sun_path);
+             int s = socket(AF_UNIX, SOCK_STREAM, 0);
+             bool bound =
+                 s >= 0 && bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+             if (s >= 0) close(s);
+             return bound;
+         }},
+        {"device", kNotARegularFile,
+         [](const std::string& host) { return symlink("/dev/null", host.c_str()) == 0; }},
+        {"dangling", kInputStatFailed,
+         [](const std::string& host) { return symlink("nothing-here", host.c_str()) == 0; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string tree = std::string("tree-") + c.name;
+        Make({tree + "\\plain.txt"}, {tree});
+        ASSERT_TRUE(c.make(Host(tree + "\\" + c.name)));
+        ASSERT_TRUE(c.make(Host(c.name)));
+        // Below a directory, and as the input itself.
+        for (const std::string& input : {tree, std::string(c.name)}) {
+            ScriptedInteraction warned;
+            FileList list(warned);
+            EXPECT_EQ(-1, Gather(list, input));
+            const std::string named = input == tree ? temp / tree + "\\" + c.name : temp / c.name;
+            EXPECT_EQ(std::vector<std::string>{FormatText(c.refusal, named.c_str())},
+                      warned.Texts("warning"));
+        }
+    }
+    if (fifoWriter >= 0) close(fifoWriter);
+
+    // A link to a file is followed.
+    Make({}, {"linked"});
+    ASSERT_EQ(0, symlink("../target.txt", Host("linked\\to-file").c_str()));
+    FileList list(user);
+    ASSERT_EQ(0, Gather(list, "linked"));
+    EXPECT_EQ(std::vector<std::string>{"linked\\to-file"}, Names(list));
+}
+
+// A link back to an ancestor is not descended (natively: symlink(2)), in a
+// single input as in one of several.
+TEST_F(FileListTest, ALinkBackUpThePathIsNotFollowed) {
+    Make({"loop\\a.txt", "loop\\sub\\b.txt", "other.txt"}, {"loop", "loop\\sub"});
+    ASSERT_EQ(0, symlink("..", Host("loop\\sub\\back").c_str()));
+    ASSERT_EQ(0, symlink(".", Host("loop\\self").c_str()));
+    FileList one(user);
+    ASSERT_EQ(0, Gather(one, "loop"));
+    EXPECT_EQ((std::vector<std::string>{"loop\\a.txt", "loop\\sub\\b.txt"}), Names(one));
+
+    FileList several(user);
+    ASSERT_EQ(0, several.Gather(temp / "other.txt", "ab\\other.txt"));
+    ASSERT_EQ(0, several.Gather(temp / "loop", "ab\\loop"));
+    EXPECT_EQ(
+        (std::vector<std::string>{"ab\\other.txt", "ab\\loop\\a.txt", "ab\\loop\\sub\\b.txt"}),
+        Names(several));
+    EXPECT_TRUE(user.calls.empty());
+}
+
+TEST_F(FileListTest, ADirectoryThatCannotBeListedIsRefused) {
+    Make({"closed\\inner.txt"}, {"closed"});
+    ASSERT_EQ(0, chmod(Host("closed").c_str(), 0));
+    // Reading is refused to anyone but the superuser.
+    const bool listable = access(Host("closed").c_str(), R_OK) == 0;
+    FileList list(user);
+    EXPECT_EQ(listable ? 0 : -1, Gather(list, "closed"));
+    if (!listable) {
+        EXPECT_EQ(
+            std::vector<std::string>{FormatText(kDirectoryListFailed, (temp / "closed").c_str())},
+            user.Texts("warning"));
+    }
+    chmod(Host("closed").c_str(), 0700);
+}
+#endif
+
+TEST_F(FileListTest, SeveralInputsStandBelowOneNameInTheOrderOfOneListing) {
+    Make({"alpha\\.hidden", "alpha\\.git\\config", "alpha\\sub\\x.txt", "alpha\\z.txt",
+          "beta\\m.txt", "beta\\nested\\n.txt", "c.txt"},
+         {"alpha", "alpha\\.git", "alpha\\sub", "beta", "beta\\nested"});
+    FileList list(user);
+    // In command order; "beta\" gives its contents.
+    ASSERT_EQ(0, list.Gather(temp / "c.txt", "ab\\c.txt"));
+    ASSERT_EQ(0, list.Gather(temp / "beta\\", "ab"));
+    ASSERT_EQ(0, list.Gather(temp / "alpha", "ab\\alpha"));
+    ASSERT_EQ(0, list.CheckNamesAreDistinct());
+    list.SortAsOneTree();
+    const std::vector<std::string> names = {
+        "ab\\alpha\\.git\\config", "ab\\alpha\\.hidden", "ab\\alpha\\sub\\x.txt",
+        "ab\\alpha\\z.txt",        "ab\\c.txt",          "ab\\m.txt",
+        "ab\\nested\\n.txt"};
+    const std::vector<std::string> paths = {
+        temp / "alpha\\.git\\config", temp / "alpha\\.hidden", temp / "alpha\\sub\\x.txt",
+        temp / "alpha\\z.txt",        temp / "c.txt",          temp / "beta\\m.txt",
+        temp / "beta\\nested\\n.txt"};
+    EXPECT_EQ(names, Names(list));
+    for (size_t i = 0; i < list.entries.size() && i < paths.size(); ++i) {
+        EXPECT_EQ(paths[i], list.entries[i].path);
+    }
+    EXPECT_TRUE(user.calls.empty());
+}
+
+TEST_F(FileListTest, TwoEntriesOfOneNameAreRefused) {
+    Make({"f.txt", "other\\f.txt", "one\\x", "two\\x\\y", "two\\f.txt"},
+         {"other", "one", "two", "two\\x"});
+    struct Case {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> inputs;  // path in temp, name
+        std::string first, second, name;
+    } cases[] = {
+        {"one file twice",
+         {{"f.txt", "ab\\f.txt"}, {"f.txt", "ab\\f.txt"}},
+         "f.txt",
+         "f.txt",
+         "ab\\f.txt"},
+        {"two files",
+         {{"f.txt", "ab\\f.txt"}, {"other\\f.txt", "ab\\f.txt"}},
+         "f.txt",
+         "other\\f.txt",
+         "ab\\f.txt"},
+        {"contents meet a file",
+         {{"f.txt", "ab\\f.txt"}, {"two\\", "ab"}},
+         "f.txt",
+         "two\\f.txt",
+         "ab\\f.txt"},
+        {"a file and a directory",
+         {{"one\\x", "ab\\x"}, {"two\\x", "ab\\x"}},
+         "one\\x",
+         "two\\x",
+         "ab\\x"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScriptedInteraction warned;
+        FileList list(warned);
+        for (const auto& input : c.inputs) {
+            ASSERT_EQ(0, list.Gather(temp / input.first, input.second));
+        }
+        EXPECT_EQ(-1, list.CheckNamesAreDistinct());
+        EXPECT_EQ(std::vector<std::string>{FormatText(kSameArchiveName, (temp / c.first).c_str(),
+                                                      (temp / c.second).c_str(), c.name.c_str())},
+                  warned.Texts("warning"));
+    }
+}
 
 }  // namespace

@@ -25,6 +25,7 @@
 #include "ui/dialog_ids.h"
 #include "ui/messages.h"
 #include "util/number_format.h"
+#include "wide_files.h"
 
 namespace {
 
@@ -438,21 +439,21 @@ TEST_F(Kq5CommandDialogTest, AnExistingOutputIsReplacedOnlyWhenTheUserAgrees) {
     }
 }
 
-TEST_F(Kq5CommandDialogTest, ACopyToTheRequestedNameThatFailsIsReported) {
+TEST_F(Kq5CommandDialogTest, AnArchiveUnderAnotherNameIsWrittenWhereItWasAskedFor) {
     MakeTree(temp.Path(), {{"f.txt", WordText(3000, 1)}});
-    // The requested name's directory does not exist; the archive itself is
-    // made in the private directory and must not stay there.
+    // The requested name's directory does not exist: the warning names the
+    // requested file, and nothing stays behind.
     const std::string target = temp / "missing\\other.kq5";
     Outcome outcome = Run("c missing\\other.kq5 f.txt");
     EXPECT_EQ(-1, outcome.result);
-    EXPECT_EQ(std::vector<std::string>{Warning(FormatText(kOutputWriteFailed, target.c_str()))},
+    EXPECT_EQ(std::vector<std::string>{Warning(FormatText(kOutputOpenFailed, target.c_str()))},
               outcome.boxes);
     EXPECT_EQ(std::set<std::string>{"f.txt"}, NamesOf(TreeOf(temp.Path())));
 }
 
 // --- Creation from several inputs ----------------------------------------------
 
-TEST_F(Kq5CommandTest, SeveralInputsAreStagedUnderTheArchiveName) {
+TEST_F(Kq5CommandTest, SeveralInputsAreArchivedUnderTheArchiveName) {
     const Tree files = {
         {"a.txt", WordText(3000, 1)},
         {"b.txt", WordText(3000, 2)},
@@ -481,18 +482,20 @@ TEST_F(Kq5CommandTest, SeveralInputsAreStagedUnderTheArchiveName) {
          "arc.kq5",
          {{"a.txt", files.at("a.txt")}, {"b.txt", files.at("b.txt")}}},
         // A directory written with its separator (not first: that would be
-        // the base directory) gives its contents; the copy leaves dot names
-        // out, an input of its own is copied as named.
+        // the base directory) gives its contents; dot names are archived
+        // like any other.
         {"c -i arc.kq5 .hidden sub\\",
          "arc.kq5",
          {{".hidden", files.at(".hidden")},
           {"x.txt", files.at("sub\\x.txt")},
+          {".dot", files.at("sub\\.dot")},
           {"deeper\\", ""},
           {"deeper\\y.txt", files.at("sub\\deeper\\y.txt")}}},
         {"c -i arc.kq5 sub a.txt",
          "arc.kq5",
          {{"sub\\", ""},
           {"sub\\x.txt", files.at("sub\\x.txt")},
+          {"sub\\.dot", files.at("sub\\.dot")},
           {"sub\\deeper\\", ""},
           {"sub\\deeper\\y.txt", files.at("sub\\deeper\\y.txt")},
           {"a.txt", files.at("a.txt")}}},
@@ -503,11 +506,9 @@ TEST_F(Kq5CommandTest, SeveralInputsAreStagedUnderTheArchiveName) {
         {"c -i arc.kq5 base\\ a.txt b.txt",
          "arc.kq5",
          {{"a.txt", files.at("base\\a.txt")}, {"b.txt", files.at("base\\b.txt")}}},
-        // An input that is not there is left out without a word.
-        {"c -i arc.kq5 a.txt missing.txt", "arc.kq5", {{"a.txt", files.at("a.txt")}}},
     };
     MakeTree(temp.Path(), files);
-    // Its staged copy is read-only too, and must not outlive the command.
+    // A read-only input is read like any other.
     ASSERT_TRUE(SetFileAttributesA((temp / "b.txt").c_str(), FILE_ATTRIBUTE_READONLY));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.command);
@@ -535,19 +536,142 @@ TEST_F(Kq5CommandTest, ABaseDirectoryTokenServesASingleInputToo) {
     EXPECT_FALSE(Exists(temp / "base\\f.kq5"));
 }
 
-TEST_F(Kq5CommandTest, WhatAnEarlierRunLeftInTheStagingPlaceStaysOut) {
-    const Tree wanted = {{"a.txt", WordText(3000, 1)}, {"b.txt", WordText(3000, 2)}};
+TEST_F(Kq5CommandDialogTest, SeveralInputsAreReadWhereTheyAreNotCopied) {
+    const Tree wanted = {
+        {"a.txt", WordText(3000, 1)}, {"sub\\", ""}, {"sub\\b.txt", WordText(3000, 2)}};
     MakeTree(temp.Path(), wanted);
-    // As a run that ended before its clean-up would leave it, read-only and all.
-    MakeTree(workDirectory, {{"arc\\", ""}, {"arc\\stale.txt", "from an earlier run"}});
-    ASSERT_TRUE(
-        SetFileAttributesA((workDirectory + "arc\\stale.txt").c_str(), FILE_ATTRIBUTE_READONLY));
-    Outcome outcome = Run("c -i arc.kq5 a.txt b.txt");
+    ASSERT_TRUE(WriteWholeFile(temp / "arc.kq5", "an older archive"));
+    // The question about the older archive comes once every input is
+    // examined: the private directory holds nothing of them then.
+    Tree duringQuestion = {{"not looked at", ""}};
+    Reply yes = {IDYES, "", [&] { duringQuestion = TreeOf(workDirectory); }};
+    Outcome outcome = Run("c arc.kq5 a.txt sub", {yes, {IDOK, "", nullptr}});
     EXPECT_EQ(0, outcome.result);
+    ASSERT_FALSE(outcome.boxes.empty());
+    EXPECT_EQ(Question(FormatText(kOutputExists, (temp / "arc.kq5").c_str())), outcome.boxes[0]);
+    EXPECT_TRUE(duringQuestion.empty());
     EXPECT_EQ(Below("arc\\", wanted), Extracted(temp / "arc.kq5"));
 }
 
 // --- Refusals ------------------------------------------------------------------
+
+// Every file that the scan finds is archived whole, or the call fails with
+// one warning that names it by the user's own path: nothing is written, and
+// the older file of the archive's name stays as it was.
+TEST_F(Kq5CommandDialogTest, WhatCannotBeArchivedWholeIsRefusedByItsName) {
+    struct Case {
+        const char* what;
+        std::string command;
+        std::vector<std::u16string> directories, files;  // below the current directory
+        std::string archive;                             // there before, and kept
+        const char* warning;                             // its text, the paths relative
+        std::vector<std::string> fields;
+    } cases[] = {
+        {"accented letters",
+         "c -y arc.kq5 tree",
+         {u"tree"},
+         {u"tree/plain.txt", u"tree/na\u00EFve-\u00FC.txt"},
+         "arc.kq5",
+         kNameWithoutForm,
+         {"tree\\na<U+00EF>ve-<U+00FC>.txt"}},
+        {"an emoji",
+         "c -y arc.kq5 tree",
+         {u"tree"},
+         {u"tree/plain.txt", u"tree/\U0001F600.txt"},
+         "arc.kq5",
+         kNameWithoutForm,
+         {"tree\\<U+1F600>.txt"}},
+        {"a directory's name",
+         "c -y arc.kq5 tree",
+         {u"tree", u"tree/dir-\u00FC"},
+         {u"tree/plain.txt", u"tree/dir-\u00FC/inner.txt"},
+         "arc.kq5",
+         kNameWithoutForm,
+         {"tree\\dir-<U+00FC>"}},
+        {"a best fit beside its target",
+         "c -y tree.kq5 tree",
+         {u"tree"},
+         {u"tree/\uFF5E.txt", u"tree/\u301C.txt"},
+         "tree.kq5",
+         kNameWithoutForm,
+         {"tree\\<U+301C>.txt"}},
+        {"a yen sign",
+         "c -y arc.kq5 tree",
+         {u"tree"},
+         {u"tree/x\u00A5y.txt"},
+         "arc.kq5",
+         kNameWithoutForm,
+         {"tree\\x<U+00A5>y.txt"}},
+        {"one of several inputs",
+         "c -y ab.kq5 one two",
+         {u"one", u"two"},
+         {u"one/a.txt", u"two/\U0001F600.txt"},
+         "ab.kq5",
+         kNameWithoutForm,
+         {"two\\<U+1F600>.txt"}},
+        {"two inputs of one name",
+         "c -y ab.kq5 one\\f.txt two\\f.txt",
+         {u"one", u"two"},
+         {u"one/f.txt", u"two/f.txt"},
+         "ab.kq5",
+         kSameArchiveName,
+         {"one\\f.txt", "two\\f.txt", "\1ab\\f.txt"}},
+        {"a missing input",
+         "c -y ab.kq5 one missing.txt",
+         {u"one"},
+         {u"one/a.txt"},
+         "ab.kq5",
+         kInputStatFailed,
+         {"missing.txt"}},
+        {"the output is the input",
+         "c -y a.txt a.txt",
+         {},
+         {u"a.txt"},
+         "a.txt",
+         kExeInputRefused,
+         {"a.txt", "\1"}},
+        {"the output is a directory",
+         "c -y out tree",
+         {u"tree", u"out"},
+         {u"tree/plain.txt"},
+         "",
+         kOutputNotARegularFile,
+         {"out"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDirectory current;
+        ASSERT_TRUE(SetCurrentDirectoryA(current.Path().c_str()));
+        WideNamedFiles made;
+        for (const std::u16string& d : c.directories)
+            ASSERT_TRUE(made.Directory(current.Path(), d));
+        for (const std::u16string& f : c.files) {
+            ASSERT_TRUE(made.File(current.Path(), f, WordText(3000, 3)));
+        }
+        if (!c.archive.empty() && !Exists(current / c.archive)) {
+            ASSERT_TRUE(WriteWholeFile(current / c.archive, "the older archive"));
+        }
+        const std::string before = c.archive.empty() ? "" : ReadWholeFile(current / c.archive);
+        const std::vector<std::string> listed = ListDirectory(current.Path());
+        // Fields are paths in the current directory; "\1" marks one as it is.
+        std::vector<std::string> fields;
+        for (const std::string& field : c.fields) {
+            fields.push_back(field.rfind("\1", 0) == 0 ? field.substr(1) : current / field);
+        }
+        while (fields.size() < 3) fields.push_back("");
+        const std::string text =
+            FormatText(c.warning, fields[0].c_str(), fields[1].c_str(), fields[2].c_str());
+
+        Outcome outcome = Run(c.command);
+        EXPECT_EQ(-1, outcome.result);
+        EXPECT_EQ(std::vector<std::string>{Warning(text)}, outcome.boxes);
+        EXPECT_EQ(listed, ListDirectory(current.Path())) << "nothing written";
+        if (!c.archive.empty()) {
+            EXPECT_EQ(before, ReadWholeFile(current / c.archive));
+        }
+        ASSERT_TRUE(SetCurrentDirectoryA(temp.Path().c_str()));
+    }
+}
 
 TEST_F(Kq5CommandTest, AStubThatIsNotFoundEndsTheCallBeforeTheWindowIsTouched) {
     MakeTree(temp.Path(), {{"f.txt", "an input for a self-extracting file"}});

@@ -97,33 +97,6 @@ TEST(FileSystemTest, CreateDirectoryChainKeepsATrailByteBackslashInsideTheName) 
     EXPECT_TRUE(IsDir(temp / "表\\ソ"));
 }
 
-TEST(FileSystemTest, CopyTreeCopiesAllButDotNames) {
-    TempDirectory temp;
-    std::string source = temp / "source";
-    ASSERT_TRUE(CreateDirectoryA(source.c_str(), nullptr));
-    ASSERT_TRUE(CreateDirectoryA((source + "\\sub").c_str(), nullptr));
-    ASSERT_TRUE(CreateDirectoryA((source + "\\.git").c_str(), nullptr));
-    ASSERT_TRUE(WriteWholeFile(source + "\\a.txt", "alpha"));
-    ASSERT_TRUE(WriteWholeFile(source + "\\.config", "hidden"));
-    ASSERT_TRUE(WriteWholeFile(source + "\\sub\\表.txt", "nested"));
-    ASSERT_TRUE(WriteWholeFile(source + "\\.git\\HEAD", "ref"));
-
-    CopyTree(PathString(source.c_str()), PathString((temp / "copy\\deeper").c_str()));
-
-    std::string copy = temp / "copy\\deeper";
-    EXPECT_EQ("alpha", ReadWholeFile(copy + "\\a.txt"));
-    EXPECT_EQ("nested", ReadWholeFile(copy + "\\sub\\表.txt"));
-    EXPECT_FALSE(Exists(copy + "\\.config"));
-    EXPECT_FALSE(Exists(copy + "\\.git"));
-}
-
-TEST(FileSystemTest, CopyTreeOfAnEmptyDirectoryMakesAnEmptyDirectory) {
-    TempDirectory temp;
-    ASSERT_TRUE(CreateDirectoryA((temp / "empty").c_str(), nullptr));
-    CopyTree(PathString((temp / "empty").c_str()), PathString((temp / "copy").c_str()));
-    EXPECT_TRUE(IsDir(temp / "copy"));
-}
-
 TEST(FileSystemTest, DeleteTreeDeletesEverythingReadOnlyFilesAndDotNamesIncluded) {
     TempDirectory temp;
     std::string tree = temp / "tree";

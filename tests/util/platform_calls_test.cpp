@@ -7,12 +7,17 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "test_files.h"
 #include "util/crt_files.h"
+#include "wide_files.h"
 #ifndef _WIN32
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "host_names.h"
 #endif
 
@@ -639,6 +644,76 @@ TEST(PlatformCallsTest, ReadOnlyFilesAreNotOpenedForWriting) {
 }
 #endif
 
+TEST(PlatformCallsTest, WideAndCodePageTextConvertAsOnWindows) {
+    auto toWide = [](const char* text, std::basic_string<WCHAR>& wide) {
+        WCHAR buffer[16];
+        int n = MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, text, -1, buffer, 16);
+        if (n > 0) wide.assign(buffer, static_cast<size_t>(n - 1));
+        return n;
+    };
+    std::basic_string<WCHAR> wide;
+    EXPECT_EQ(3, toWide("\x95\x5c\x81\x60", wide));  // "表～" and the NUL
+    EXPECT_EQ((std::basic_string<WCHAR>{0x8868, 0xFF5E}), wide);
+    EXPECT_EQ(0, toWide("\x81\x20", wide)) << "a lead byte without its trail byte";
+    EXPECT_EQ(static_cast<DWORD>(ERROR_NO_UNICODE_TRANSLATION), GetLastError());
+    EXPECT_EQ(2, MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, "ab", 2, nullptr, 0));
+
+    struct Case {
+        std::basic_string<WCHAR> wide;
+        std::string bytes;
+        BOOL usedDefault;
+    } cases[] = {
+        {{0x8868, 0xFF5E}, "\x95\x5c\x81\x60", FALSE},
+        {{0x9AD9, 0xFA11}, "\xfb\xfc\xfa\xb1", FALSE},
+        // No form at all: the default character for each unit.
+        {{'a', 0xD83D, 0xDE00}, "a??", TRUE},
+        {{0xDCFF}, "?", TRUE},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        char text[16] = {};
+        BOOL used = 7;
+        int n = WideCharToMultiByte(CP_ACP, 0, c.wide.data(), static_cast<int>(c.wide.size()), text,
+                                    sizeof text, nullptr, &used);
+        EXPECT_EQ(c.bytes, std::string(text, static_cast<size_t>(n > 0 ? n : 0)));
+        EXPECT_EQ(c.usedDefault, used);
+    }
+    char tooSmall[2];
+    const WCHAR three[] = {'a', 'b', 'c', 0};
+    EXPECT_EQ(0, WideCharToMultiByte(CP_ACP, 0, three, -1, tooSmall, 2, nullptr, nullptr));
+    EXPECT_EQ(static_cast<DWORD>(ERROR_INSUFFICIENT_BUFFER), GetLastError());
+    EXPECT_EQ(4, WideCharToMultiByte(CP_ACP, 0, three, -1, nullptr, 0, nullptr, nullptr));
+}
+
+TEST(PlatformCallsTest, WideFindListsNamesTheCodePageCannotSpell) {
+    TempDirectory temp;
+    WideNamedFiles files;
+    const std::vector<std::basic_string<WCHAR>> names = {
+        {0x301C, '.', 't'}, {0xD83D, 0xDE00}, {0x00EF}, {'p', 'l', 'a', 'i', 'n'}};
+    for (const auto& name : names) {
+        ASSERT_TRUE(files.File(temp.Path(), std::u16string(name.begin(), name.end()), "12"));
+    }
+    std::basic_string<WCHAR> pattern;
+    for (char c : temp.Path() + "*") pattern += static_cast<WCHAR>(static_cast<unsigned char>(c));
+    WIN32_FIND_DATAW data;
+    HANDLE find = FindFirstFileW(pattern.c_str(), &data);
+    ASSERT_NE(INVALID_HANDLE_VALUE, find);
+    std::vector<std::basic_string<WCHAR>> found;
+    do {
+        std::basic_string<WCHAR> name = data.cFileName;
+        if (name.size() > 2 || name[0] != '.') {
+            found.push_back(name);
+            EXPECT_EQ(2u, data.nFileSizeLow);
+            EXPECT_EQ(0u, data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
+        }
+    } while (FindNextFileW(find, &data));
+    FindClose(find);
+    std::sort(found.begin(), found.end());
+    std::vector<std::basic_string<WCHAR>> expected = names;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(expected, found);
+}
+
 #ifndef _WIN32
 TEST(PlatformCallsTest, NamesWithoutACodePage932FormAreErrorsNotChangedNames) {
     // 0x81 0x20 is a lead byte without a valid trail byte.
@@ -655,15 +730,13 @@ TEST(PlatformCallsTest, NamesWithoutACodePage932FormAreErrorsNotChangedNames) {
     EXPECT_TRUE(Exists(temp / "source"));
 }
 
-TEST(PlatformCallsTest, FindDeliversNamesSortedAndSkipsNamesItCannotConvert) {
+TEST(PlatformCallsTest, FindListsEveryNameSortedTheWideCallsAsTheNameIs) {
     TempDirectory temp;
     for (const char* name : {"b", "表", "A", "a", "_"})
         ASSERT_TRUE(WriteWholeFile(temp / name, ""));
-    std::string host;
-    ASSERT_TRUE(win32::ToHostPath((temp / "").c_str(), host));
-    FILE* invalid = std::fopen((host + "bad\xff").c_str(), "wb");  // not UTF-8
-    ASSERT_NE(nullptr, invalid);
-    std::fclose(invalid);
+    WideNamedFiles odd;
+    ASSERT_TRUE(odd.File(temp.Path(), u"bad\xDCFF", ""));  // not UTF-8
+    ASSERT_TRUE(odd.File(temp.Path(), u"c\\d", ""));       // a "\\" in a Linux name
 
     WIN32_FIND_DATAA data;
     HANDLE find = FindFirstFileA((temp / "*").c_str(), &data);
@@ -672,8 +745,46 @@ TEST(PlatformCallsTest, FindDeliversNamesSortedAndSkipsNamesItCannotConvert) {
     do names.push_back(data.cFileName);
     while (FindNextFileA(find, &data));
     FindClose(find);
-    EXPECT_EQ((std::vector<std::string>{".", "..", "A", "_", "a", "b", "表"}), names);
-    std::remove((host + "bad\xff").c_str());
+    EXPECT_EQ((std::vector<std::string>{".", "..", "A", "_", "a", "b", "bad?", "c?d", "表"}),
+              names);
+
+    const std::u16string pattern = u"*";
+    WIN32_FIND_DATAW wide;
+    std::string host;
+    ASSERT_TRUE(win32::ToHostPath(temp.Path().c_str(), host));
+    find = FindFirstFileW((win32::ToWideHostText(host) + pattern).c_str(), &wide);
+    ASSERT_NE(INVALID_HANDLE_VALUE, find);
+    std::vector<std::u16string> wideNames;
+    do wideNames.push_back(wide.cFileName);
+    while (FindNextFileW(find, &wide));
+    FindClose(find);
+    EXPECT_EQ((std::vector<std::u16string>{u".", u"..", u"A", u"_", u"a", u"b", u"bad\xDCFF",
+                                           u"c\\d", u"\u8868"}),
+              wideNames);
+}
+
+TEST(PlatformCallsTest, FindMarksWhatIsNeitherAFileNorADirectory) {
+    TempDirectory temp;
+    std::string host;
+    ASSERT_TRUE(win32::ToHostPath(temp.Path().c_str(), host));
+    ASSERT_EQ(0, mkfifo((host + "fifo").c_str(), 0600));
+    ASSERT_EQ(0, symlink("/dev/null", (host + "device").c_str()));
+    ASSERT_EQ(0, symlink("nothing", (host + "dangling").c_str()));
+    ASSERT_EQ(0, symlink(".", (host + "self").c_str()));
+    WIN32_FIND_DATAA data;
+    HANDLE find = FindFirstFileA((temp / "*").c_str(), &data);
+    ASSERT_NE(INVALID_HANDLE_VALUE, find);
+    std::map<std::string, DWORD> kinds;
+    do {
+        kinds[data.cFileName] =
+            data.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE |
+                                     FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_ARCHIVE);
+    } while (FindNextFileA(find, &data));
+    FindClose(find);
+    EXPECT_EQ(static_cast<DWORD>(FILE_ATTRIBUTE_DEVICE), kinds["fifo"]);
+    EXPECT_EQ(static_cast<DWORD>(FILE_ATTRIBUTE_DEVICE), kinds["device"]);
+    EXPECT_EQ(static_cast<DWORD>(FILE_ATTRIBUTE_REPARSE_POINT), kinds["dangling"]);
+    EXPECT_EQ(static_cast<DWORD>(FILE_ATTRIBUTE_DIRECTORY), kinds["self"]) << "links are followed";
 }
 
 TEST(PlatformCallsTest, WriteFileReportsAFullDiskAsErrorDiskFull) {
@@ -706,8 +817,9 @@ TEST(PlatformCallsTest, ArgumentsTheStandInDoesNotImplementAreRejected) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.access) + "/" + std::to_string(c.share) + "/" +
                      std::to_string(c.disposition));
-        EXPECT_EQ(INVALID_HANDLE_VALUE, CreateFileA((temp / "new").c_str(), c.access, c.share, nullptr,
-                                                    c.disposition, FILE_ATTRIBUTE_NORMAL, nullptr));
+        EXPECT_EQ(INVALID_HANDLE_VALUE,
+                  CreateFileA((temp / "new").c_str(), c.access, c.share, nullptr, c.disposition,
+                              FILE_ATTRIBUTE_NORMAL, nullptr));
         EXPECT_EQ(static_cast<DWORD>(ERROR_INVALID_PARAMETER), GetLastError());
         EXPECT_FALSE(Exists(temp / "new"));
     }

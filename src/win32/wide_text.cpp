@@ -1,0 +1,93 @@
+// Conversion between code page 932 and UTF-16, through the UTF-8 of the
+// host's iconv: the ANSI code page of the stand-in is always 932.
+#include <cstring>
+#include <string>
+
+#include "host_names.h"
+#include "windows.h"
+
+namespace {
+
+bool IsCodePage932(UINT codePage) {
+    return codePage == CP_ACP || codePage == 932;
+}
+
+// Copies the result the way both calls do: the count alone for a size of
+// 0, otherwise all of it or nothing.
+template <typename Unit>
+int ReturnUnits(const std::basic_string<Unit>& units, Unit* buffer, int size) {
+    const int count = static_cast<int>(units.size());
+    if (size == 0) return count;
+    if (count > size) {
+        SetLastError(ERROR_INSUFFICIENT_BUFFER);
+        return 0;
+    }
+    std::memcpy(buffer, units.data(), units.size() * sizeof(Unit));
+    return count;
+}
+
+}  // namespace
+
+int MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR text, int length, LPWSTR wide,
+                        int wideSize) {
+    if (!IsCodePage932(codePage) || text == nullptr || length < -1 || wideSize < 0) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    if (flags != MB_ERR_INVALID_CHARS) {
+        SetLastError(ERROR_INVALID_FLAGS);
+        return 0;
+    }
+    const std::string in = length < 0 ? std::string(text, std::strlen(text) + 1)
+                                      : std::string(text, static_cast<size_t>(length));
+    std::string utf8;
+    if (!win32::ConvertText("UTF-8", "CP932", in, utf8)) {
+        SetLastError(ERROR_NO_UNICODE_TRANSLATION);
+        return 0;
+    }
+    return ReturnUnits(win32::ToWideHostText(utf8), wide, wideSize);
+}
+
+int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR wide, int length, LPSTR text, int size,
+                        LPCSTR defaultChar, LPBOOL usedDefaultChar) {
+    if (!IsCodePage932(codePage) || wide == nullptr || length < -1 || size < 0) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    if (flags != 0) {
+        SetLastError(ERROR_INVALID_FLAGS);
+        return 0;
+    }
+    size_t count = 0;
+    if (length >= 0) {
+        count = static_cast<size_t>(length);
+    } else {
+        while (wide[count] != 0) ++count;
+        ++count;  // the NUL
+    }
+    const std::u16string in(wide, count);
+    const char* substitute = defaultChar ? defaultChar : "?";
+    bool substituted = false;
+    std::string out, utf8;
+    if (!win32::FromWideHostText(in, utf8) || !win32::ConvertText("CP932", "UTF-8", utf8, out)) {
+        // Character by character, so that one without a form costs only itself.
+        out.clear();
+        for (size_t at = 0; at < count; ++at) {
+            const bool pair = in[at] >= 0xD800 && in[at] <= 0xDBFF && at + 1 < count &&
+                              in[at + 1] >= 0xDC00 && in[at + 1] <= 0xDFFF;
+            const bool lone = !pair && in[at] >= 0xD800 && in[at] <= 0xDFFF;
+            std::string converted;
+            if (!lone && win32::FromWideHostText(in.substr(at, pair ? 2 : 1), utf8) &&
+                win32::ConvertText("CP932", "UTF-8", utf8, converted)) {
+                out += converted;
+            } else {
+                // One for each code unit, as Windows does.
+                out += pair ? std::string(substitute) + substitute : std::string(substitute);
+                substituted = true;
+            }
+            if (pair) ++at;
+        }
+    }
+    if (usedDefaultChar) *usedDefaultChar = substituted ? TRUE : FALSE;
+    return ReturnUnits(out, text, size);
+}
