@@ -382,11 +382,6 @@ int CreateArchive(CreationRequest& request, const char* groupPath,
     const std::string ratio =
         run.sum == 0 ? std::string("0.0%")
                      : FormatText("%2.1f%%", static_cast<double>(outputSize) / run.sum * 100);
-    // A cancel after the last piece was written still keeps the name free.
-    if (interaction.SetLowerProgress(100) == 1) {
-        FileRemove(temporary);
-        return -2;
-    }
     if (outputSize >= totalSize) {
         interaction.ShowStatus(FormatText(kOutFileNotCompressibleStatus, shownOutput.c_str(),
                                           ratio.c_str(), Thousands(outputSize).c_str())
@@ -400,6 +395,11 @@ int CreateArchive(CreationRequest& request, const char* groupPath,
         interaction.ShowStatus(FormatText(kOutFileRatioStatus, shownOutput.c_str(), ratio.c_str(),
                                           Thousands(outputSize).c_str())
                                    .c_str());
+    }
+    // A cancel up to the last moment still keeps the name free.
+    if (interaction.SetLowerProgress(100) == 1) {
+        FileRemove(temporary);
+        return -2;
     }
     if (!MoveFileExA(temporary, output, MOVEFILE_REPLACE_EXISTING)) {
         FileRemove(temporary);

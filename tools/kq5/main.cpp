@@ -9,7 +9,6 @@
 
 #include "api/command_line.h"
 #include "api/dispatch.h"
-#include "api/library_state.h"
 #include "archive/archive_reader.h"
 #include "archive/path_parts.h"
 #include "ui/terminal_encoding.h"
@@ -64,16 +63,6 @@ int ExitStatus(int result) {
     if (result == -2 || (result < 0 && CancelRequested())) return kCancelledStatus;
     return result >= 0 ? 0 : 1;
 }
-
-// The working directory of the creation (staging, and the copy of an archive
-// made under another name), removed however the run ends.
-class AttachedLibrary {
-  public:
-    AttachedLibrary() { AttachLibrary(nullptr); }
-    ~AttachedLibrary() { DetachLibrary(); }
-    AttachedLibrary(const AttachedLibrary&) = delete;
-    AttachedLibrary& operator=(const AttachedLibrary&) = delete;
-};
 
 // The arguments as the library's code page 932 texts. On Windows they
 // already are; on Linux they come in the locale's encoding.
@@ -186,7 +175,6 @@ int Run(int argc, char** argv, const Terminal& terminal) {
         }
         return 1;
     }
-    AttachedLibrary library;
     int result = DispatchCommand(line, prepared, user, [&] { user.CloseProgress(); });
     return ExitStatus(result);
 }

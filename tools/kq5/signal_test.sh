@@ -1,6 +1,6 @@
 #!/bin/sh
 # signal_test.sh KQ5: Ctrl-C, SIGTERM and SIGHUP while the tool writes,
-# copies, asks or waits for a password. It ends with the cancel status, and
+# asks or waits for a password. It ends with the cancel status, and
 # no temporary file, no partial file under a final name and no work
 # directory stays; an archive of the same name stays as it was.
 set -eu
@@ -86,22 +86,21 @@ end_with HUP "$tool" "$tool"
 no_leftovers "creation"
 cmp -s big.kq5 older.kq5 || fail "creation: the older archive changed"
 
-# Creation under another name, written in the work directory first.
+# Creation under another name, written beside that name.
 "$kq5" c -i other.kq5 big </dev/null >/dev/null 2>&1 &
 tool=$!
-wait_for_file 'tmp/kqt*/kq5*.tmp' "$tool"
+wait_for_file 'kq5*.tmp' "$tool"
 end_with INT "$tool" "$tool"
 no_leftovers "creation aside"
 [ ! -e other.kq5 ] || fail "creation aside: other.kq5 exists"
 
-# Several inputs, while they are copied into the work directory: no progress
-# is shown then.
+# Several inputs, read where they are.
 "$kq5" c -i both.kq5 big/a big/c </dev/null >/dev/null 2>&1 &
 tool=$!
-wait_for_file 'tmp/kqt*/both' "$tool"
+wait_for_file 'kq5*.tmp' "$tool"
 end_with TERM "$tool" "$tool"
-no_leftovers "staging"
-[ ! -e both.kq5 ] || fail "staging: both.kq5 exists"
+no_leftovers "several inputs"
+[ ! -e both.kq5 ] || fail "several inputs: both.kq5 exists"
 
 # At a question and at the password prompt, on a terminal (script gives the
 # tool one; the shell there tells the tool's process id, exec keeps it).
