@@ -53,6 +53,11 @@ bool GetFileIdentity(const char* path, FileIdentity* identity) {
     return true;
 }
 
+bool IsLink(const char* path) {
+    DWORD attributes = GetFileAttributesA(path);
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
+}
+
 #else
 
 namespace {
@@ -102,6 +107,12 @@ bool GetFileIdentity(const char* path, FileIdentity* identity) {
     identity->volume = static_cast<uint64_t>(info.st_dev);
     identity->index = static_cast<uint64_t>(info.st_ino);
     return true;
+}
+
+bool IsLink(const char* path) {
+    std::string host;
+    struct stat info;
+    return HostPath(path, host) && lstat(host.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
 }
 
 #endif

@@ -259,10 +259,12 @@ TEST_F(Kq5DllTest, ConfigDialogShowsTheVersionAndAnswersOkAndCancel) {
 TEST_F(Kq5DllTest, ArchiveQueriesAnswerSilently) {
     auto check = Get<CheckArchiveFunction>("Kq5CheckArchive");
     auto count = Get<GetFileCountFunction>("Kq5GetFileCount");
-    const int32_t seven = 7;
+    // Only the header can give this count (the directory block of 52 bytes
+    // has room for 5 entries at most).
+    const int32_t five = 5;
     BuildOptions protect;
     protect.password = "pw";
-    protect.fileCount = &seven;  // only the header can give this count
+    protect.fileCount = &five;
     BuildOptions selfExtracting;
     selfExtracting.selfExtracting = true;
     struct Case {
@@ -272,7 +274,7 @@ TEST_F(Kq5DllTest, ArchiveQueriesAnswerSilently) {
         int count;
     } cases[] = {
         {"plain", BuildArchive(kEntries), TRUE, 3},
-        {"protected", BuildArchive(kEntries, protect), TRUE, 7},
+        {"protected", BuildArchive(kEntries, protect), TRUE, 5},
         {"self-extracting", BuildArchive(kEntries, selfExtracting), TRUE, 3},
         {"text", std::string(200, 't'), FALSE, -1},
         {"missing", "", FALSE, -1},
