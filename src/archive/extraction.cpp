@@ -20,7 +20,8 @@ namespace {
 // outputDir itself is never created. 0, or -1 after a message.
 int CreateDirectories(Interaction& interaction, const std::string& outputDir,
                       const std::string& name) {
-    for (size_t level : DirectoryLevels(name)) {
+    for (size_t level = NextLevel(name, 0); level != std::string::npos;
+         level = NextLevel(name, level + 1)) {
         const std::string path = outputDir + name.substr(0, level);
         FileStatus status;
         if (FileStat(path.c_str(), &status) != 0 && MakeDirectory(path.c_str()) != 0) {
@@ -60,9 +61,12 @@ int ArchiveReader::WriteEntry(int32_t i, const uint8_t* data) {
     const std::string name = directory->names[i];
     const std::string full = outputDir + name;
     const std::string shown = PrintableName(full);
-    const std::vector<size_t> levels = DirectoryLevels(name);
-    const std::string entryDirectory =
-        levels.empty() ? outputDir : outputDir + name.substr(0, levels.back() + 1);
+    size_t nameStart = 0;
+    for (size_t level = NextLevel(name, 0); level != std::string::npos;
+         level = NextLevel(name, level + 1)) {
+        nameStart = level + 1;
+    }
+    const std::string entryDirectory = outputDir + name.substr(0, nameStart);
     const char* place = entryDirectory.empty() ? "." : entryDirectory.c_str();
     FileStatus status;
     if (FileStat(place, &status) != 0 && CreateDirectories(interaction, outputDir, name) != 0) {

@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include <vector>
+#include <string_view>
 
 #include "archive/path_parts.h"
 #ifndef _WIN32
@@ -21,31 +21,20 @@ bool PlatformLeadByte(unsigned char byte) {
     return IsDBCSLeadByte(byte) != FALSE;
 }
 
-// The components of the name as the lead bytes of one reading split it: at
-// every "\" or "/" that is no trail byte. (The reader has turned the "/" of
-// its own reading into "\"; the platform's file calls take both.)
-std::vector<std::string> Components(const std::string& name, LeadByteRule isLead) {
-    std::vector<std::string> components(1);
-    for (size_t i = 0; i < name.size(); ++i) {
-        const unsigned char byte = static_cast<unsigned char>(name[i]);
-        if (isLead(byte) && i + 1 < name.size()) {
-            components.back().append(name, i, 2);
-            ++i;
-        } else if (byte == '\\' || byte == '/') {
-            components.emplace_back();
-        } else {
-            components.back() += static_cast<char>(byte);
-        }
-    }
-    return components;
-}
-
-// Whether a component of either reading breaks the rule.
-template <typename Rule>
-bool AnyComponent(const std::string& name, Rule isRefused) {
-    for (LeadByteRule reading : {FormatLeadByte, PlatformLeadByte}) {
-        for (const std::string& component : Components(name, reading)) {
-            if (isRefused(component)) return true;
+// Whether a component of either reading breaks the rule. A reading splits
+// the name at every "\" or "/" that is no trail byte by its lead bytes. (The
+// reader has turned the "/" of its own reading into "\"; the platform's file
+// calls take both.)
+bool AnyComponent(const std::string& name, bool (*isRefused)(std::string_view component)) {
+    for (LeadByteRule isLead : {FormatLeadByte, PlatformLeadByte}) {
+        size_t start = 0;
+        for (size_t i = 0; i <= name.size(); ++i) {
+            if (i == name.size() || name[i] == '\\' || name[i] == '/') {
+                if (isRefused(std::string_view(name).substr(start, i - start))) return true;
+                start = i + 1;
+            } else if (isLead(static_cast<unsigned char>(name[i])) && i + 1 < name.size()) {
+                ++i;
+            }
         }
     }
     return false;
@@ -56,7 +45,7 @@ bool IsAsciiLetter(char c) {
 }
 
 // ASCII letters compared without their case; other bytes as they are.
-bool SameIgnoringCase(const std::string& text, const char* word) {
+bool SameIgnoringCase(std::string_view text, const char* word) {
     size_t i = 0;
     for (; word[i] != '\0'; ++i) {
         if (i >= text.size()) return false;
@@ -70,23 +59,23 @@ bool SameIgnoringCase(const std::string& text, const char* word) {
 
 // The part of a component before its first "." with trailing spaces
 // removed: Windows opens the device for such a name, whatever follows.
-bool IsDeviceName(const std::string& component) {
-    std::string stem = component.substr(0, component.find('.'));
-    while (!stem.empty() && stem.back() == ' ') stem.pop_back();
+bool IsDeviceName(std::string_view component) {
+    std::string_view stem = component.substr(0, component.find('.'));
+    while (!stem.empty() && stem.back() == ' ') stem.remove_suffix(1);
     for (const char* device : {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"}) {
         if (SameIgnoringCase(stem, device)) return true;
     }
     if (stem.size() != 4 || stem[3] < '1' || stem[3] > '9') return false;
-    std::string letters = stem.substr(0, 3);
+    std::string_view letters = stem.substr(0, 3);
     return SameIgnoringCase(letters, "COM") || SameIgnoringCase(letters, "LPT");
 }
 
-bool IsRefusedOnLinuxComponent(const std::string& component) {
+bool IsRefusedOnLinuxComponent(std::string_view component) {
     return component.empty() || component == "..";
 }
 
 // Windows drops trailing dots and spaces, so "a." and "a " are the file "a".
-bool IsRefusedOnWindowsComponent(const std::string& component) {
+bool IsRefusedOnWindowsComponent(std::string_view component) {
     return IsRefusedOnLinuxComponent(component) || component.back() == '.' ||
            component.back() == ' ' || IsDeviceName(component);
 }

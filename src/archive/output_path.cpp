@@ -4,17 +4,17 @@
 
 #include "util/crt_files.h"
 
-std::vector<size_t> DirectoryLevels(const std::string& name) {
-    std::vector<size_t> levels;
+size_t NextLevel(const std::string& name, size_t from) {
     const char* start = name.c_str();
-    for (const char* at = start; *at != '\0'; at = CharNextA(at)) {
-        if (*at == '\\' || *at == '/') levels.push_back(static_cast<size_t>(at - start));
+    for (const char* at = start + from; *at != '\0'; at = CharNextA(at)) {
+        if (*at == '\\' || *at == '/') return static_cast<size_t>(at - start);
     }
-    return levels;
+    return std::string::npos;
 }
 
 std::string LinkOnTheWay(const std::string& outputDir, const std::string& name) {
-    for (size_t level : DirectoryLevels(name)) {
+    for (size_t level = NextLevel(name, 0); level != std::string::npos;
+         level = NextLevel(name, level + 1)) {
         // Without its trailing separator: the level itself, not where it leads.
         const std::string path = outputDir + name.substr(0, level);
         if (IsLink(path.c_str())) return path;

@@ -4,11 +4,11 @@
 #pragma once
 
 #include <string>
-#include <vector>
 
-// The lengths of the name's directory levels: each "\" or "/" that is no
-// trail byte ends one ("a\b\c" gives 1 and 3).
-std::vector<size_t> DirectoryLevels(const std::string& name);
+// The end of the first directory level of the name at or after from (which
+// starts a character): the position of the next "\" or "/" that is no trail
+// byte, or npos. The levels of "a\b\c" end at 1 and 3.
+size_t NextLevel(const std::string& name, size_t from);
 
 // The first level between outputDir (ending with "\", or empty) and the
 // entry that is a symbolic link or another reparse point, as outputDir + the
