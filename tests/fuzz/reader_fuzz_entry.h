@@ -17,6 +17,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -142,7 +143,9 @@ inline Outcome RunCase(const std::string& workDirectory, const uint8_t* data, si
     }
     outcome.filesWritten = written.size();
     Require(outcome.opened == 0 || written.empty(), "nothing is written where Open failed");
-    Require(BytesOf(out + "\\", written) <= dataSize, "no more bytes than the header's data");
+    // (A header refused for its sizes may announce less than nothing.)
+    Require(BytesOf(out + "\\", written) <= std::max<int64_t>(dataSize, 0),
+            "no more bytes than the header's data");
     Require(CountOf(in + "\\") == 1, "nothing is written beside the archive");
     Require(CountOf(workDirectory) == 2 && CountOf(up + "\\") == 1 && CountOf(upper + "\\") == 2,
             "nothing is written on the way up from the output directory");
