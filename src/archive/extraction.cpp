@@ -61,12 +61,7 @@ int ArchiveReader::WriteEntry(int32_t i, const uint8_t* data) {
     const std::string name = directory->names[i];
     const std::string full = outputDir + name;
     const std::string shown = PrintableName(full);
-    size_t nameStart = 0;
-    for (size_t level = NextLevel(name, 0); level != std::string::npos;
-         level = NextLevel(name, level + 1)) {
-        nameStart = level + 1;
-    }
-    const std::string entryDirectory = outputDir + name.substr(0, nameStart);
+    const std::string entryDirectory = outputDir + name.substr(0, DirectoryLength(name));
     const char* place = entryDirectory.empty() ? "." : entryDirectory.c_str();
     FileStatus status;
     if (FileStat(place, &status) != 0 && CreateDirectories(interaction, outputDir, name) != 0) {
@@ -134,8 +129,14 @@ int ArchiveReader::ExtractOpened(const char* archivePath) {
             return -1;
         }
     }
+    std::string checked;  // the directory part of the entry before
     for (int32_t i = 0; i < fileCount; ++i) {
-        const std::string link = LinkOnTheWay(outputDir, entries.names[i]);
+        const std::string name = entries.names[i];
+        std::string part = name.substr(0, DirectoryLength(name));
+        // Entries come directory by directory: each is looked at once.
+        if (i > 0 && part == checked) continue;
+        checked = std::move(part);
+        const std::string link = LinkOnTheWay(outputDir, name);
         if (!link.empty()) {
             interaction.ShowWarning(FormatText(kLinkOnTheWay,
                                                PrintableName(entries.names[i]).c_str(),

@@ -12,6 +12,15 @@ size_t NextLevel(const std::string& name, size_t from) {
     return std::string::npos;
 }
 
+size_t DirectoryLength(const std::string& name) {
+    size_t length = 0;
+    for (size_t level = NextLevel(name, 0); level != std::string::npos;
+         level = NextLevel(name, level + 1)) {
+        length = level + 1;
+    }
+    return length;
+}
+
 std::string LinkOnTheWay(const std::string& outputDir, const std::string& name) {
     for (size_t level = NextLevel(name, 0); level != std::string::npos;
          level = NextLevel(name, level + 1)) {

@@ -10,6 +10,10 @@
 // byte, or npos. The levels of "a\b\c" end at 1 and 3.
 size_t NextLevel(const std::string& name, size_t from);
 
+// The length of the name's directory part, its last separator included; 0
+// for a name without one.
+size_t DirectoryLength(const std::string& name);
+
 // The first level between outputDir (ending with "\", or empty) and the
 // entry that is a symbolic link or another reparse point, as outputDir + the
 // level; empty when there is none. outputDir itself may be a link. A level
