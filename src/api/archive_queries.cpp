@@ -10,9 +10,8 @@ namespace {
 // Opens the archive through the silent interaction. True when it opened, or
 // when it failed after the password was asked for: the silent interaction
 // marks that by setting quiet. fileCount gets the header's count, which the
-// reader stores before it asks.
-// Memory that runs out makes the file no archive: nothing may cross into
-// the host's code.
+// reader stores before it asks. Memory that runs out makes the file no
+// archive: no exception may cross into the host's code.
 bool OpenSilently(LPCSTR name, int32_t& fileCount) {
     try {
         Interaction silent;

@@ -28,7 +28,8 @@ int RunKq5Command(HWND window, const char* command) {
         }
         result = DispatchCommand(line, prepared, dialogs, [&] { dialogs.CloseProgress(); });
     } catch (const std::bad_alloc&) {
-        // What every buffer of known size reports itself, for the rest.
+        // Buffers of a known size report their own shortage; this is the
+        // rest (strings and tables of the standard library).
         dialogs.CloseProgress();
         dialogs.ShowWarning(kWorkMemoryFailed);
         result = -1;
