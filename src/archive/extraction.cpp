@@ -1,6 +1,7 @@
 // Extract: the archive's files written below the output directory, or
 // compared with the files already there.
 #include <algorithm>
+#include <utility>
 
 #include "archive/archive_format.h"
 #include "archive/archive_reader.h"
@@ -138,10 +139,9 @@ int ArchiveReader::ExtractOpened(const char* archivePath) {
         checked = std::move(part);
         const std::string link = LinkOnTheWay(outputDir, name);
         if (!link.empty()) {
-            interaction.ShowWarning(FormatText(kLinkOnTheWay,
-                                               PrintableName(entries.names[i]).c_str(),
-                                               PrintableName(link).c_str())
-                                        .c_str());
+            interaction.ShowWarning(
+                FormatText(kLinkOnTheWay, PrintableName(name).c_str(), PrintableName(link).c_str())
+                    .c_str());
             return -1;
         }
     }
