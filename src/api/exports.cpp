@@ -17,7 +17,14 @@ int WINAPI Kq5(HWND window, LPCSTR command, LPSTR output, DWORD outputSize) {
     ++runningCount;
     // The caller always gets an empty text back: the library writes nothing else.
     if (output && outputSize != 0) output[0] = '\0';
-    int result = RunKq5Command(window, command);
+    int result = -1;
+    // No exception may cross into the host's code (RunKq5Command reports a
+    // shortage of memory itself).
+    try {
+        result = RunKq5Command(window, command);
+    } catch (...) {
+        result = -1;
+    }
     --runningCount;
     return result >= 0 ? 0 : -1;
 }

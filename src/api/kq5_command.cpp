@@ -1,24 +1,39 @@
 #include "api/kq5_command.h"
 
+#include <new>
+
 #include "api/command_line.h"
 #include "api/dispatch.h"
 #include "ui/dialog_interaction.h"
+#include "ui/messages.h"
 
 int RunKq5Command(HWND window, const char* command) {
-    const CommandLine line = ReadCommandLine(SplitCommandLine(command));
-    if (line.kind == CommandKind::none) return -1;
-
     DialogInteraction dialogs;
-    dialogs.yesToAll = line.yes;
-    dialogs.quiet = line.quiet;
-    dialogs.ownerWindow = window;
-    dialogs.presetPassword = line.hasPassword ? line.password.c_str() : nullptr;
-    PreparedCommand prepared;
-    if (PrepareCommand(line, dialogs, prepared) != 0) return -1;
+    bool disabled = false;
+    int result = -1;
+    try {
+        const CommandLine line = ReadCommandLine(SplitCommandLine(command));
+        if (line.kind == CommandKind::none) return -1;
+        dialogs.yesToAll = line.yes;
+        dialogs.quiet = line.quiet;
+        dialogs.ownerWindow = window;
+        dialogs.presetPassword = line.hasPassword ? line.password.c_str() : nullptr;
+        PreparedCommand prepared;
+        if (PrepareCommand(line, dialogs, prepared) != 0) return -1;
 
-    // The host's window takes no input while the dialogs pump its messages.
-    if (window) EnableWindow(window, FALSE);
-    int result = DispatchCommand(line, prepared, dialogs, [&] { dialogs.CloseProgress(); });
-    if (window) EnableWindow(window, TRUE);
+        // The host's window takes no input while the dialogs pump its messages.
+        if (window) {
+            EnableWindow(window, FALSE);
+            disabled = true;
+        }
+        result = DispatchCommand(line, prepared, dialogs, [&] { dialogs.CloseProgress(); });
+    } catch (const std::bad_alloc&) {
+        // Buffers of a known size report their own shortage; this is the
+        // rest (strings and tables of the standard library).
+        dialogs.CloseProgress();
+        dialogs.ShowWarning(kWorkMemoryFailed);
+        result = -1;
+    }
+    if (disabled) EnableWindow(window, TRUE);
     return result;
 }

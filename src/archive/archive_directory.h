@@ -4,18 +4,20 @@
 
 #include <cstdint>
 #include <string>
-#include <vector>
+
+#include "codec/owned_array.h"
 
 class Interaction;
 
 class ArchiveDirectory {
   public:
     int32_t fileCount = 0;
-    // Both point into the reader's directory block, in host byte order.
+    // All three point into the reader's directory block: sizes and times in
+    // host byte order, names NUL-terminated with "\" as the only separator.
     const int32_t* sizes = nullptr;
     const int32_t* times = nullptr;  // seconds since 1970-01-01 UTC
-    std::vector<std::string> names;  // "\" as the only separator
-    int32_t largestSize = 0;         // the batch limit of the data segments
+    OwnedArray<const char*> names;
+    int32_t largestSize = 0;  // the batch limit of the data segments
     Interaction* interaction = nullptr;
 
     // Compares entry i, whose decoded bytes are data, with outputDir + its

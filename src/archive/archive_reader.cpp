@@ -14,11 +14,16 @@ namespace {
 
 constexpr int64_t kDirectoryStep = 65536;
 
+// Every entry takes at least its size, its time and the NUL of its name.
+constexpr int64_t kSmallestEntry = 9;
+
 // The header fields no archive can have: refused before anything is
-// allocated for them.
+// allocated for them. The count is bounded by the block, so that nothing is
+// ever allocated for entries that cannot be there.
 bool IsPlausibleHeader(const ArchiveHeader& header) {
     return header.totalSize >= 0 && header.directorySize >= 0 && header.fileCount >= 0 &&
-           header.directorySize <= header.totalSize;
+           header.directorySize <= header.totalSize &&
+           kSmallestEntry * header.fileCount <= header.directorySize;
 }
 
 }  // namespace
@@ -131,23 +136,21 @@ int ArchiveReader::DecodeDirectory() {
     }
 
     // The validity rule, in 64-bit arithmetic: both tables inside the block,
-    // every size at least 0, and N names, each with its NUL, inside it.
+    // every size at least 0, N names, each with its NUL, filling the rest of
+    // it exactly, and the sizes adding up to the data the header announces.
     const int64_t n = fileCount;
-    if (8 * n > directorySize) {
-        WarnDamaged(DecodeStatus::BadReference, false);
-        return -1;
-    }
     std::unique_ptr<ArchiveDirectory> built(new (std::nothrow) ArchiveDirectory);
-    if (!built) {
-        interaction.ShowWarning(
-            FormatText(kDecodeMemoryFailed, Thousands(sizeof *built).c_str()).c_str());
+    if (!built || !built->names.Allocate(static_cast<uint32_t>(n))) {
+        const int64_t bytes =
+            static_cast<int64_t>(sizeof *built) + static_cast<int64_t>(sizeof(const char*)) * n;
+        interaction.ShowWarning(FormatText(kDecodeMemoryFailed, Thousands(bytes).c_str()).c_str());
         return -1;
     }
     auto* sizes = reinterpret_cast<int32_t*>(block);
     auto* times = reinterpret_cast<int32_t*>(block + 4 * n);
     char* name = reinterpret_cast<char*>(block + 8 * n);
     const char* end = reinterpret_cast<const char*>(block) + directorySize;
-    built->names.reserve(static_cast<size_t>(n));
+    int64_t sizeSum = 0;
     for (int64_t i = 0; i < n; ++i) {
         char* walk = name;
         while (walk < end && *walk != '\0') {
@@ -164,7 +167,7 @@ int ArchiveReader::DecodeDirectory() {
             WarnDamaged(DecodeStatus::BadReference, false);
             return -1;
         }
-        built->names.emplace_back(name, walk);
+        built->names[static_cast<uint32_t>(i)] = name;
         name = walk + 1;
         sizes[i] = static_cast<int32_t>(ReadBigEndian32(reinterpret_cast<uint8_t*>(sizes + i)));
         times[i] = static_cast<int32_t>(ReadBigEndian32(reinterpret_cast<uint8_t*>(times + i)));
@@ -172,7 +175,12 @@ int ArchiveReader::DecodeDirectory() {
             WarnDamaged(DecodeStatus::BadReference, false);
             return -1;
         }
+        sizeSum += sizes[i];
         if (sizes[i] > built->largestSize) built->largestSize = sizes[i];
+    }
+    if (name != end || sizeSum != dataSize) {
+        WarnDamaged(DecodeStatus::BadReference, false);
+        return -1;
     }
     built->fileCount = fileCount;
     built->sizes = sizes;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -11,6 +12,7 @@
 #include "archive/file_byte_source.h"
 #include "codec/owned_array.h"
 #include "codec/stream_decoder.h"
+#include "util/crt_files.h"
 
 class Interaction;
 
@@ -61,4 +63,7 @@ class ArchiveReader {
     std::unique_ptr<StreamDecoder> decoder;
     bool largeMode = false;
     bool fullUpdate = false;
+    // The files this extraction has written, by their identity on disk, with
+    // the entry that wrote each: no entry may land on one of them again.
+    std::map<FileIdentity, int32_t> writtenFiles;
 };

@@ -8,6 +8,7 @@
 #include "ui/messages.h"
 #include "util/crt_files.h"
 #include "util/number_format.h"
+#include "util/printable_name.h"
 
 namespace {
 
@@ -25,9 +26,11 @@ std::string TimeText(int64_t seconds) {
 int ArchiveDirectory::CompareFile(const std::string& outputDir, int32_t i,
                                   const uint8_t* data) const {
     const std::string full = outputDir + names[i];
-    const char* name = full.c_str();
+    const char* path = full.c_str();
+    const std::string shown = PrintableName(full);
+    const char* name = shown.c_str();
     FileStatus disk;
-    if (FileStat(name, &disk) != 0) {
+    if (FileStat(path, &disk) != 0) {
         return interaction->AskYesNo(FormatText(kCompareMissing, name).c_str());
     }
     if (disk.size != sizes[i]) {
@@ -50,7 +53,7 @@ int ArchiveDirectory::CompareFile(const std::string& outputDir, int32_t i,
         interaction->ShowWarning(FormatText(kCompareMemoryFailed, Thousands(size).c_str()).c_str());
         return 1;
     }
-    FILE* file = FileOpen(name, "rb");
+    FILE* file = FileOpen(path, "rb");
     if (!file) {
         interaction->ShowWarning(FormatText(kInputOpenFailed, name).c_str());
         return 1;

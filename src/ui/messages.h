@@ -58,6 +58,18 @@ inline constexpr char kAskCompare[] = "ファイルの内容と圧縮ファイ�
 inline constexpr char kEndWithoutOutput[] = "ファイルを出力せずに終了します。";
 inline constexpr char kRefusedName[] =
     "圧縮ファイル内のファイル名(%s)は出力できない名前です。\nファイルを出力せずに終了します。";
+// Format fields: the entry's name, then the link on its way.
+inline constexpr char kLinkOnTheWay[] =
+    "圧縮ファイル内のファイル(%s)の出力先(%s)がリンクのため出力できません。\n"
+    "ファイルを出力せずに終了します。";
+inline constexpr char kLinkAtWrite[] =
+    "ファイル(%s)の出力先(%s)がリンクのため出力できません。\n処理を中止します。";
+// Format fields: the entry's name, then the earlier entry that wrote that file.
+inline constexpr char kSameFileTwice[] =
+    "ファイル(%s)は先に出力したファイル(%s)と同じファイルになるため出力できません。\n"
+    "処理を中止します。";
+// Memory that ran out where no size can be named.
+inline constexpr char kWorkMemoryFailed[] = "作業用のメモリが確保できません。\n処理を中止します。";
 inline constexpr char kInFileStatus[] = "InFile: %s (%s byte)";
 inline constexpr char kOutDirStatus[] = "OutDir: %s (%s file: %s byte)";
 inline constexpr char kCompDirStatus[] = "CompDir: %s (%s file: %s byte)";

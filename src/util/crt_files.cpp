@@ -74,6 +74,11 @@ FileKind GetFileKind(const char* path) {
     return target & FILE_ATTRIBUTE_DIRECTORY ? FileKind::directory : FileKind::regular;
 }
 
+bool IsLink(const char* path) {
+    DWORD attributes = GetFileAttributesA(path);
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
+}
+
 #else
 
 namespace {
@@ -131,6 +136,12 @@ FileKind GetFileKind(const char* path) {
     if (!HostPath(path, host) || stat(host.c_str(), &info) != 0) return FileKind::missing;
     if (S_ISREG(info.st_mode)) return FileKind::regular;
     return S_ISDIR(info.st_mode) ? FileKind::directory : FileKind::other;
+}
+
+bool IsLink(const char* path) {
+    std::string host;
+    struct stat info;
+    return HostPath(path, host) && lstat(host.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
 }
 
 #endif

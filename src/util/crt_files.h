@@ -2,6 +2,7 @@
 // Windows the runtime itself, on Linux after the stand-in's name mapping.
 #pragma once
 
+#include <compare>
 #include <cstdint>
 #include <cstdio>
 
@@ -23,9 +24,7 @@ int SetModificationTime(const char* path, int64_t accessed, int64_t modified);  
 struct FileIdentity {
     uint64_t volume;
     uint64_t index;
-    bool operator==(const FileIdentity& other) const {
-        return volume == other.volume && index == other.index;
-    }
+    auto operator<=>(const FileIdentity& other) const = default;
 };
 bool GetFileIdentity(const char* path, FileIdentity* identity);
 
@@ -34,3 +33,7 @@ bool GetFileIdentity(const char* path, FileIdentity* identity);
 // covers a link to nothing.
 enum class FileKind { missing, regular, directory, other };
 FileKind GetFileKind(const char* path);
+
+// Whether the path itself is a symbolic link (on Windows any reparse point:
+// a junction too), not what it leads to.
+bool IsLink(const char* path);

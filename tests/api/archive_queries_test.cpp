@@ -34,7 +34,9 @@ std::string SelfExtracting(const std::string& password = "") {
 }
 
 TEST(ArchiveQueryTest, AnswersForEveryKindOfFile) {
-    const int32_t seven = 7, hundred = 100, minusOne = -1;
+    // The directory block of kEntries has 62 bytes: room for at most 6 entries
+    // of 9 bytes.
+    const int32_t five = 5, seven = 7, hundred = 100, minusOne = -1;
     BuildOptions tooMany;
     tooMany.fileCount = &hundred;
     const std::string plain = BuildArchive(kEntries);
@@ -51,10 +53,11 @@ TEST(ArchiveQueryTest, AnswersForEveryKindOfFile) {
         // nothing behind the header is read.
         {"protected", Protected(kEntries), TRUE, 3},
         {"protected, self-extracting", SelfExtracting("pw"), TRUE, 3},
-        {"protected, header announces 7", Protected(kEntries, &seven), TRUE, 7},
+        {"protected, header announces 5", Protected(kEntries, &five), TRUE, 5},
         {"protected, stream cut off", Protected(kEntries).substr(0, kHeaderSize + 2), TRUE, 3},
         // Refused before the password is asked for.
         {"protected, negative count", Protected(kEntries, &minusOne), FALSE, -1},
+        {"protected, more entries than the block holds", Protected(kEntries, &seven), FALSE, -1},
         {"missing", "", FALSE, -1},
         {"shorter than a header", "kq0105", FALSE, -1},
         {"text", std::string(200, 't'), FALSE, -1},

@@ -1,5 +1,6 @@
 #include "archive_builder.h"
 
+#include "../codec/stream_builder.h"
 #include "codec/byte_sink.h"
 #include "codec/stream_encoder.h"
 
@@ -23,6 +24,19 @@ std::string DirectoryBlock(const std::vector<Entry>& entries) {
     for (const Entry& e : entries) AppendBigEndian(block, static_cast<uint32_t>(e.time));
     for (const Entry& e : entries) block += e.name + '\0';
     return block;
+}
+
+std::string ZeroFilledStream(uint32_t length) {
+    StreamBuilder stream(FillerLiteralLengths());
+    uint32_t produced = 0;
+    for (; produced < length && produced < 2; ++produced) stream.Literal(0);
+    if (length - produced >= kMinCopyLength) {
+        // The second byte sits in the newest slot of context 0.
+        stream.CodedCopy(SlotCount(false) - 1, length - produced);
+    } else if (produced < length) {
+        stream.Literal(0);
+    }
+    return std::string(stream.Bytes().begin(), stream.Bytes().end());
 }
 
 std::string BuildArchive(const std::vector<Entry>& entries, const BuildOptions& options) {
@@ -70,7 +84,8 @@ std::string BuildArchive(const std::vector<Entry>& entries, const BuildOptions& 
         }
         encoder.Finish();
     }
-    std::string stream(sink.bytes.begin(), sink.bytes.end());
+    std::string stream =
+        options.stream ? *options.stream : std::string(sink.bytes.begin(), sink.bytes.end());
     ApplyKey(key.key, reinterpret_cast<uint8_t*>(stream.data()), stream.size());
 
     uint8_t head[kHeaderSize];

@@ -27,9 +27,14 @@ struct BuildOptions {
     std::string version = "05";  // header bytes 4-5
     // A directory block of its own instead of the entries' one.
     const std::string* directoryBlock = nullptr;
+    // A stream of its own (before the password) instead of our encoder's.
+    const std::string* stream = nullptr;
 };
 
 // The directory block of the entries.
 std::string DirectoryBlock(const std::vector<Entry>& entries);
+// A stream whose first segment is length zero bytes, in a few hundred bytes
+// whatever the length: two literals, then one copy of the rest.
+std::string ZeroFilledStream(uint32_t length);
 // The whole archive file.
 std::string BuildArchive(const std::vector<Entry>& entries, const BuildOptions& options = {});

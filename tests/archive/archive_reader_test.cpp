@@ -161,26 +161,36 @@ TEST_F(ArchiveReaderTest, SilentInteractionStopsAtThePasswordWithTheHeadersCount
 }
 
 TEST_F(ArchiveReaderTest, ImpossibleHeadersAndDirectoriesAreInvalidData) {
-    const int32_t minusOne = -1, hundred = 100, four = 4, huge = 0x20000000, small = 10;
+    // The block of kEntries: 24 bytes of tables and 37 of names, room for
+    // at most 6 entries of 9 bytes.
+    const int32_t minusOne = -1, hundred = 100, four = 4, seven = 7, huge = 0x20000000, small = 10,
+                  oneMore = 61 + 22, oneLess = 61 + 20;
     const std::string negativeSize = std::string("\xFF\xFF\xFF\xFF\0\0\0\0", 8) + "a" + '\0';
     const std::string unterminated = std::string(8, '\0') + "abc";
+    const std::string trailing = DirectoryBlock({{"a", ""}}) + "z";
     struct Case {
         const char* what;
         const int32_t* totalSize;
         const int32_t* directorySize;
         const int32_t* fileCount;
         const std::string* block;
+        bool beforePassword;  // refused from the header alone
     } cases[] = {
-        {"negative total", &minusOne, nullptr, nullptr, nullptr},
-        {"negative directory", nullptr, &minusOne, nullptr, nullptr},
-        {"negative count", nullptr, nullptr, &minusOne, nullptr},
-        {"directory above total", &small, nullptr, nullptr, nullptr},
-        {"tables beyond the block", nullptr, nullptr, &hundred, nullptr},
-        {"a name missing", nullptr, nullptr, &four, nullptr},
-        {"8 x count wraps 32 bits", nullptr, nullptr, &huge, nullptr},
-        {"negative size", nullptr, nullptr, nullptr, &negativeSize},
-        {"name without its NUL", nullptr, nullptr, nullptr, &unterminated},
+        {"negative total", &minusOne, nullptr, nullptr, nullptr, true},
+        {"negative directory", nullptr, &minusOne, nullptr, nullptr, true},
+        {"negative count", nullptr, nullptr, &minusOne, nullptr, true},
+        {"directory above total", &small, nullptr, nullptr, nullptr, true},
+        {"tables beyond the block", nullptr, nullptr, &hundred, nullptr, true},
+        {"more entries than 9 bytes each", nullptr, nullptr, &seven, nullptr, true},
+        {"8 x count wraps 32 bits", nullptr, nullptr, &huge, nullptr, true},
+        {"a name missing", nullptr, nullptr, &four, nullptr, false},
+        {"negative size", nullptr, nullptr, nullptr, &negativeSize, false},
+        {"name without its NUL", nullptr, nullptr, nullptr, &unterminated, false},
+        {"a byte after the last name", nullptr, nullptr, nullptr, &trailing, false},
+        {"sizes short of the data", &oneMore, nullptr, nullptr, nullptr, false},
+        {"sizes beyond the data", &oneLess, nullptr, nullptr, nullptr, false},
     };
+    ASSERT_EQ(61u, DirectoryBlock(kEntries).size());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         BuildOptions options;
@@ -195,9 +205,8 @@ TEST_F(ArchiveReaderTest, ImpossibleHeadersAndDirectoriesAreInvalidData) {
         ArchiveReader reader(damaged, nullptr);
         EXPECT_EQ(-1, reader.Open(Write(BuildArchive(entries, options)).c_str()));
         EXPECT_EQ(std::vector<std::string>{kMissingDataExtract}, damaged.Texts("warning"));
-        // Header fields no archive can have are refused before the password.
-        bool header = c.totalSize || c.directorySize || c.fileCount == &minusOne;
-        EXPECT_EQ(header, damaged.Texts("password").empty());
+        EXPECT_EQ(c.beforePassword, damaged.Texts("password").empty());
+        EXPECT_EQ(nullptr, reader.Directory());
     }
 }
 
@@ -206,8 +215,8 @@ TEST_F(ArchiveReaderTest, NamesGetBackslashesButTrailBytesStay) {
     const std::vector<Entry> stored = {{"dir/sub/a.txt", "a"}, {"dir/\x95\x5C/\x95\x5C.txt", "b"}};
     ArchiveReader reader(user, nullptr);
     ASSERT_EQ(0, reader.Open(Write(BuildArchive(stored)).c_str()));
-    EXPECT_EQ((std::vector<std::string>{"dir\\sub\\a.txt", "dir\\\x95\x5C\\\x95\x5C.txt"}),
-              reader.Directory()->names);
+    EXPECT_STREQ("dir\\sub\\a.txt", reader.Directory()->names[0]);
+    EXPECT_STREQ("dir\\\x95\x5C\\\x95\x5C.txt", reader.Directory()->names[1]);
 }
 
 TEST_F(ArchiveReaderTest, OpeningAgainStartsOver) {

@@ -6,6 +6,11 @@
 
 #include <string>
 #include <vector>
+#ifndef _WIN32
+#include <unistd.h>
+
+#include "win32/host_names.h"
+#endif
 
 #include "archive/archive_reader.h"
 #include "archive_builder.h"
@@ -181,24 +186,130 @@ TEST_F(ExtractionTest, ExistingFilesAskOnceThenOverwriteCompareOrStop) {
     }
 }
 
-TEST_F(ExtractionTest, RefusedNamesStopBeforeAnythingIsWritten) {
-    const char* refused[] = {"\\a",    "c:x",       "a\\..\\b",  "..",       "a\\..",
-                             "CON",    "aux.txt",   "Lpt9.log ", "dir\\nul", "com1.tar.gz",
-                             "CONIN$", "conout$.x", "PRN  .txt"};
-    for (const char* name : refused) {
-        SCOPED_TRACE(name);
+TEST_F(ExtractionTest, NamesRefusedHereStopBeforeAnythingIsWritten) {
+    struct Case {
+        std::string name;
+        bool onLinux;       // refused natively
+        bool onWindows;     // refused under Wine
+        std::string shown;  // in the message, when refused
+    } cases[] = {
+        {"\\a", true, true, "\\a"},
+        {"c:x", true, true, "c:x"},
+        {"a\\..\\b", true, true, "a\\..\\b"},
+        {"a\\\\b", true, true, "a\\\\b"},
+        {"", true, true, ""},
+        {"\xFA\\..\\x", true, true, "\xFA\\..\\x"},
+        // Control bytes are shown escaped.
+        {"\x1B]0;title\x07\\..\\x", true, true, "\\033]0;title\\007\\..\\x"},
+        {"aux.txt", false, true, "aux.txt"},
+        {"12:00 notes.txt", false, true, "12:00 notes.txt"},
+        {"dir\\nul", false, true, "dir\\nul"},
+        {"PRN  .txt", false, true, "PRN  .txt"},
+        {"trailing.", false, true, "trailing."},
+        {"\x80\\CON", true, true, "\\200\\CON"},  // Linux: 0x80 has no character
+        {"\xFA\\CON", false, true, "\xFA\\CON"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+#ifdef _WIN32
+        const bool refused = c.onWindows;
+#else
+        const bool refused = c.onLinux;
+#endif
         ScriptedInteraction user;
         // A harmless entry first: it must not be written either.
-        EXPECT_EQ(-1, Extract({{"fine.txt", "fine"}, {name, "bad"}}, user));
-        EXPECT_EQ(std::vector<std::string>{FormatText(kRefusedName, name)}, user.Texts("warning"));
-        EXPECT_TRUE(ListDirectory(out).empty());
+        const int result = Extract({{"fine.txt", "fine"}, {c.name, "archived"}}, user);
+        if (refused) {
+            EXPECT_EQ(-1, result);
+            EXPECT_EQ(std::vector<std::string>{FormatText(kRefusedName, c.shown.c_str())},
+                      user.Texts("warning"));
+            EXPECT_TRUE(ListDirectory(out).empty());
+        } else {
+            EXPECT_EQ(0, result);
+            EXPECT_TRUE(user.Texts("warning").empty());
+            EXPECT_EQ("fine", ReadWholeFile(out + "fine.txt"));
+            EXPECT_EQ("archived", ReadWholeFile(out + c.name));
+        }
         EXPECT_EQ(std::vector<std::string>{"test.kq5"}, ListDirectory(temp / "in\\"));
+        DeleteTree(PathString(out.c_str()));
+        ASSERT_TRUE(CreateDirectoryA(out.c_str(), nullptr));
     }
-    const std::vector<Entry> accepted = {
-        {"a..b.txt", "1"}, {"CONSOLE.txt", "2"}, {"com0", "3"}, {"lpt10", "4"}, {"xnul", "5"}};
-    ScriptedInteraction user;
-    EXPECT_EQ(0, Extract(accepted, user));
-    ExpectExtracted(accepted);
+}
+
+// Archives made by hand to lie about themselves: nothing is written, and the
+// message tells what was refused.
+TEST_F(ExtractionTest, HostileArchivesWriteNothing) {
+    const std::vector<Entry> three = {{"a", "1"}, {"b", "22"}, {"c", "333"}};
+    const std::string block = DirectoryBlock(three);
+    const int32_t blockSize = static_cast<int32_t>(block.size());
+    // Three sizes of 1 GiB over six bytes of data (the header's total is
+    // that of the real entries).
+    std::string gigabytes = block;
+    for (int i = 0; i < 3; ++i) gigabytes.replace(4 * i, 4, std::string("\x40\0\0\0", 4));
+    const int32_t oneMore = blockSize + 7, oneLess = blockSize + 5, noData = blockSize;
+    const std::string trailing = block + "x";
+    const std::string noNames = std::string(8, '\0');
+    struct Case {
+        const char* what;
+        std::vector<Entry> entries;
+        const int32_t* totalSize;
+        const std::string* block;
+    } cases[] = {
+        {"sizes beyond the data", three, nullptr, &gigabytes},
+        {"the data beyond the sizes", three, &oneMore, nullptr},
+        {"the sizes beyond the data", three, &oneLess, nullptr},
+        {"a total of the directory alone", three, &noData, nullptr},
+        {"a byte after the last name", three, nullptr, &trailing},
+        {"a block and no entries", {}, nullptr, &noNames},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        BuildOptions options;
+        options.totalSize = c.totalSize;
+        options.directoryBlock = c.block;
+        ScriptedInteraction user;
+        user.yesToAll = true;
+        EXPECT_EQ(-1, Extract(c.entries, user, options));
+        EXPECT_EQ(std::vector<std::string>{kMissingDataExtract}, user.Texts("warning"));
+        EXPECT_TRUE(ListDirectory(out).empty());
+    }
+}
+
+TEST_F(ExtractionTest, ASecondEntryOnAFileOfThisRunStopsIt) {
+    struct Case {
+        const char* what;
+        std::string first, second;
+        bool oneFileHere;
+    } cases[] = {
+        {"the same name", "d\\same", "d\\same", true},
+        // Both convert to U+2235.
+        {"one character, two codes", "d\\\x87\x9A", "d\\\x81\xE6", true},
+#ifdef _WIN32
+        {"names that differ in case", "d\\Name.txt", "D\\nAME.TXT", true},
+#else
+        {"names that differ in case", "d\\Name.txt", "D\\nAME.TXT", false},
+        {"a \".\" component", "d\\e\\f", "d\\.\\e\\f", true},
+#endif
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScriptedInteraction user;
+        const int result = Extract({{c.first, "first"}, {c.second, "second"}}, user);
+        if (c.oneFileHere) {
+            EXPECT_EQ(-1, result);
+            EXPECT_EQ(std::vector<std::string>{FormatText(kSameFileTwice, c.second.c_str(),
+                                                          c.first.c_str())},
+                      user.Texts("warning"));
+            // The first file stays as the first entry wrote it.
+            EXPECT_EQ("first", ReadWholeFile(out + c.first));
+        } else {
+            EXPECT_EQ(0, result);
+            EXPECT_EQ("first", ReadWholeFile(out + c.first));
+            EXPECT_EQ("second", ReadWholeFile(out + c.second));
+        }
+        DeleteTree(PathString(out.c_str()));
+        ASSERT_TRUE(CreateDirectoryA(out.c_str(), nullptr));
+    }
 }
 
 TEST_F(ExtractionTest, CancelAtTheProgressBarStopsWithMinusTwo) {
@@ -226,24 +337,6 @@ TEST_F(ExtractionTest, OnceCancelledWhileAFileIsWrittenNoFileTakesItsName) {
     ExpectExtracted({kEntries[0]});
     EXPECT_EQ((std::vector<std::string>{"a.txt", "sub"}), ListDirectory(out + "docs\\"));
     EXPECT_TRUE(ListDirectory(out + "docs\\sub\\deeper\\").empty()) << "no temporary file stays";
-}
-
-TEST_F(ExtractionTest, PercentagesStayWithinTheBarWhateverTheHeaderSays) {
-    std::string big(100000, 'z');
-    for (size_t i = 0; i < big.size(); i += 7) big[i] = static_cast<char>('a' + i % 23);
-    const std::vector<Entry> entries = {{"big", big}, {"small", "s"}};
-    const int32_t tooSmall = static_cast<int32_t>(DirectoryBlock(entries).size());
-    BuildOptions options;
-    options.totalSize = &tooSmall;
-    ScriptedInteraction user;
-    ASSERT_EQ(0, Extract(entries, user, options));
-    ExpectExtracted(entries);
-    std::vector<std::string> lower = user.Texts("lower");
-    EXPECT_GT(lower.size(), 2u);
-    for (const std::string& percent : lower) {
-        EXPECT_GE(std::stoi(percent), 0);
-        EXPECT_LE(std::stoi(percent), 100);
-    }
 }
 
 TEST_F(ExtractionTest, ACutArchiveNeverSucceeds) {
@@ -298,6 +391,96 @@ TEST_F(ExtractionTest, ADirectoryThatCannotBeMadeStopsWithItsName) {
 }
 
 #ifndef _WIN32
+// Natively only: the stand-in's links are the host's symbolic links.
+class ExtractionLinkTest : public ExtractionTest {
+  protected:
+    // A symbolic link at path (a Windows path) leading to target, as given.
+    void MakeLink(const std::string& target, const std::string& path) {
+        std::string host;
+        ASSERT_TRUE(win32::ToHostPath(path.c_str(), host));
+        ASSERT_EQ(0, symlink(target.c_str(), host.c_str())) << host;
+        links.push_back(host);
+    }
+    void SetUp() override {
+        ExtractionTest::SetUp();
+        ASSERT_TRUE(CreateDirectoryA(outside.c_str(), nullptr));
+    }
+    // The links go first: the tree's deletion would follow them.
+    void TearDown() override {
+        for (const std::string& link : links) unlink(link.c_str());
+    }
+    std::vector<std::string> links;
+    const std::string outside = temp / "outside\\";
+};
+
+TEST_F(ExtractionLinkTest, NoEntryIsWrittenThroughALinkBelowTheOutputDirectory) {
+    struct Case {
+        const char* what;
+        const char* directory;  // made below the output directory first, or empty
+        const char* link;       // below the output directory, leading to "outside"
+        const char* target;     // relative to the link's directory
+        std::vector<Entry> entries;
+        const char* named;  // the entry the warning names
+    } cases[] = {
+        {"the first level", "", "a", "../outside", {{"a\\x", "x"}, {"a\\sub\\y", "y"}}, "a\\x"},
+        {"a deeper level",
+         "d",
+         "d\\e",
+         "../../outside",
+         {{"ok", "ok"}, {"d\\e\\f", "f"}},
+         "d\\e\\f"},
+    };
+    int number = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // A directory of its own each: the links stay where they are.
+        const std::string into = temp / ("case" + std::to_string(++number));
+        ASSERT_TRUE(CreateDirectoryA(into.c_str(), nullptr));
+        const std::string below = into + "\\";
+        if (c.directory[0] != '\0') {
+            ASSERT_TRUE(CreateDirectoryA((below + c.directory).c_str(), nullptr));
+        }
+        MakeLink(c.target, below + c.link);
+        ScriptedInteraction user;
+        user.yesToAll = true;
+        ArchiveReader reader(user, below.c_str());
+        EXPECT_EQ(-1, reader.Extract(Archive(c.entries).c_str()));
+        EXPECT_EQ(
+            std::vector<std::string>{FormatText(kLinkOnTheWay, c.named, (below + c.link).c_str())},
+            user.Texts("warning"));
+        EXPECT_TRUE(ListDirectory(outside).empty());
+        EXPECT_EQ(1u, ListDirectory(below).size()) << "nothing beside the link";
+    }
+}
+
+TEST_F(ExtractionLinkTest, ALinkPutOnTheWayDuringTheRunStopsItAtThatEntry) {
+    ScriptedInteraction user;
+    user.onStatus = [&](const std::string& line) {
+        if (StartsWith(line, "OutFile(2/2)")) MakeLink("../outside", out + "d");
+    };
+    EXPECT_EQ(-1, Extract({{"one.txt", "one"}, {"d\\two.txt", "two"}}, user));
+    EXPECT_EQ(std::vector<std::string>{FormatText(kLinkAtWrite, "d\\two.txt", (out + "d").c_str())},
+              user.Texts("warning"));
+    EXPECT_EQ("one", ReadWholeFile(out + "one.txt"));
+    EXPECT_TRUE(ListDirectory(outside).empty());
+}
+
+TEST_F(ExtractionLinkTest, TheOutputDirectoryMayBeALinkAndALinkInPlaceOfAFileIsReplaced) {
+    ASSERT_TRUE(WriteWholeFile(outside + "target", "the user's file"));
+    MakeLink("../outside/target", out + "f.txt");
+    MakeLink("out", temp / "through");
+    ScriptedInteraction user;
+    user.answers = {0};  // overwrite the one entry that is there
+    std::string path = Archive({{"f.txt", "archived"}, {"g\\h.txt", "h"}});
+    ArchiveReader reader(user, (temp / "through\\").c_str());
+    ASSERT_EQ(0, reader.Extract(path.c_str()));
+    EXPECT_EQ(std::vector<std::string>{FormatText(kFilesExist, "1")}, user.Texts("question"));
+    EXPECT_FALSE(IsLink((out + "f.txt").c_str()));
+    EXPECT_EQ("archived", ReadWholeFile(out + "f.txt"));
+    EXPECT_EQ("h", ReadWholeFile(out + "g\\h.txt"));
+    EXPECT_EQ("the user's file", ReadWholeFile(outside + "target"));
+}
+
 // A file that cannot be replaced stays as it was: the archived contents go
 // to a temporary file first. (Natively only: Wine run by root replaces a
 // read-only file.)

@@ -28,27 +28,38 @@ std::string ReadSeed(const std::string& name) {
 TEST(ReaderSeeds, EverySeedEndsAsItShould) {
     struct Seed {
         const char* name;
-        int result;         // of Open and of Extract
-        int32_t fileCount;  // -1: not opened
+        int opened;
+        int extracted;
+        int32_t fileCount;    // -1: not opened
+        size_t filesWritten;  // in the output tree afterwards
     };
     const Seed seeds[] = {
-        {"plain.kq5", 0, 3},
+        {"plain.kq5", 0, 0, 3, 3},
         // The silent interaction gives an empty password: refused before the
         // directory.
-        {"password.kq5", -1, -1},
-        {"self_extracting.kq5", 0, 3},
-        {"large_mode.kq5", 0, 4},
-        {"full_update.kq5", 0, 4},
-        {"large_full_update.kq5", 0, 4},
-        {"segments.kq5", 0, 4},
-        {"no_files.kq5", 0, 0},
-        {"empty_files.kq5", 0, 2},
-        {"names.kq5", 0, 2},
+        {"password.kq5", -1, -1, -1, 0},
+        {"self_extracting.kq5", 0, 0, 3, 3},
+        {"large_mode.kq5", 0, 0, 4, 4},
+        {"full_update.kq5", 0, 0, 4, 4},
+        {"large_full_update.kq5", 0, 0, 4, 4},
+        {"segments.kq5", 0, 0, 4, 4},
+        {"no_files.kq5", 0, 0, 0, 0},
+        {"empty_files.kq5", 0, 0, 2, 2},
+        {"names.kq5", 0, 0, 2, 2},
         // Found by the fuzzer: headers that claim a directory of 1.5 and 2
         // GiB in a file of a few hundred bytes, refused as soon as the
         // stream ends instead of after the whole claimed size.
-        {"huge_directory_claim.kq5", -1, -1},
-        {"two_gigabyte_directory_claim.kq5", -1, -1},
+        {"huge_directory_claim.kq5", -1, -1, -1, 0},
+        {"two_gigabyte_directory_claim.kq5", -1, -1, -1, 0},
+        {"sizes_beyond_data.kq5", -1, -1, -1, 0},
+        // The second entry stops the run; the first file stays.
+        {"same_file_twice.kq5", 0, -1, 2, 1},
+#ifdef _WIN32
+        {"through_link.kq5", 0, 0, 2, 2},
+#else
+        // Natively the case's output directory holds a link of that name.
+        {"through_link.kq5", 0, -1, 2, 0},
+#endif
     };
     TempDirectory temp;
     std::set<std::string> named;
@@ -59,11 +70,10 @@ TEST(ReaderSeeds, EverySeedEndsAsItShould) {
         ASSERT_FALSE(bytes.empty());
         reader_fuzz::Outcome outcome = reader_fuzz::RunCase(
             temp.Path(), reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
-        EXPECT_EQ(seed.result, outcome.opened);
-        EXPECT_EQ(seed.result, outcome.extracted);
+        EXPECT_EQ(seed.opened, outcome.opened);
+        EXPECT_EQ(seed.extracted, outcome.extracted);
         EXPECT_EQ(seed.fileCount, outcome.fileCount);
-        EXPECT_EQ(static_cast<size_t>(seed.fileCount < 0 ? 0 : seed.fileCount),
-                  outcome.filesWritten);
+        EXPECT_EQ(seed.filesWritten, outcome.filesWritten);
     }
     // No seed in the directory goes unreplayed.
     for (const auto& entry : std::filesystem::directory_iterator(KQ5_READER_SEEDS_DIR)) {

@@ -362,6 +362,69 @@ TEST_F(Kq5CommandTest, ExtractsIntoTheBaseDirectoryOrTheCurrentOne) {
     }
 }
 
+// Archives made by hand, each refused with the warning that names what is
+// wrong; only a first file of one file written twice stays.
+TEST_F(Kq5CommandDialogTest, HostileArchivesAreRefusedNamingWhatIsWrong) {
+    const std::vector<Entry> three = {{"a", "1"}, {"b", "22"}, {"c", "333"}};
+    // Three sizes of 1 GiB over the six bytes of data the header announces.
+    std::string gigabytes = DirectoryBlock(three);
+    for (int i = 0; i < 3; ++i) gigabytes.replace(4 * i, 4, std::string("\x40\0\0\0", 4));
+    BuildOptions lying;
+    lying.directoryBlock = &gigabytes;
+    // 238 million empty names in a directory block of 2 GiB, from a stream of
+    // a few hundred bytes: more than a 32-bit process can hold.
+    const int32_t many = 238000000, manyBytes = 9 * many;
+    const std::string zeros = ZeroFilledStream(static_cast<uint32_t>(manyBytes));
+    BuildOptions huge;
+    huge.totalSize = huge.directorySize = &manyBytes;
+    huge.fileCount = &many;
+    huge.stream = &zeros;
+    struct Case {
+        const char* what;
+        std::string archive;
+        std::string warning;
+        Tree written;
+    } cases[] = {
+        // The platform reads 0x80 as a character of its own: "CON" follows a "\".
+        {"a device behind 0x80",
+         BuildArchive({{"fine.txt", "f"}, {"\x80\\CON", "c"}}),
+         Warning(FormatText(kRefusedName, "\\200\\CON")),
+         {}},
+        // The format reads 0xFA as a character of its own.
+        {"a device behind 0xFA",
+         BuildArchive({{"fine.txt", "f"}, {"\xFA\\CON", "c"}}),
+         Warning(FormatText(kRefusedName, "\xFA\\CON")),
+         {}},
+        {"a device with an extension",
+         BuildArchive({{"aux.c", "int x;"}}),
+         Warning(FormatText(kRefusedName, "aux.c")),
+         {}},
+        {"a colon",
+         BuildArchive({{"12:00 notes.txt", "noon"}}),
+         Warning(FormatText(kRefusedName, "12:00 notes.txt")),
+         {}},
+        {"sizes beyond the data", BuildArchive(three, lying), Warning(kMissingDataExtract), {}},
+        {"238 million names",
+         BuildArchive({}, huge),
+         Warning(FormatText(kDecodeMemoryFailed, Thousands(manyBytes).c_str())),
+         {}},
+        {"one file in two cases",
+         BuildArchive({{"d\\Name.txt", "first"}, {"D\\NAME.txt", "second"}}),
+         Warning(FormatText(kSameFileTwice, "D\\NAME.txt", "d\\Name.txt")),
+         {{"d\\", ""}, {"d\\Name.txt", "first"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDirectory place;
+        ASSERT_TRUE(WriteWholeFile(place / "arc.kq5", c.archive));
+        ASSERT_TRUE(CreateDirectoryA((place / "out").c_str(), nullptr));
+        Outcome outcome = Run("x -y " + Quote(place / "arc.kq5") + " " + Quote(place / "out\\"));
+        EXPECT_EQ(-1, outcome.result);
+        EXPECT_EQ(std::vector<std::string>{c.warning}, outcome.boxes);
+        EXPECT_EQ(c.written, TreeOf(place / "out\\"));
+    }
+}
+
 // --- Creation from one input -------------------------------------------------
 
 TEST_F(Kq5CommandTest, CreatesInPlaceOrUnderAnotherName) {

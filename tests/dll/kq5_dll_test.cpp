@@ -259,12 +259,26 @@ TEST_F(Kq5DllTest, ConfigDialogShowsTheVersionAndAnswersOkAndCancel) {
 TEST_F(Kq5DllTest, ArchiveQueriesAnswerSilently) {
     auto check = Get<CheckArchiveFunction>("Kq5CheckArchive");
     auto count = Get<GetFileCountFunction>("Kq5GetFileCount");
-    const int32_t seven = 7;
+    // Only the header can give this count (the directory block of 52 bytes
+    // has room for 5 entries at most).
+    const int32_t five = 5;
     BuildOptions protect;
     protect.password = "pw";
-    protect.fileCount = &seven;  // only the header can give this count
+    protect.fileCount = &five;
     BuildOptions selfExtracting;
     selfExtracting.selfExtracting = true;
+    // Sizes of 1 GiB over the data the header announces.
+    std::string gigabytes = DirectoryBlock(kEntries);
+    for (int i = 0; i < 3; ++i) gigabytes.replace(4 * i, 4, std::string("\x40\0\0\0", 4));
+    BuildOptions lying;
+    lying.directoryBlock = &gigabytes;
+    // 238 million empty names: 2 GiB of directory from a few hundred bytes.
+    const int32_t many = 238000000, manyBytes = 9 * many;
+    const std::string zeros = ZeroFilledStream(static_cast<uint32_t>(manyBytes));
+    BuildOptions huge;
+    huge.totalSize = huge.directorySize = &manyBytes;
+    huge.fileCount = &many;
+    huge.stream = &zeros;
     struct Case {
         const char* what;
         std::string bytes;  // empty: no file at all
@@ -272,9 +286,11 @@ TEST_F(Kq5DllTest, ArchiveQueriesAnswerSilently) {
         int count;
     } cases[] = {
         {"plain", BuildArchive(kEntries), TRUE, 3},
-        {"protected", BuildArchive(kEntries, protect), TRUE, 7},
+        {"protected", BuildArchive(kEntries, protect), TRUE, 5},
         {"self-extracting", BuildArchive(kEntries, selfExtracting), TRUE, 3},
         {"text", std::string(200, 't'), FALSE, -1},
+        {"sizes beyond the data", BuildArchive(kEntries, lying), FALSE, -1},
+        {"238 million names", BuildArchive({}, huge), FALSE, -1},
         {"missing", "", FALSE, -1},
     };
     TempDirectory temp;

@@ -28,6 +28,12 @@ BuildOptions WithPassword() {
     return options;
 }
 
+BuildOptions WithTotalSize(const int32_t* totalSize) {
+    BuildOptions options;
+    options.totalSize = totalSize;
+    return options;
+}
+
 BuildOptions SelfExtracting() {
     BuildOptions options;
     options.selfExtracting = true;
@@ -56,6 +62,8 @@ int main(int argc, char** argv) {
         {"s\\third", "", 3000},
         {"s\\fourth", repeated.substr(10, 60), 4000},
     };
+    // One byte of data more than the sizes hold.
+    const int32_t oneMore = static_cast<int32_t>(DirectoryBlock(texts).size()) + 28 + 5 + 5 + 1;
     const Seed seeds[] = {
         {"plain.kq5", texts, {}},
         {"password.kq5", texts, WithPassword()},
@@ -68,6 +76,10 @@ int main(int argc, char** argv) {
         {"empty_files.kq5", {{"e\\one", ""}, {"e\\two", ""}}, {}},
         // A trail byte 0x5C and "/" separators, which the reader turns into "\".
         {"names.kq5", {{"d/\x95\x5C.txt", "table"}, {"d/e/f.txt", "nested"}}, {}},
+        {"sizes_beyond_data.kq5", texts, WithTotalSize(&oneMore)},
+        {"same_file_twice.kq5", {{"d\\same", "first"}, {"d\\same", "second"}}, {}},
+        // The fuzz case puts a link "link" into the output directory (natively).
+        {"through_link.kq5", {{"ok.txt", "ok"}, {"link\\inside.txt", "through"}}, {}},
     };
     for (const Seed& seed : seeds) {
         const std::string bytes = BuildArchive(seed.entries, seed.options);

@@ -2,16 +2,22 @@
 // test that replays the seeds: the input is an archive file. It is written
 // into a fresh directory, opened and extracted with the silent interaction
 // (which answers No and gives an empty password) into a fresh output
-// directory, and both directories are deleted again. A broken rule ends the
-// process, so that the fuzzer (and the sanitizers) see it:
+// directory two levels down, beside a trap directory that a link "link" in
+// the output directory leads to (natively), and everything is deleted again.
+// A broken rule ends the process, so that the fuzzer (and the sanitizers)
+// see it:
 // - Open and Extract end with 0 or -1 (nothing cancels), and Extract fails
 //   whenever Open did;
-// - no temporary file ("kq5*.tmp") stays in the output tree;
-// - nothing appears beside the archive or beside the output directory.
+// - an archive that opens has sizes that add up to the header's data;
+// - nothing is written when Open fails, never more bytes than the header's
+//   data, and no temporary file ("kq5*.tmp") stays in the output tree;
+// - nothing appears beside the archive, on the way up from the output
+//   directory, or through the link.
 #pragma once
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -23,6 +29,11 @@
 #include "ui/interaction.h"
 #include "util/crt_files.h"
 #include "util/file_system.h"
+#ifndef _WIN32
+#include <unistd.h>
+
+#include "win32/host_names.h"
+#endif
 
 namespace reader_fuzz {
 
@@ -66,25 +77,60 @@ struct Outcome {
     size_t filesWritten = 0;  // files in the output tree afterwards
 };
 
+// The bytes of the files of the tree (relative names).
+inline int64_t BytesOf(const std::string& directory, const std::vector<std::string>& files) {
+    int64_t bytes = 0;
+    for (const std::string& name : files) {
+        FileStatus status;
+        if (FileStat((directory + name).c_str(), &status) == 0) bytes += status.size;
+    }
+    return bytes;
+}
+
+inline size_t CountOf(const std::string& directory) {
+    std::vector<std::string> names;
+    List(directory, "", false, names);
+    return names.size();
+}
+
 // workDirectory (ending with "\") belongs to the caller and is empty.
 inline Outcome RunCase(const std::string& workDirectory, const uint8_t* data, size_t size) {
     const std::string in = workDirectory + "in";
-    const std::string out = workDirectory + "out";
+    const std::string up = workDirectory + "up";
+    const std::string upper = up + "\\upper";
+    const std::string out = upper + "\\out";
+    const std::string trap = upper + "\\trap";
     const std::string archive = in + "\\archive.kq5";
-    Require(CreateDirectoryA(in.c_str(), nullptr) && CreateDirectoryA(out.c_str(), nullptr),
+    Require(CreateDirectoryA(in.c_str(), nullptr) && CreateDirectoryA(up.c_str(), nullptr) &&
+                CreateDirectoryA(upper.c_str(), nullptr) &&
+                CreateDirectoryA(out.c_str(), nullptr) && CreateDirectoryA(trap.c_str(), nullptr),
             "the case directories can be made");
+#ifndef _WIN32
+    std::string link;
+    Require(
+        win32::ToHostPath((out + "\\link").c_str(), link) && symlink("../trap", link.c_str()) == 0,
+        "the link can be made");
+#endif
     FILE* file = FileOpen(archive.c_str(), "wb");
     Require(file != nullptr, "the archive can be written");
     Require(std::fwrite(data, 1, size, file) == size && std::fclose(file) == 0,
             "the archive can be written");
 
     Outcome outcome;
+    int64_t dataSize = 0;
     {
         Interaction silent;
         ArchiveReader reader(silent, (out + "\\").c_str());
         outcome.opened = reader.Open(archive.c_str());
-        if (outcome.opened == 0) outcome.fileCount = reader.Directory()->fileCount;
+        if (outcome.opened == 0) {
+            const ArchiveDirectory& directory = *reader.Directory();
+            outcome.fileCount = directory.fileCount;
+            int64_t sum = 0;
+            for (int32_t i = 0; i < directory.fileCount; ++i) sum += directory.sizes[i];
+            Require(sum == reader.dataSize, "the sizes add up to the header's data");
+        }
         outcome.extracted = reader.Extract(archive.c_str());
+        dataSize = reader.dataSize;
     }
     Require(outcome.opened == 0 || outcome.opened == -1, "Open ends with 0 or -1");
     Require(outcome.extracted == 0 || outcome.extracted == -1, "Extract ends with 0 or -1");
@@ -96,15 +142,21 @@ inline Outcome RunCase(const std::string& workDirectory, const uint8_t* data, si
         Require(!IsTemporaryName(name), "no temporary file stays");
     }
     outcome.filesWritten = written.size();
-    std::vector<std::string> beside;
-    List(in + "\\", "", false, beside);
-    Require(beside.size() == 1, "nothing is written beside the archive");
-    beside.clear();
-    List(workDirectory, "", false, beside);
-    Require(beside.size() == 2, "nothing is written beside the output directory");
+    Require(outcome.opened == 0 || written.empty(), "nothing is written where Open failed");
+    // (A header refused for its sizes may announce less than nothing.)
+    Require(BytesOf(out + "\\", written) <= std::max<int64_t>(dataSize, 0),
+            "no more bytes than the header's data");
+    Require(CountOf(in + "\\") == 1, "nothing is written beside the archive");
+    Require(CountOf(workDirectory) == 2 && CountOf(up + "\\") == 1 && CountOf(upper + "\\") == 2,
+            "nothing is written on the way up from the output directory");
+    Require(CountOf(trap + "\\") == 0, "nothing is written through a link");
 
+#ifndef _WIN32
+    // The link goes first: the tree's deletion would follow it.
+    unlink(link.c_str());
+#endif
     DeleteTree(PathString(in.c_str()));
-    DeleteTree(PathString(out.c_str()));
+    DeleteTree(PathString(up.c_str()));
     return outcome;
 }
 

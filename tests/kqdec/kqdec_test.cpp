@@ -792,4 +792,72 @@ TEST_F(KqdecTest, WhatIsNoWholeSelfExtractingFileEndsWithExitCodeOneQuietly) {
     }
 }
 
+// --- Archives made by hand -----------------------------------------------------------
+
+TEST_F(KqdecDialogTest, HostileArchivesAreRefusedNamingWhatIsWrong) {
+    const std::vector<Entry> three = {{"a", "1"}, {"b", "22"}, {"c", "333"}};
+    // Three sizes of 1 GiB over the six bytes of data the header announces.
+    std::string gigabytes = DirectoryBlock(three);
+    for (int i = 0; i < 3; ++i) gigabytes.replace(4 * i, 4, std::string("\x40\0\0\0", 4));
+    // 238 million empty names: 2 GiB of directory from a few hundred bytes.
+    const int32_t many = 238000000, manyBytes = 9 * many;
+    const std::string zeros = ZeroFilledStream(static_cast<uint32_t>(manyBytes));
+    struct Case {
+        const char* what;
+        std::vector<Entry> entries;
+        const std::string* block;
+        bool huge;
+        std::string warning;
+        std::map<std::string, std::string> written;
+    } cases[] = {
+        {"a device behind 0x80",
+         {{"fine.txt", "f"}, {"\x80\\CON", "c"}},
+         nullptr,
+         false,
+         FormatText(kRefusedName, "\\200\\CON"),
+         {}},
+        {"sizes beyond the data", three, &gigabytes, false, kMissingDataExtract, {}},
+        {"238 million names",
+         {},
+         nullptr,
+         true,
+         FormatText(kDecodeMemoryFailed, Thousands(manyBytes).c_str()),
+         {}},
+        {"one file in two cases",
+         {{"Name.txt", "first"}, {"NAME.txt", "second"}},
+         nullptr,
+         false,
+         FormatText(kSameFileTwice, "NAME.txt", "Name.txt"),
+         {{"Name.txt", "first"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        BuildOptions options;
+        options.selfExtracting = true;
+        options.stub = stub;
+        options.directoryBlock = c.block;
+        if (c.huge) {
+            options.totalSize = options.directorySize = &manyBytes;
+            options.fileCount = &many;
+            options.stream = &zeros;
+        }
+        TempDirectory place, out;
+        const std::string exe = place / "job.exe";
+        ASSERT_TRUE(WriteWholeFile(exe, BuildArchive(c.entries, options)));
+        for (const char* quiet : {"", "-i "}) {
+            SCOPED_TRACE(quiet);
+            Outcome outcome =
+                RunProgram(exe, std::string("-y ") + quiet + Quote(out.Path()), elsewhere.Path());
+            EXPECT_EQ(1u, outcome.exitCode);
+            const std::vector<std::string> boxes =
+                quiet[0]
+                    ? kNoBoxes
+                    : std::vector<std::string>{Warning(c.warning), Info(kStubNothingExtracted)};
+            EXPECT_EQ(boxes, outcome.boxes);
+            EXPECT_EQ(Tree(c.written.begin(), c.written.end()), TreeOf(out.Path()));
+            EXPECT_EQ(std::set<std::string>{"job.exe"}, NamesOf(TreeOf(place.Path())));
+        }
+    }
+}
+
 }  // namespace

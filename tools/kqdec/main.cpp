@@ -1,8 +1,8 @@
 // kqdec.exe: the self-extractor stub. A self-extracting file is this
 // program, then an archive, then the archive's length; the program opens its
 // own file, finds the archive through that trailer and extracts it with the
-// library's dialogs. Exit code: 0 extracted (or compared), 1 failure or
-// refusal, 2 cancelled.
+// library's dialogs. Exit code: 0 extracted (or compared), 1 failure,
+// refusal or memory that ran out, 2 cancelled.
 #include <windows.h>
 
 // After windows.h, which it needs.
@@ -14,6 +14,7 @@
 #include "api/command_line.h"
 #include "archive/archive_reader.h"
 #include "archive/path_parts.h"
+#include "stub_failure.h"
 #include "ui/dialog_interaction.h"
 #include "ui/messages.h"
 #include "util/module_instance.h"
@@ -37,6 +38,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int) {
     tokens.push_back(self);
     tokens.insert(tokens.end(), rest.begin(), rest.end());
     const CommandLine line = ReadCommandLine(tokens);
+    quietStub = line.quiet;
     if (line.firstInputIndex >= 0) {
         const std::string& bad = line.tokens[static_cast<size_t>(line.firstInputIndex)];
         // A warning like any other: -i leaves it out.
