@@ -11,6 +11,7 @@
 #include "archive/entry_name.h"
 #include "archive/file_byte_sink.h"
 #include "archive/file_list.h"
+#include "archive/name_check.h"
 #include "archive/path_parts.h"
 #include "archive/public_password.h"
 #include "codec/owned_array.h"
@@ -94,6 +95,23 @@ struct ExistingOutput {
     bool identified = false;
     FileIdentity identity{};
 };
+
+// Names that the host takes but Windows does not (a device name, a ":", a
+// trailing dot or space) are archived all the same: the user learns before
+// the archive travels that Windows will refuse it.
+void NoteNamesWindowsRefuses(Interaction& interaction, const FileList& list) {
+    const FileList::Entry* first = nullptr;
+    int64_t count = 0;
+    for (const FileList::Entry& entry : list.entries) {
+        if (!IsRefusedOnWindows(entry.name)) continue;
+        if (!first) first = &entry;
+        ++count;
+    }
+    if (!first) return;
+    interaction.ShowInfo(
+        FormatText(kRefusedOnWindows, PrintableName(first->name).c_str(), Thousands(count).c_str())
+            .c_str());
+}
 
 // The directory block of the list: sizes, times, then the names. -1 after
 // a message, also when an input is the output itself.
@@ -333,6 +351,7 @@ int CreateArchive(CreationRequest& request, const char* groupPath,
     }
     if (run.list.CheckNamesAreDistinct() != 0) return -1;
     if (inputs.size() > 1) run.list.SortAsOneTree();
+    NoteNamesWindowsRefuses(interaction, run.list);
     if (BuildDirectory(run, groupPath, existing) != 0) return -1;
 
     if (existing.exists &&

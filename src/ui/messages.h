@@ -152,6 +152,10 @@ inline constexpr char kNotARegularFile[] =
     "ファイル(%s)は通常のファイルではないため処理できません。\n処理を中止します。";
 inline constexpr char kDirectoryListFailed[] =
     "ディレクトリ(%s)が入力(FindFirstFile)できません。\n処理を中止します。";
+// A notice: names archived although Windows will refuse to extract them.
+// Format fields: the first such name and how many there are.
+inline constexpr char kRefusedOnWindows[] =
+    "ファイル名(%s)は Windows では伸長できない名前です。(%s file)\n処理は続行します。";
 // Format field: the output's name.
 inline constexpr char kOutputNotARegularFile[] =
     "出力ファイル(%s)は通常のファイルではないため出力できません。\n処理を中止します。";

@@ -150,6 +150,34 @@ TEST_F(CreationTest, ATreeBecomesAnArchiveThatExtractsExactly) {
         << "no temporary file stays";
 }
 
+#ifndef _WIN32
+// Names that only Windows refuses are archived whole; the notice names the
+// first of them and counts them all.
+TEST_F(CreationTest, NamesThatWindowsRefusesAreArchivedWithANotice) {
+    Put("names\\12:00 notes.txt", Compressible(500));
+    Put("names\\aux.c", Compressible(400));
+    Put("names\\plain.txt", Compressible(300));
+    Put("names\\sub\\ends with a dot.", Compressible(200));
+    const std::vector<Entry> entries = EntriesOf("names");
+    ASSERT_EQ(4u, entries.size());
+
+    ScriptedInteraction user;
+    ASSERT_EQ(0, Create("names", user));
+    std::vector<std::string> infos = user.Texts("info");
+    ASSERT_EQ(2u, infos.size());
+    EXPECT_EQ(FormatText(kRefusedOnWindows, "names\\12:00 notes.txt", "3"), infos[0]);
+    EXPECT_TRUE(user.Texts("warning").empty());
+    ASSERT_EQ(0, ExtractWith(request.outputPath, ""));
+    ExpectExtracted(entries);
+
+    ScriptedInteraction plain;
+    Put("ordinary\\a.txt", Compressible(300));
+    ASSERT_EQ(0, Create("ordinary", plain));
+    for (const std::string& info : plain.Texts("info"))
+        EXPECT_FALSE(StartsWith(info, TextBeforeFields(kRefusedOnWindows))) << info;
+}
+#endif
+
 TEST_F(CreationTest, WhatIsWrittenIsExactlyTheFormatsLayout) {
     Put("one\\a.txt", Compressible(5000));
     Put("one\\b.bin", std::string("\0\xFF\x80 binary", 10));
