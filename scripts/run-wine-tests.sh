@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
 # Runs the cross-built tests under Wine: one virtual display and one Wine
 # server for the whole run. Fails when a test fails, when no test ran, or when
-# any test was skipped.
+# any test was skipped. The output of each failed test stays in
+# build/win32/failed-tests/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 build=build/win32
 report="$build/wine-tests.xml"
 rm -f "$report"
-xvfb-run -a -s "-screen 0 1280x1024x24" bash scripts/wine-session.sh "$build" \
+bash scripts/keep-failed-outputs.sh "$build" \
+  xvfb-run -a -s "-screen 0 1280x1024x24" bash scripts/wine-session.sh "$build" \
   ctest --preset win32 --output-junit "$(pwd)/$report" "$@"
 
 # CTest's report: <testsuite ... tests="N" failures="F" disabled="D" skipped="S" ...>

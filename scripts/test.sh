@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 cmake --preset native
 cmake --build --preset native
-ctest --preset native
+bash scripts/keep-failed-outputs.sh build/native ctest --preset native
 
 cmake --preset win32
 cmake --build --preset win32
