@@ -58,6 +58,9 @@ refused names4 '\tree\<U+301C>.txt)' arc.kq5 "$kq5" c -y arc.kq5 tree
 refused names5 '\tree\x<U+00A5>y.txt)' arc.kq5 "$kq5" c -y arc.kq5 tree
 refused names6 '\tree\x<U+005C>y.txt)' arc.kq5 "$kq5" c -y arc.kq5 tree
 refused names7 '\tree\bad<U+DCFF>)' arc.kq5 "$kq5" c -y arc.kq5 tree
+# Named on the command line, such a name is refused as typed, never taken
+# for the file of its best fit.
+refused names4 'kq5: tree/〜.txt: no faithful Shift-JIS form' arc.kq5 "$kq5" c -y arc.kq5 tree/〜.txt
 # The format would take the trail byte 0x5C of "纊" for a separator: the
 # input's own name is refused too.
 mkdir format

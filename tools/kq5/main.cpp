@@ -72,7 +72,10 @@ bool ToLibraryText(const std::string& argument, const Terminal& terminal, std::s
     text = argument;
     return true;
 #else
-    return FromTerminalEncoding(argument, terminal.encoding, text);
+    if (!FromTerminalEncoding(argument, terminal.encoding, text)) return false;
+    // A name must come back as it was typed: a best fit, such as "〜" to the
+    // code of "～", would name another file. (Options are no file names.)
+    return argument[0] == '-' || ToTerminalEncoding(text, terminal.encoding) == argument;
 #endif
 }
 
@@ -131,7 +134,7 @@ int Run(int argc, char** argv, const Terminal& terminal) {
     for (int i = 2; i < argc; ++i) {
         std::string text;
         if (!ToLibraryText(argv[i], terminal, text)) {
-            std::fprintf(stderr, "kq5: %s: no Shift-JIS form for this name\n", argv[i]);
+            std::fprintf(stderr, "kq5: %s: no faithful Shift-JIS form for this name\n", argv[i]);
             return 1;
         }
         tokens.push_back(text);
