@@ -58,16 +58,6 @@ bool HoldsWithin(size_t room, const std::function<bool()>& check) {
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-// An archive of count empty names in a directory block of 9 bytes each,
-// all zeros, from a stream of a few hundred bytes.
-std::string EmptyNames(const int32_t& count, const int32_t& blockBytes, const std::string& zeros) {
-    BuildOptions options;
-    options.totalSize = options.directorySize = &blockBytes;
-    options.fileCount = &count;
-    options.stream = &zeros;
-    return BuildArchive({}, options);
-}
-
 TEST(LimitedMemoryTest, AnArchiveThatClaimsMoreThanThereIsGivesTheMemoryMessage) {
     const size_t room = size_t{384} << 20;
     struct Case {
@@ -87,9 +77,7 @@ TEST(LimitedMemoryTest, AnArchiveThatClaimsMoreThanThereIsGivesTheMemoryMessage)
     ASSERT_TRUE(CreateDirectoryA(out.c_str(), nullptr));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const int32_t blockBytes = 9 * c.count;
-        const std::string zeros = ZeroFilledStream(static_cast<uint32_t>(blockBytes));
-        ASSERT_TRUE(WriteWholeFile(archive, EmptyNames(c.count, blockBytes, zeros)));
+        ASSERT_TRUE(WriteWholeFile(archive, EmptyNamesArchive(c.count)));
         const std::string message =
             FormatText(kDecodeMemoryFailed, Thousands(c.unavailable).c_str());
         EXPECT_TRUE(HoldsWithin(room, [&] {

@@ -39,6 +39,21 @@ std::string ZeroFilledStream(uint32_t length) {
     return std::string(stream.Bytes().begin(), stream.Bytes().end());
 }
 
+std::string GigabyteSizesBlock(const std::vector<Entry>& entries) {
+    std::string block = DirectoryBlock(entries);
+    for (size_t i = 0; i < 3; ++i) block.replace(4 * i, 4, std::string("\x40\0\0\0", 4));
+    return block;
+}
+
+std::string EmptyNamesArchive(int32_t count, BuildOptions options) {
+    const int32_t blockBytes = 9 * count;
+    const std::string zeros = ZeroFilledStream(static_cast<uint32_t>(blockBytes));
+    options.totalSize = options.directorySize = &blockBytes;
+    options.fileCount = &count;
+    options.stream = &zeros;
+    return BuildArchive({}, options);
+}
+
 std::string BuildArchive(const std::vector<Entry>& entries, const BuildOptions& options) {
     const std::string directory =
         options.directoryBlock ? *options.directoryBlock : DirectoryBlock(entries);

@@ -38,3 +38,11 @@ std::string DirectoryBlock(const std::vector<Entry>& entries);
 std::string ZeroFilledStream(uint32_t length);
 // The whole archive file.
 std::string BuildArchive(const std::vector<Entry>& entries, const BuildOptions& options = {});
+
+// Hostile archives of a few hundred bytes.
+// The directory block of the entries (three or more) whose first three sizes
+// claim 1 GiB each, far beyond the data the header announces.
+std::string GigabyteSizesBlock(const std::vector<Entry>& entries);
+// An archive whose directory claims count empty names (9 bytes each, all
+// zeros) and no data; options may add a stub or a password.
+std::string EmptyNamesArchive(int32_t count, BuildOptions options = {});

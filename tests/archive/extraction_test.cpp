@@ -244,8 +244,7 @@ TEST_F(ExtractionTest, HostileArchivesWriteNothing) {
     const int32_t blockSize = static_cast<int32_t>(block.size());
     // Three sizes of 1 GiB over six bytes of data (the header's total is
     // that of the real entries).
-    std::string gigabytes = block;
-    for (int i = 0; i < 3; ++i) gigabytes.replace(4 * i, 4, std::string("\x40\0\0\0", 4));
+    const std::string gigabytes = GigabyteSizesBlock(three);
     const int32_t oneMore = blockSize + 7, oneLess = blockSize + 5, noData = blockSize;
     const std::string trailing = block + "x";
     const std::string noNames = std::string(8, '\0');

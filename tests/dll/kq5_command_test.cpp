@@ -367,18 +367,12 @@ TEST_F(Kq5CommandTest, ExtractsIntoTheBaseDirectoryOrTheCurrentOne) {
 TEST_F(Kq5CommandDialogTest, HostileArchivesAreRefusedNamingWhatIsWrong) {
     const std::vector<Entry> three = {{"a", "1"}, {"b", "22"}, {"c", "333"}};
     // Three sizes of 1 GiB over the six bytes of data the header announces.
-    std::string gigabytes = DirectoryBlock(three);
-    for (int i = 0; i < 3; ++i) gigabytes.replace(4 * i, 4, std::string("\x40\0\0\0", 4));
+    const std::string gigabytes = GigabyteSizesBlock(three);
     BuildOptions lying;
     lying.directoryBlock = &gigabytes;
-    // 238 million empty names in a directory block of 2 GiB, from a stream of
-    // a few hundred bytes: more than a 32-bit process can hold.
+    // 238 million empty names in a directory block of 2 GiB: more than a
+    // 32-bit process can hold.
     const int32_t many = 238000000, manyBytes = 9 * many;
-    const std::string zeros = ZeroFilledStream(static_cast<uint32_t>(manyBytes));
-    BuildOptions huge;
-    huge.totalSize = huge.directorySize = &manyBytes;
-    huge.fileCount = &many;
-    huge.stream = &zeros;
     struct Case {
         const char* what;
         std::string archive;
@@ -405,7 +399,7 @@ TEST_F(Kq5CommandDialogTest, HostileArchivesAreRefusedNamingWhatIsWrong) {
          {}},
         {"sizes beyond the data", BuildArchive(three, lying), Warning(kMissingDataExtract), {}},
         {"238 million names",
-         BuildArchive({}, huge),
+         EmptyNamesArchive(many),
          Warning(FormatText(kDecodeMemoryFailed, Thousands(manyBytes).c_str())),
          {}},
         {"one file in two cases",

@@ -268,17 +268,9 @@ TEST_F(Kq5DllTest, ArchiveQueriesAnswerSilently) {
     BuildOptions selfExtracting;
     selfExtracting.selfExtracting = true;
     // Sizes of 1 GiB over the data the header announces.
-    std::string gigabytes = DirectoryBlock(kEntries);
-    for (int i = 0; i < 3; ++i) gigabytes.replace(4 * i, 4, std::string("\x40\0\0\0", 4));
+    const std::string gigabytes = GigabyteSizesBlock(kEntries);
     BuildOptions lying;
     lying.directoryBlock = &gigabytes;
-    // 238 million empty names: 2 GiB of directory from a few hundred bytes.
-    const int32_t many = 238000000, manyBytes = 9 * many;
-    const std::string zeros = ZeroFilledStream(static_cast<uint32_t>(manyBytes));
-    BuildOptions huge;
-    huge.totalSize = huge.directorySize = &manyBytes;
-    huge.fileCount = &many;
-    huge.stream = &zeros;
     struct Case {
         const char* what;
         std::string bytes;  // empty: no file at all
@@ -290,7 +282,7 @@ TEST_F(Kq5DllTest, ArchiveQueriesAnswerSilently) {
         {"self-extracting", BuildArchive(kEntries, selfExtracting), TRUE, 3},
         {"text", std::string(200, 't'), FALSE, -1},
         {"sizes beyond the data", BuildArchive(kEntries, lying), FALSE, -1},
-        {"238 million names", BuildArchive({}, huge), FALSE, -1},
+        {"238 million names", EmptyNamesArchive(238000000), FALSE, -1},
         {"missing", "", FALSE, -1},
     };
     TempDirectory temp;

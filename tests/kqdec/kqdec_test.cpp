@@ -797,11 +797,9 @@ TEST_F(KqdecTest, WhatIsNoWholeSelfExtractingFileEndsWithExitCodeOneQuietly) {
 TEST_F(KqdecDialogTest, HostileArchivesAreRefusedNamingWhatIsWrong) {
     const std::vector<Entry> three = {{"a", "1"}, {"b", "22"}, {"c", "333"}};
     // Three sizes of 1 GiB over the six bytes of data the header announces.
-    std::string gigabytes = DirectoryBlock(three);
-    for (int i = 0; i < 3; ++i) gigabytes.replace(4 * i, 4, std::string("\x40\0\0\0", 4));
-    // 238 million empty names: 2 GiB of directory from a few hundred bytes.
+    const std::string gigabytes = GigabyteSizesBlock(three);
+    // 238 million empty names: 2 GiB of directory.
     const int32_t many = 238000000, manyBytes = 9 * many;
-    const std::string zeros = ZeroFilledStream(static_cast<uint32_t>(manyBytes));
     struct Case {
         const char* what;
         std::vector<Entry> entries;
@@ -836,14 +834,10 @@ TEST_F(KqdecDialogTest, HostileArchivesAreRefusedNamingWhatIsWrong) {
         options.selfExtracting = true;
         options.stub = stub;
         options.directoryBlock = c.block;
-        if (c.huge) {
-            options.totalSize = options.directorySize = &manyBytes;
-            options.fileCount = &many;
-            options.stream = &zeros;
-        }
         TempDirectory place, out;
         const std::string exe = place / "job.exe";
-        ASSERT_TRUE(WriteWholeFile(exe, BuildArchive(c.entries, options)));
+        ASSERT_TRUE(WriteWholeFile(
+            exe, c.huge ? EmptyNamesArchive(many, options) : BuildArchive(c.entries, options)));
         for (const char* quiet : {"", "-i "}) {
             SCOPED_TRACE(quiet);
             Outcome outcome =
