@@ -21,18 +21,11 @@ TEST(Dispatch, ACancelOnceTheArchiveIsMadeAsideKeepsTheRequestedName) {
     AttachLibrary(nullptr);
     ASSERT_STRNE("", workDirectory.Text());
 
-    // From the last status line of the creation on, every update reports
-    // the cancel, as a signal that comes then does: the archive is made but
+    // The update after the last status line of the creation reports the
+    // cancel, as a signal that comes then does: the archive is made but
     // never takes the requested name, and the working directory stays empty.
     ScriptedInteraction user;
-    user.onStatus = [&](const std::string& status) {
-        if (status.rfind("OutFile: ", 0) != 0) return;
-        int updates = 0;
-        for (const InteractionCall& call : user.calls) {
-            if (call.kind == "upper" || call.kind == "lower") ++updates;
-        }
-        user.cancelAt = updates + 1;
-    };
+    user.cancelAfterStatus = "OutFile: ";
     CommandLine line = ReadCommandLine({"c", temp / "other.kq5", temp.Path(), "notes.txt"});
     PreparedCommand prepared;
     ASSERT_EQ(0, PrepareCommand(line, user, prepared));

@@ -324,14 +324,7 @@ TEST_F(ExtractionTest, OnceCancelledWhileAFileIsWrittenNoFileTakesItsName) {
     // next progress update reports the cancel, as if it had come while the
     // file was written.
     ScriptedInteraction user;
-    user.onStatus = [&](const std::string& text) {
-        if (text.rfind("OutFile(2/", 0) != 0) return;
-        int updates = 0;
-        for (const InteractionCall& call : user.calls) {
-            if (call.kind == "upper" || call.kind == "lower") ++updates;
-        }
-        user.cancelAt = updates + 1;
-    };
+    user.cancelAfterStatus = "OutFile(2/";
     EXPECT_EQ(-2, Extract(kEntries, user));
     ExpectExtracted({kEntries[0]});
     EXPECT_EQ((std::vector<std::string>{"a.txt", "sub"}), ListDirectory(out + "docs\\"));

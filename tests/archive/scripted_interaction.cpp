@@ -23,6 +23,8 @@ const char* ScriptedInteraction::AskPassword(const char* prompt) {
 
 void ScriptedInteraction::ShowStatus(const char* text) {
     Record("status", text);
+    if (!cancelAfterStatus.empty() && StartsWith(text, cancelAfterStatus))
+        cancelAt = progressCalls + 1;
     if (onStatus) onStatus(text);
 }
 

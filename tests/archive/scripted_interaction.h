@@ -36,6 +36,9 @@ class ScriptedInteraction : public Interaction {
     std::function<void(const std::string&)> onStatus;
     // The progress update (counted from 1) that reports a cancellation; 0 never.
     int cancelAt = 0;
+    // When not empty: a status line that begins with this text sets cancelAt
+    // to the next update, as a cancel that comes right then would.
+    std::string cancelAfterStatus;
 
     std::vector<InteractionCall> calls;
     // The calls of one kind, texts only.
