@@ -22,7 +22,6 @@ class OutputFile {
     // Closes the file if open and deletes it.
     void Discard();
     bool IsOpen() const { return handle != INVALID_HANDLE_VALUE; }
-    const std::string& Path() const { return path; }
 
   private:
     HANDLE handle = INVALID_HANDLE_VALUE;
