@@ -5,9 +5,7 @@
 #include <string_view>
 
 #include "archive/path_parts.h"
-#ifndef _WIN32
-#include "win32/host_names.h"
-#endif
+#include "util/crt_files.h"
 
 namespace {
 
@@ -80,15 +78,6 @@ bool IsRefusedOnWindowsComponent(std::string_view component) {
            component.back() == ' ' || IsDeviceName(component);
 }
 
-bool HasHostForm(const std::string& name) {
-#ifdef _WIN32
-    return MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, name.c_str(), -1, nullptr, 0) != 0;
-#else
-    std::string host;
-    return win32::ToHostPath(name.c_str(), host);
-#endif
-}
-
 }  // namespace
 
 bool IsRefusedOnLinux(const std::string& name) {
@@ -111,5 +100,5 @@ bool IsRefusedName(const std::string& name) {
 #else
     const bool refused = IsRefusedOnLinux(name);
 #endif
-    return refused || !HasHostForm(name);
+    return refused || !HasHostForm(name.c_str());
 }

@@ -53,6 +53,10 @@ bool GetFileIdentity(const char* path, FileIdentity* identity) {
     return true;
 }
 
+bool HasHostForm(const char* path) {
+    return MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, path, -1, nullptr, 0) != 0;
+}
+
 FileKind GetFileKind(const char* path) {
     const DWORD attributes = GetFileAttributesA(path);
     if (attributes == INVALID_FILE_ATTRIBUTES) return FileKind::missing;
@@ -89,6 +93,11 @@ bool HostPath(const char* path, std::string& host) {
     return false;
 }
 }  // namespace
+
+bool HasHostForm(const char* path) {
+    std::string host;
+    return win32::ToHostPath(path, host);
+}
 
 FILE* FileOpen(const char* path, const char* mode) {
     std::string host;

@@ -28,6 +28,10 @@ struct FileIdentity {
 };
 bool GetFileIdentity(const char* path, FileIdentity* identity);
 
+// Whether the path has a form on the host's file system (on Linux: in UTF-8);
+// one without would be written under another name or not at all.
+bool HasHostForm(const char* path);
+
 // What a path names, links followed: a FIFO, a socket or a device is
 // "other", something that must never be opened for reading; "missing"
 // covers a link to nothing.
