@@ -11,7 +11,7 @@
 #include "codec/byte_source.h"
 #include "codec/stream_encoder.h"
 #include "codec/stream_format.h"
-#include "codec/symbol_reader.h"
+#include "codec/symbol_reader_internal.h"
 #include "test_files.h"
 
 class RecordingSink : public ByteSink {
@@ -63,7 +63,7 @@ inline std::vector<uint8_t> EncodeSegments(const std::string& data, const Modes&
             }
             start += static_cast<size_t>(size);
         }
-        encoder.Finish();
+        EXPECT_FALSE(encoder.Finish());
     }
     return sink.bytes;
 }

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "codec/byte_source.h"
 #include "codec/stream_format.h"
+#include "piece_byte_source.h"
 #include "stream_builder.h"
 
 namespace {
@@ -41,7 +41,7 @@ struct Decoding {
     }
 
     std::vector<uint8_t> bytes;
-    MemoryByteSource source;
+    PieceByteSource source;
     StreamDecoder decoder;
     std::unique_ptr<uint8_t[]> area;
     int32_t areaSize = 0;

@@ -1,5 +1,3 @@
-#include "codec/symbol_reader.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,9 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "codec/byte_source.h"
-#include "codec/code_builder.h"
+#include "codec/code_builder_internal.h"
 #include "codec/stream_format.h"
+#include "codec/symbol_reader_internal.h"
+#include "piece_byte_source.h"
 #include "stream_builder.h"
 
 namespace {
@@ -22,7 +21,7 @@ struct ReaderOver {
           source(bytes.data(), static_cast<uint32_t>(bytes.size()), pieceSize),
           reader(source, largeMode) {}
     std::vector<uint8_t> bytes;
-    MemoryByteSource source;
+    PieceByteSource source;
     SymbolReader reader;
 };
 

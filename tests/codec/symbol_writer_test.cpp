@@ -1,5 +1,3 @@
-#include "codec/symbol_writer.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,6 +5,7 @@
 #include <vector>
 
 #include "codec/stream_format.h"
+#include "codec/symbol_writer_internal.h"
 #include "encoder_test_helpers.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "codec/bit_input.h"
+#include "codec/bit_input_internal.h"
 #include "codec/byte_source.h"
 #include "codec/owned_array.h"
 #include "codec/stream_format.h"
