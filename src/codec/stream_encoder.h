@@ -47,7 +47,6 @@ class StreamEncoder {
     uint16_t FilledSlots(uint8_t context) const {
         return static_cast<uint16_t>(std::min<uint32_t>(registrations[context], slotCount));
     }
-    const SymbolWriter& Writer() const { return writer; }
 
   private:
     template <uint32_t d>

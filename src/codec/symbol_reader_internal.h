@@ -79,13 +79,6 @@ class SymbolReader {
     // bytes the source delivered (the filler bits consumed never decrease).
     bool Truncated() const { return bits.Overrun(); }
 
-    // The rebuilt codes (left-aligned, first 32 bits) and their lengths.
-    uint32_t MainCode(uint32_t s) const { return mainCodes[s]; }
-    uint16_t MainCodeLength(uint32_t s) const { return mainLengths[s]; }
-    uint32_t LengthCode(uint32_t s) const { return lengthCodes[s]; }
-    uint16_t LengthCodeLength(uint32_t s) const { return lengthLengths[s]; }
-    uint32_t MainSymbolCount() const { return mainCount; }
-
   private:
     // mainIndex: for each value of the next 12 bits either the symbol and the
     // length of the code of 12 bits or less that begins with them, or (length

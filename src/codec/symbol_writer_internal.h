@@ -42,10 +42,6 @@ class SymbolWriter {
     // no symbol may follow. True when a code length reached 32 bits.
     bool Finish();
 
-    bool DirectMode() const { return directMode; }
-    const CodeTable& MainTable() const { return mainTable; }
-    const CodeTable& LengthTable() const { return lengthTable; }
-
   private:
     void PutMainSymbolDirect(uint32_t symbol);
     void EnterDirectMode();
