@@ -265,7 +265,6 @@ int WriteArchive(CreationRun& run, FileByteSink& sink, const PasswordKey& key) {
         interaction.ShowWarning(kCodeTableFailed);
         return -1;
     }
-    encoder.reset();  // the last bytes of the stream go out now
 
     if (sink.sinkState == FileByteSink::writeFailed) {
         interaction.ShowWarning(

@@ -1,4 +1,4 @@
-#include "codec/bit_input.h"
+#include "codec/bit_input_internal.h"
 
 BitInput::BitInput(ByteSource& source)
     : source(source), cursor{0, inputBlock, 0}, blockEnd(inputBlock), wordLimit(inputBlock) {

@@ -19,6 +19,4 @@ class MemoryByteSink : public ByteSink {
     void Write(uint8_t* buffer, int32_t count, int32_t percent) override;
 
     std::vector<uint8_t> bytes;
-    // Number of Write calls so far.
-    uint32_t writeCount = 0;
 };

@@ -2,20 +2,15 @@
 
 #include <cstring>
 
-MemoryByteSource::MemoryByteSource(const uint8_t* data, uint32_t size, uint32_t pieceSize)
-    : data(data), size(size), pieceSize(pieceSize) {}
+MemoryByteSource::MemoryByteSource(const uint8_t* data, uint32_t size) : data(data), size(size) {}
 
 int32_t MemoryByteSource::Read(uint8_t* buffer, int32_t capacity) {
-    ++reads;
     if (capacity <= 0) {
         return 0;
     }
     uint32_t count = size - position;
     if (count > static_cast<uint32_t>(capacity)) {
         count = static_cast<uint32_t>(capacity);
-    }
-    if (pieceSize != 0 && count > pieceSize) {
-        count = pieceSize;
     }
     if (count != 0) {
         std::memcpy(buffer, data + position, count);

@@ -12,23 +12,15 @@ class ByteSource {
     virtual int32_t Read(uint8_t* buffer, int32_t capacity) = 0;
 };
 
-// A source over bytes the caller keeps alive, handed out in pieces of at most
-// pieceSize bytes (0: as much as asked for), so that readers can be tried on
-// short deliveries too.
+// A source over bytes the caller keeps alive, for tools.
 class MemoryByteSource : public ByteSource {
   public:
-    MemoryByteSource(const uint8_t* data, uint32_t size, uint32_t pieceSize = 0);
+    MemoryByteSource(const uint8_t* data, uint32_t size);
 
     int32_t Read(uint8_t* buffer, int32_t capacity) override;
-
-    // Number of Read calls so far, and bytes handed out so far.
-    uint32_t ReadCount() const { return reads; }
-    uint32_t DeliveredCount() const { return position; }
 
   private:
     const uint8_t* data;
     uint32_t size;
-    uint32_t pieceSize;
     uint32_t position = 0;
-    uint32_t reads = 0;
 };

@@ -1,7 +1,6 @@
-#include "codec/code_builder.h"
-
 #include <algorithm>
 
+#include "codec/code_builder_internal.h"
 #include "codec/owned_array.h"
 #include "codec/stream_format.h"
 

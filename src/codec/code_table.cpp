@@ -1,7 +1,6 @@
-#include "codec/code_table.h"
-
 #include <algorithm>
 
+#include "codec/code_table_internal.h"
 #include "codec/stream_format.h"
 
 CodeTable::CodeTable(uint32_t size) : size(static_cast<int16_t>(size)) {

@@ -1,4 +1,4 @@
-#include "codec/progress_adapter.h"
+#include "codec/progress_adapter_internal.h"
 
 void ProgressAdapter::Write(uint8_t* bytes, int32_t count) {
     const int32_t lastChunk = buffer.LastChunk();

@@ -7,7 +7,7 @@
 
 #include "codec/byte_source.h"
 #include "codec/owned_array.h"
-#include "codec/symbol_reader.h"
+#include "codec/symbol_reader_internal.h"
 
 // How a DecodeUntil call ended.
 enum class DecodeStatus : int32_t {

@@ -10,7 +10,7 @@
 
 #include "codec/byte_sink.h"
 #include "codec/owned_array.h"
-#include "codec/symbol_writer.h"
+#include "codec/symbol_writer_internal.h"
 
 class StreamEncoder {
   public:
@@ -23,8 +23,6 @@ class StreamEncoder {
     };
 
     StreamEncoder(ByteSink& sink, bool fullUpdate, bool largeMode);
-    // Releases the tables; the writer then sends the last bytes of the stream.
-    ~StreamEncoder() = default;
     StreamEncoder(const StreamEncoder&) = delete;
     StreamEncoder& operator=(const StreamEncoder&) = delete;
 
@@ -36,8 +34,9 @@ class StreamEncoder {
     void Reset(const uint8_t* input, int32_t size);
     // Codes whole steps until at least target bytes of the segment are coded.
     void EncodeUntil(int32_t target);
-    // Writes the code tables and every stored symbol. True when the stream
-    // cannot be coded because a code length would reach 32 bits.
+    // Ends the stream: writes the code tables, every stored symbol and the
+    // last bytes; nothing may be coded after it. True when the stream cannot
+    // be coded because a code length would reach 32 bits.
     bool Finish() { return writer.Finish() || !ready; }
 
     // The history of the current segment, for inspection.
@@ -48,7 +47,6 @@ class StreamEncoder {
     uint16_t FilledSlots(uint8_t context) const {
         return static_cast<uint16_t>(std::min<uint32_t>(registrations[context], slotCount));
     }
-    const SymbolWriter& Writer() const { return writer; }
 
   private:
     template <uint32_t d>

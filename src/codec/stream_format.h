@@ -5,10 +5,6 @@
 
 #include <cstdint>
 
-// Bits of the archive header's flags byte that fix the modes of the stream.
-constexpr uint8_t kLargeModeFlag = 0x01;
-constexpr uint8_t kFullUpdateFlag = 0x02;
-
 // One history ring per value of the context byte.
 constexpr uint32_t kContextCount = 256;
 constexpr uint32_t kLiteralCount = 256;

@@ -1,7 +1,7 @@
-#include "codec/symbol_buffer.h"
-
 #include <cstdlib>
 #include <cstring>
+
+#include "codec/symbol_buffer_internal.h"
 
 namespace {
 

@@ -1,8 +1,7 @@
-#include "codec/symbol_reader.h"
-
 #include <algorithm>
 
-#include "codec/code_builder.h"
+#include "codec/code_builder_internal.h"
+#include "codec/symbol_reader_internal.h"
 
 SymbolReader::SymbolReader(ByteSource& source, bool largeMode)
     : bits(source), mainCount(::MainSymbolCount(largeMode)) {

@@ -1,9 +1,8 @@
-#include "codec/symbol_writer.h"
-
 #include <bit>
 #include <cstring>
 
 #include "codec/stream_format.h"
+#include "codec/symbol_writer_internal.h"
 
 SymbolWriter::SymbolWriter(ByteSink& sink, bool largeMode)
     : mainTable(MainSymbolCount(largeMode)),
@@ -17,13 +16,6 @@ SymbolWriter::SymbolWriter(ByteSink& sink, bool largeMode)
         tablesBuilt = true;
         tableFailed = true;
     }
-}
-
-SymbolWriter::~SymbolWriter() {
-    if (bitCount != 0) {
-        outBlock[outCount++] = static_cast<uint8_t>(bitAccumulator << (8 - bitCount));
-    }
-    adapter.Write(outBlock, outCount);
 }
 
 void SymbolWriter::PutLengthValue(uint32_t value) {
@@ -60,10 +52,15 @@ void SymbolWriter::EnterDirectMode() {
 }
 
 bool SymbolWriter::Finish() {
+    if (finished) {
+        return tableFailed;
+    }
+    finished = true;
     if (!tablesBuilt) {
         BuildTables();
         tablesBuilt = true;
     }
+    WriteLastBlock();
     return tableFailed;
 }
 
@@ -148,4 +145,13 @@ void SymbolWriter::FlushBlock() {
     adapter.Write(outBlock, kBlockSize);
     outCount -= kBlockSize;
     std::memmove(outBlock, outBlock + kBlockSize, static_cast<size_t>(outCount));
+}
+
+// Sent also when empty: the sink always sees the stream end with a block
+// shorter than 512 bytes.
+void SymbolWriter::WriteLastBlock() {
+    if (bitCount != 0) {
+        outBlock[outCount++] = static_cast<uint8_t>(bitAccumulator << (8 - bitCount));
+    }
+    adapter.Write(outBlock, outCount);
 }

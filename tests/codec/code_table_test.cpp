@@ -1,10 +1,9 @@
-#include "codec/code_table.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <vector>
 
+#include "codec/code_table_internal.h"
 #include "codec/stream_format.h"
 
 namespace {

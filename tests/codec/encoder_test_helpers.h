@@ -11,7 +11,7 @@
 #include "codec/byte_source.h"
 #include "codec/stream_encoder.h"
 #include "codec/stream_format.h"
-#include "codec/symbol_reader.h"
+#include "codec/symbol_reader_internal.h"
 #include "test_files.h"
 
 class RecordingSink : public ByteSink {
@@ -63,7 +63,7 @@ inline std::vector<uint8_t> EncodeSegments(const std::string& data, const Modes&
             }
             start += static_cast<size_t>(size);
         }
-        encoder.Finish();
+        EXPECT_FALSE(encoder.Finish());
     }
     return sink.bytes;
 }
@@ -127,3 +127,32 @@ class BitCursor {
     const std::vector<uint8_t>& bytes;
     size_t position;
 };
+
+// The code of every symbol of one alphabet, as the header gives it.
+struct AlphabetCodes {
+    std::vector<uint16_t> lengths;
+    std::vector<uint32_t> codes;
+};
+
+// The two alphabets' codes of an encoded stream, read from its header: the
+// encoder's codes are exactly those that AssignCodes makes of the lengths.
+struct StreamCodes {
+    AlphabetCodes main;
+    AlphabetCodes length;
+};
+
+inline StreamCodes ReadStreamCodes(const std::vector<uint8_t>& stream, bool largeMode) {
+    BitCursor bits(stream);
+    auto read = [&bits](uint32_t count) {
+        AlphabetCodes alphabet{std::vector<uint16_t>(count), std::vector<uint32_t>(count)};
+        for (uint16_t& length : alphabet.lengths) {
+            length = static_cast<uint16_t>(bits.Read(kCodeLengthFieldBits));
+        }
+        AssignCodes(alphabet.lengths.data(), count, alphabet.codes.data());
+        return alphabet;
+    };
+    StreamCodes codes;
+    codes.main = read(MainSymbolCount(largeMode));
+    codes.length = read(kLengthSymbolCount);
+    return codes;
+}

@@ -166,7 +166,8 @@ TEST(DirectModeRoundTripTest, StreamLongerThanTheSymbolStore) {
             StreamEncoder encoder(sink, modes.fullUpdate, modes.largeMode);
             encoder.Reset(Bytes(data), size);
             encoder.EncodeUntil(size);
-            EXPECT_TRUE(encoder.Writer().DirectMode());
+            // Only direct mode writes before Finish.
+            EXPECT_FALSE(sink.bytes.empty());
             ASSERT_FALSE(encoder.Finish());
         }
         MemoryByteSource source(sink.bytes.data(), static_cast<uint32_t>(sink.bytes.size()));

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "codec/code_builder_internal.h"
 #include "codec/stream_format.h"
 
 // Bits appended most significant first (up to 64 at a time); the last byte
@@ -30,6 +31,21 @@ class BitWriter {
     std::vector<uint8_t> bytes;
     uint64_t bitCount = 0;
 };
+
+// The codes a decoder rebuilds from the 5-bit fields of one alphabet's part
+// of a header, whatever the fields: left-aligned first 32 bits and lengths.
+struct RebuiltCodes {
+    std::vector<uint32_t> codes;
+    std::vector<uint16_t> lengths;
+};
+
+// False when the builder's scratch memory is not available.
+inline bool RebuildCodes(const std::vector<uint8_t>& fields, RebuiltCodes& out) {
+    out.codes.assign(fields.size(), 0);
+    out.lengths.assign(fields.size(), 0);
+    return BuildCodes(fields.data(), static_cast<uint32_t>(fields.size()), out.codes.data(),
+                      out.lengths.data());
+}
 
 struct CodeLengths {
     bool largeMode;

@@ -2,14 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "codec/byte_source.h"
 #include "codec/stream_format.h"
+#include "piece_byte_source.h"
 #include "stream_builder.h"
 
 namespace {
@@ -41,7 +42,7 @@ struct Decoding {
     }
 
     std::vector<uint8_t> bytes;
-    MemoryByteSource source;
+    PieceByteSource source;
     StreamDecoder decoder;
     std::unique_ptr<uint8_t[]> area;
     int32_t areaSize = 0;
@@ -440,18 +441,20 @@ TEST(StreamDecoder, ABadCodeFailsTheCallAndEveryLaterOne) {
     // Copy symbols weight 0 and literals weight 8: the literals get 9-bit
     // codes, and one bits lead into copy codes far longer than 32 bits. The
     // length header of zeros does the same for length symbols.
-    BitWriter header;
-    for (uint32_t s = 0; s < 768; ++s) {
-        header.Put(s < 512 ? 0 : 8, 5);
+    std::vector<uint8_t> mainFields(768, 8);
+    std::fill_n(mainFields.begin(), 512, uint8_t{0});
+    BitWriter stream;
+    for (uint8_t field : mainFields) {
+        stream.Put(field, 5);
     }
     for (uint32_t s = 0; s < 128; ++s) {
-        header.Put(0, 5);
+        stream.Put(0, 5);
     }
-    Decoding probe(header.Bytes(), false, false);
-    ASSERT_EQ(probe.decoder.Reader().MainCodeLength(512 + 'A'), 9);
-    BitWriter stream = header;
+    RebuiltCodes main;
+    ASSERT_TRUE(RebuildCodes(mainFields, main));
+    ASSERT_EQ(main.lengths[512 + 'A'], 9);
     for (uint32_t s : {512u + 'A', 512u + 'B'}) {
-        stream.Put(probe.decoder.Reader().MainCode(s) >> 23, 9);
+        stream.Put(main.codes[s] >> 23, 9);
     }
     stream.Put(~uint64_t{0}, 64);
 

@@ -1,10 +1,9 @@
-#include "codec/symbol_buffer.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdint>
 
-#include "codec/progress_adapter.h"
+#include "codec/progress_adapter_internal.h"
+#include "codec/symbol_buffer_internal.h"
 #include "encoder_test_helpers.h"
 
 namespace {

@@ -1,5 +1,3 @@
-#include "codec/symbol_reader.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,9 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "codec/byte_source.h"
-#include "codec/code_builder.h"
+#include "codec/code_builder_internal.h"
 #include "codec/stream_format.h"
+#include "codec/symbol_reader_internal.h"
+#include "piece_byte_source.h"
 #include "stream_builder.h"
 
 namespace {
@@ -22,7 +21,7 @@ struct ReaderOver {
           source(bytes.data(), static_cast<uint32_t>(bytes.size()), pieceSize),
           reader(source, largeMode) {}
     std::vector<uint8_t> bytes;
-    MemoryByteSource source;
+    PieceByteSource source;
     SymbolReader reader;
 };
 
@@ -184,7 +183,6 @@ TEST(SymbolReader, DecodesEverySymbolOfACompleteCode) {
         }
         ReaderOver r(stream.Bytes(), c.lengths.largeMode);
         ASSERT_TRUE(r.reader.Ready());
-        ASSERT_EQ(r.reader.MainSymbolCount(), count);
         for (uint32_t s : order) {
             ASSERT_EQ(r.reader.ReadMainSymbol(), s);
         }
@@ -210,24 +208,25 @@ TEST(SymbolReader, DecodesEveryCodeOfUpTo32BitsWhateverTheHeader) {
             for (uint8_t l : lengthHeaders[h]) {
                 header.Put(l, 5);
             }
-            // First learn the codes the reader makes of this header, then
-            // send each of them once.
-            ReaderOver probe(header.Bytes(), largeMode);
-            ASSERT_TRUE(probe.reader.Ready());
+            // Send each code the builder makes of this header once.
+            RebuiltCodes main;
+            RebuiltCodes lengths;
+            ASSERT_TRUE(RebuildCodes(mainHeaders[h], main));
+            ASSERT_TRUE(RebuildCodes(lengthHeaders[h], lengths));
             BitWriter stream = header;
             std::vector<uint32_t> sentMain;
             for (uint32_t s : Scrambled(count)) {
-                uint32_t l = probe.reader.MainCodeLength(s);
+                uint32_t l = main.lengths[s];
                 if (l <= 32) {
-                    stream.Put(probe.reader.MainCode(s) >> (32 - l), l);
+                    stream.Put(main.codes[s] >> (32 - l), l);
                     sentMain.push_back(s);
                 }
             }
             std::vector<uint32_t> sentValues;
             for (uint32_t s = 0; s < 128; ++s) {
-                uint32_t l = probe.reader.LengthCodeLength(s);
+                uint32_t l = lengths.lengths[s];
                 if (l <= 32) {
-                    stream.Put(probe.reader.LengthCode(s) >> (32 - l), l);
+                    stream.Put(lengths.codes[s] >> (32 - l), l);
                     if (s == kLengthEscape) {
                         stream.Put(0, 5);  // F = 0, a value of one bit
                         stream.Put(1, 1);
@@ -237,6 +236,7 @@ TEST(SymbolReader, DecodesEveryCodeOfUpTo32BitsWhateverTheHeader) {
             }
             ASSERT_FALSE(sentMain.empty());
             ReaderOver r(stream.Bytes(), largeMode);
+            ASSERT_TRUE(r.reader.Ready());
             for (uint32_t s : sentMain) {
                 ASSERT_EQ(r.reader.ReadMainSymbol(), s);
             }
@@ -255,9 +255,10 @@ TEST(SymbolReader, BitsInsideACodeLongerThan32BitsAreABadCode) {
     for (int field = 0; field < 768 + 128; ++field) {
         stream.Put(0, 5);
     }
-    ReaderOver zeros(stream.Bytes(), false);
-    EXPECT_EQ(zeros.reader.MainCodeLength(0), 1);
-    EXPECT_EQ(zeros.reader.MainCodeLength(40), 41);
+    RebuiltCodes zeros;
+    ASSERT_TRUE(RebuildCodes(std::vector<uint8_t>(768, 0), zeros));
+    EXPECT_EQ(zeros.lengths[0], 1);
+    EXPECT_EQ(zeros.lengths[40], 41);
     stream.Put(0x7FFFFFFF, 32);  // symbol 0, then 31 ones
     stream.Put(0xFFFFFFFF, 32);
     ReaderOver r(stream.Bytes(), false);

@@ -1,5 +1,3 @@
-#include "codec/symbol_writer.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,6 +5,7 @@
 #include <vector>
 
 #include "codec/stream_format.h"
+#include "codec/symbol_writer_internal.h"
 #include "encoder_test_helpers.h"
 
 namespace {
@@ -42,10 +41,6 @@ TEST(SymbolWriterTest, WritesLengthValuesAndEscapes) {
     } cases[] = {{0, 0},   {126, 0},         {127, 6},        {128, 7},
                  {198, 7}, {0x7FFFFFFF, 30}, {0xFFFFFFFF, 31}};
     RecordingSink sink;
-    std::vector<uint32_t> lengthCodes;
-    std::vector<uint16_t> lengthLengths;
-    uint32_t copyCode = 0;
-    uint16_t copyLength = 0;
     {
         SymbolWriter writer(sink, false);
         for (const Case& c : cases) {
@@ -53,13 +48,12 @@ TEST(SymbolWriterTest, WritesLengthValuesAndEscapes) {
             writer.PutLengthValue(c.value);
         }
         ASSERT_FALSE(writer.Finish());
-        for (uint32_t s = 0; s < kLengthSymbolCount; ++s) {
-            lengthCodes.push_back(writer.LengthTable().Code(s));
-            lengthLengths.push_back(writer.LengthTable().Length(s));
-        }
-        copyCode = writer.MainTable().Code(0);
-        copyLength = writer.MainTable().Length(0);
     }
+    const StreamCodes codes = ReadStreamCodes(sink.bytes, false);
+    const std::vector<uint32_t>& lengthCodes = codes.length.codes;
+    const std::vector<uint16_t>& lengthLengths = codes.length.lengths;
+    const uint32_t copyCode = codes.main.codes[0];
+    const uint16_t copyLength = codes.main.lengths[0];
     BitCursor bits(sink.bytes, HeaderBits(false));
     for (const Case& c : cases) {
         ASSERT_TRUE(bits.ReadCode(copyCode, copyLength)) << c.value;
@@ -79,17 +73,15 @@ TEST(SymbolWriterTest, WritesLengthValuesAndEscapes) {
 // The escape of value 127: field 6, then 1111111.
 TEST(SymbolWriterTest, EscapeOfOneHundredTwentySevenBitForBit) {
     RecordingSink sink;
-    uint32_t escapeLength = 0;
-    uint32_t copyLength = 0;
     {
         SymbolWriter writer(sink, false);
         writer.PutMainSymbol(0);
         writer.PutLengthValue(127);
         ASSERT_FALSE(writer.Finish());
-        copyLength = writer.MainTable().Length(0);
-        escapeLength = writer.LengthTable().Length(kLengthEscape);
     }
-    BitCursor bits(sink.bytes, HeaderBits(false) + copyLength + escapeLength);
+    const StreamCodes codes = ReadStreamCodes(sink.bytes, false);
+    BitCursor bits(sink.bytes,
+                   HeaderBits(false) + codes.main.lengths[0] + codes.length.lengths[kLengthEscape]);
     EXPECT_EQ(0b00110'1111111u, bits.Read(12));
 }
 
@@ -103,8 +95,8 @@ TEST(SymbolWriterTest, StreamOfWholeBlocksEndsWithAnEmptyWrite) {
             writer.PutMainSymbol(LiteralSymbol(256, 'a'));
         }
         ASSERT_FALSE(writer.Finish());
-        ASSERT_EQ(1, writer.MainTable().Length(LiteralSymbol(256, 'a')));
     }
+    ASSERT_EQ(1, ReadStreamCodes(sink.bytes, false).main.lengths[LiteralSymbol(256, 'a')]);
     EXPECT_EQ((std::vector<int32_t>{512, 512, 0}), sink.counts);
 }
 
@@ -178,7 +170,8 @@ TEST(SymbolWriterTest, DirectModeKeepsTheStreamInOrder) {
                     writer.PutLengthValue(symbols[++i]);
                 }
             }
-            EXPECT_TRUE(writer.DirectMode()) << before;
+            // Only direct mode writes before Finish.
+            EXPECT_FALSE(sink.bytes.empty()) << before;
             EXPECT_FALSE(writer.Finish()) << before;
         }
         EXPECT_EQ(symbols, ReadSymbols(sink.bytes, false, symbols.size())) << before;

@@ -19,7 +19,7 @@
 #include <cstring>
 #include <string>
 
-#include "codec/byte_source.h"
+#include "../codec/piece_byte_source.h"
 #include "codec/stream_decoder.h"
 #include "reference_decoder.h"
 
@@ -65,9 +65,9 @@ inline Outcome RunCase(const uint8_t* data, size_t size) {
     const uint8_t* stream = data + offset;
     const uint32_t streamSize = static_cast<uint32_t>(size - offset);
 
-    MemoryByteSource oneSource(stream, streamSize, pieceSize);
-    MemoryByteSource stepSource(stream, streamSize, pieceSize);
-    MemoryByteSource referenceSource(stream, streamSize, pieceSize);
+    PieceByteSource oneSource(stream, streamSize, pieceSize);
+    PieceByteSource stepSource(stream, streamSize, pieceSize);
+    PieceByteSource referenceSource(stream, streamSize, pieceSize);
     StreamDecoder one(oneSource, fullUpdate, largeMode);
     StreamDecoder stepped(stepSource, fullUpdate, largeMode);
     reference::Decoder plain(referenceSource, fullUpdate, largeMode);

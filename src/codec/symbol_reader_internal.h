@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "codec/bit_input.h"
+#include "codec/bit_input_internal.h"
 #include "codec/byte_source.h"
 #include "codec/owned_array.h"
 #include "codec/stream_format.h"
@@ -78,13 +78,6 @@ class SymbolReader {
     // Set for good once the bits consumed, header included, run past the
     // bytes the source delivered (the filler bits consumed never decrease).
     bool Truncated() const { return bits.Overrun(); }
-
-    // The rebuilt codes (left-aligned, first 32 bits) and their lengths.
-    uint32_t MainCode(uint32_t s) const { return mainCodes[s]; }
-    uint16_t MainCodeLength(uint32_t s) const { return mainLengths[s]; }
-    uint32_t LengthCode(uint32_t s) const { return lengthCodes[s]; }
-    uint16_t LengthCodeLength(uint32_t s) const { return lengthLengths[s]; }
-    uint32_t MainSymbolCount() const { return mainCount; }
 
   private:
     // mainIndex: for each value of the next 12 bits either the symbol and the

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "codec/byte_sink.h"
-#include "codec/symbol_buffer.h"
+#include "codec/symbol_buffer_internal.h"
 
 class ProgressAdapter {
   public:

@@ -3,23 +3,21 @@
 // counts, writes the code-length header and then the stored symbols. When the
 // store cannot grow, it builds the codes from the counts so far and writes
 // every later symbol as it comes (direct mode). Output leaves in blocks of 512
-// bytes; the last block goes at destruction.
+// bytes; the last block goes with Finish.
 #pragma once
 
 #include <cstdint>
 
 #include "codec/byte_sink.h"
-#include "codec/code_table.h"
-#include "codec/progress_adapter.h"
-#include "codec/symbol_buffer.h"
+#include "codec/code_table_internal.h"
+#include "codec/progress_adapter_internal.h"
+#include "codec/symbol_buffer_internal.h"
 
 class SymbolWriter {
   public:
     static constexpr int32_t kBlockSize = 512;
 
     SymbolWriter(ByteSink& sink, bool largeMode);
-    // Writes the waiting bits, completed with zero bits, and the last block.
-    ~SymbolWriter();
     SymbolWriter(const SymbolWriter&) = delete;
     SymbolWriter& operator=(const SymbolWriter&) = delete;
 
@@ -38,13 +36,11 @@ class SymbolWriter {
     // just before.
     void PutLengthValue(uint32_t value);
 
-    // Builds the codes and writes the header and the stored symbols, unless
-    // that has happened already. True when a code length reached 32 bits.
+    // Ends the stream: builds the codes and writes the header and the stored
+    // symbols, unless that has happened already, then the waiting bits,
+    // completed with zero bits, as the last block. Only the first call writes;
+    // no symbol may follow. True when a code length reached 32 bits.
     bool Finish();
-
-    bool DirectMode() const { return directMode; }
-    const CodeTable& MainTable() const { return mainTable; }
-    const CodeTable& LengthTable() const { return lengthTable; }
 
   private:
     void PutMainSymbolDirect(uint32_t symbol);
@@ -58,6 +54,7 @@ class SymbolWriter {
     void WriteLengthValue(uint32_t value);
     void PutBits(uint32_t word, uint32_t count);
     void FlushBlock();
+    void WriteLastBlock();
 
     CodeTable mainTable;
     CodeTable lengthTable;
@@ -74,4 +71,5 @@ class SymbolWriter {
     uint8_t outBlock[kBlockSize + 3];
     int32_t outCount = 0;
     bool tableFailed = false;
+    bool finished = false;
 };
