@@ -42,7 +42,7 @@ bool ObtainKey(Interaction& interaction, int passwordMode, PasswordKey* key) {
             return false;
         }
         if (password == again) break;
-        if (interaction.AskYesNo(kPasswordsDiffer) != 0) {
+        if (interaction.AskYesNo(kPasswordsDiffer) == Answer::No) {
             interaction.ShowInfo(kPasswordEntryCancelled);
             return false;
         }
@@ -252,7 +252,8 @@ int WriteArchive(CreationRun& run, FileByteSink& sink, const PasswordKey& key) {
         const int64_t length = SegmentBytes(run.sizes.data(), first, end);
         encoder->Reset(buffer.Data(), static_cast<int32_t>(length));
         for (int64_t pos = 0; pos < length;) {
-            if (interaction.SetUpperProgress(ProgressPercent(done + pos, totalSize)) == 1)
+            if (interaction.SetUpperProgress(ProgressPercent(done + pos, totalSize)) ==
+                Progress::Cancel)
                 return -2;
             pos = std::min(pos + step, length);
             encoder->EncodeUntil(static_cast<int32_t>(pos));
@@ -355,7 +356,8 @@ int CreateArchive(CreationRequest& request, const char* groupPath,
     if (BuildDirectory(run, groupPath, existing) != 0) return -1;
 
     if (existing.exists &&
-        interaction.AskYesNo(FormatText(kOutputExists, shownOutput.c_str()).c_str()) != 0) {
+        interaction.AskYesNo(FormatText(kOutputExists, shownOutput.c_str()).c_str()) ==
+            Answer::No) {
         if (!request.outputFile) {
             interaction.ShowInfo(FormatText(kFileNotOutput, shownOutput.c_str()).c_str());
         }
@@ -405,7 +407,8 @@ int CreateArchive(CreationRequest& request, const char* groupPath,
         interaction.ShowStatus(FormatText(kOutFileNotCompressibleStatus, shownOutput.c_str(),
                                           ratio.c_str(), Thousands(outputSize).c_str())
                                    .c_str());
-        if (interaction.AskYesNo(FormatText(kNotCompressible, shownOutput.c_str()).c_str()) != 0) {
+        if (interaction.AskYesNo(FormatText(kNotCompressible, shownOutput.c_str()).c_str()) ==
+            Answer::No) {
             FileRemove(temporary);
             interaction.ShowInfo(FormatText(kFileNotOutput, shownOutput.c_str()).c_str());
             return -1;
@@ -416,7 +419,7 @@ int CreateArchive(CreationRequest& request, const char* groupPath,
                                    .c_str());
     }
     // A cancel up to the last moment still keeps the name free.
-    if (interaction.SetLowerProgress(100) == 1) {
+    if (interaction.SetLowerProgress(100) == Progress::Cancel) {
         FileRemove(temporary);
         return -2;
     }

@@ -4,12 +4,12 @@ void Interaction::ShowWarning(const char*) {}
 
 void Interaction::ShowInfo(const char*) {}
 
-int Interaction::AskYesNo(const char*) {
-    return 1;
+Answer Interaction::AskYesNo(const char*) {
+    return Answer::No;
 }
 
 const char* Interaction::AskPassword(const char*) {
-    quiet = true;
+    passwordAsked = true;
     return "";
 }
 
@@ -17,10 +17,10 @@ void Interaction::BeginProgress(int) {}
 
 void Interaction::ShowStatus(const char*) {}
 
-int Interaction::SetUpperProgress(int) {
-    return 0;
+Progress Interaction::SetUpperProgress(int) {
+    return Progress::Go;
 }
 
-int Interaction::SetLowerProgress(int) {
-    return 0;
+Progress Interaction::SetLowerProgress(int) {
+    return Progress::Go;
 }

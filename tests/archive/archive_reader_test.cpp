@@ -155,7 +155,7 @@ TEST_F(ArchiveReaderTest, SilentInteractionStopsAtThePasswordWithTheHeadersCount
     Interaction silent;
     ArchiveReader reader(silent, nullptr);
     EXPECT_EQ(-1, reader.Open(Write(BuildArchive(kEntries, options)).c_str()));
-    EXPECT_TRUE(silent.quiet);
+    EXPECT_TRUE(silent.passwordAsked);
     EXPECT_EQ(3, reader.fileCount);
     EXPECT_EQ(nullptr, reader.Directory());
 }
