@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "archive/archive_reader.h"
-#include "ui/interaction.h"
+#include "archive/interaction.h"
 
 namespace {
 

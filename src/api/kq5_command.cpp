@@ -4,8 +4,8 @@
 
 #include "api/command_line.h"
 #include "api/dispatch.h"
+#include "archive/messages.h"
 #include "ui/dialog_interaction.h"
-#include "ui/messages.h"
 
 int RunKq5Command(HWND window, const char* command) {
     DialogInteraction dialogs;

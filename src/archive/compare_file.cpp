@@ -3,9 +3,9 @@
 #include <ctime>
 
 #include "archive/archive_directory.h"
+#include "archive/interaction.h"
+#include "archive/messages.h"
 #include "codec/owned_array.h"
-#include "ui/interaction.h"
-#include "ui/messages.h"
 #include "util/crt_files.h"
 #include "util/number_format.h"
 #include "util/printable_name.h"

@@ -1,7 +1,7 @@
 #include "archive/file_byte_sink.h"
 
 #include "archive/archive_format.h"
-#include "ui/interaction.h"
+#include "archive/interaction.h"
 
 void FileByteSink::Write(uint8_t* buffer, int32_t count, int32_t percent) {
     if (sinkState != ok) return;

@@ -4,7 +4,7 @@
 
 #include <windows.h>
 
-#include "ui/interaction.h"
+#include "archive/interaction.h"
 
 class DialogInteraction : public Interaction {
   public:

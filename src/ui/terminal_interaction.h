@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "ui/interaction.h"
+#include "archive/interaction.h"
 #include "ui/terminal.h"
 #include "ui/terminal_signals.h"
 

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "archive/messages.h"
 #include "archive_builder.h"
 #include "scripted_interaction.h"
 #include "test_files.h"
-#include "ui/messages.h"
 #include "util/number_format.h"
 
 namespace {

@@ -13,10 +13,10 @@
 #endif
 
 #include "archive/archive_reader.h"
+#include "archive/messages.h"
 #include "archive_builder.h"
 #include "scripted_interaction.h"
 #include "test_files.h"
-#include "ui/messages.h"
 #include "util/crt_files.h"
 #include "util/file_system.h"
 #include "util/number_format.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/interaction.h"
+#include "archive/interaction.h"
 
 struct InteractionCall {
     std::string

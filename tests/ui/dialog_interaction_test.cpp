@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <string>
 
+#include "archive/messages.h"
 #include "box_user.h"
 #include "dialog_driver.h"
 #include "own_templates.h"

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "archive/messages.h"
 #include "test_files.h"
-#include "ui/messages.h"
 #include "util/crt_files.h"
 
 namespace {

@@ -15,6 +15,7 @@
 #include "archive/archive_reader.h"
 #include "archive/path_parts.h"
 #include "stub_failure.h"
+#include "stub_messages.h"
 #include "ui/dialog_interaction.h"
 #include "ui/messages.h"
 #include "util/module_instance.h"

@@ -1,4 +1,4 @@
-#include "ui/interaction.h"
+#include "archive/interaction.h"
 
 void Interaction::ShowWarning(const char*) {}
 
