@@ -3,13 +3,13 @@
 #include <cstdint>
 
 #include "archive/archive_reader.h"
-#include "ui/interaction.h"
+#include "archive/interaction.h"
 
 namespace {
 
 // Opens the archive through the silent interaction. True when it opened, or
-// when it failed after the password was asked for: the silent interaction
-// marks that by setting quiet. fileCount gets the header's count, which the
+// when it failed after the password was asked for (the silent interaction
+// notes that in passwordAsked). fileCount gets the header's count, which the
 // reader stores before it asks. Memory that runs out makes the file no
 // archive: no exception may cross into the host's code.
 bool OpenSilently(LPCSTR name, int32_t& fileCount) {
@@ -19,7 +19,7 @@ bool OpenSilently(LPCSTR name, int32_t& fileCount) {
         // Host programs rely on a longer name being cut to its first 259 bytes.
         char path[MAX_PATH];
         lstrcpynA(path, name, sizeof path);
-        bool valid = reader.Open(path) == 0 || silent.quiet;
+        bool valid = reader.Open(path) == 0 || silent.passwordAsked;
         fileCount = reader.fileCount;
         return valid;
     } catch (...) {

@@ -8,8 +8,8 @@
 
 #include "archive/archive_reader.h"
 #include "archive/creation.h"
-#include "ui/interaction.h"
-#include "ui/messages.h"
+#include "archive/interaction.h"
+#include "archive/messages.h"
 #include "util/number_format.h"
 #include "util/printable_name.h"
 

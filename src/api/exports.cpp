@@ -8,6 +8,7 @@
 #include "api/archive_queries.h"
 #include "api/kq5_command.h"
 #include "api/library_state.h"
+#include "api/outcome.h"
 
 namespace {
 const WORD libraryVersion = 7;
@@ -17,16 +18,16 @@ int WINAPI Kq5(HWND window, LPCSTR command, LPSTR output, DWORD outputSize) {
     ++runningCount;
     // The caller always gets an empty text back: the library writes nothing else.
     if (output && outputSize != 0) output[0] = '\0';
-    int result = -1;
+    Outcome outcome = Outcome::Failed;
     // No exception may cross into the host's code (RunKq5Command reports a
     // shortage of memory itself).
     try {
-        result = RunKq5Command(window, command);
+        outcome = RunKq5Command(window, command);
     } catch (...) {
-        result = -1;
+        outcome = Outcome::Failed;
     }
     --runningCount;
-    return result >= 0 ? 0 : -1;
+    return ExportResult(outcome);
 }
 
 WORD WINAPI Kq5GetVersion() {

@@ -4,22 +4,22 @@
 
 #include "api/command_line.h"
 #include "api/dispatch.h"
+#include "archive/messages.h"
 #include "ui/dialog_interaction.h"
-#include "ui/messages.h"
 
-int RunKq5Command(HWND window, const char* command) {
+Outcome RunKq5Command(HWND window, const char* command) {
     DialogInteraction dialogs;
     bool disabled = false;
     int result = -1;
     try {
         const CommandLine line = ReadCommandLine(SplitCommandLine(command));
-        if (line.kind == CommandKind::none) return -1;
+        if (line.kind == CommandKind::none) return Outcome::Failed;
         dialogs.yesToAll = line.yes;
         dialogs.quiet = line.quiet;
         dialogs.ownerWindow = window;
         dialogs.presetPassword = line.hasPassword ? line.password.c_str() : nullptr;
         PreparedCommand prepared;
-        if (PrepareCommand(line, dialogs, prepared) != 0) return -1;
+        if (PrepareCommand(line, dialogs, prepared) != 0) return Outcome::Failed;
 
         // The host's window takes no input while the dialogs pump its messages.
         if (window) {
@@ -35,5 +35,5 @@ int RunKq5Command(HWND window, const char* command) {
         result = -1;
     }
     if (disabled) EnableWindow(window, TRUE);
-    return result;
+    return OutcomeOf(result);
 }

@@ -4,5 +4,7 @@
 
 #include <windows.h>
 
-// The driver's result (0, -1, -2), or -1 when no command was recognised.
-int RunKq5Command(HWND window, const char* command);
+#include "api/outcome.h"
+
+// What the driver came to; Failed also when no command was recognised.
+Outcome RunKq5Command(HWND window, const char* command);

@@ -9,6 +9,10 @@
 
 class Interaction;
 
+// One entry against the file on disk: the same, different and the user goes
+// on, or stopped (the user's answer or a failure already reported).
+enum class Comparison { Same, Differs, Stopped };
+
 class ArchiveDirectory {
   public:
     int32_t fileCount = 0;
@@ -21,7 +25,6 @@ class ArchiveDirectory {
     Interaction* interaction = nullptr;
 
     // Compares entry i, whose decoded bytes are data, with outputDir + its
-    // name: -1 equal, 0 different and the user goes on, 1 stop (the user's
-    // answer or a failure already reported).
-    int CompareFile(const std::string& outputDir, int32_t i, const uint8_t* data) const;
+    // name.
+    Comparison CompareFile(const std::string& outputDir, int32_t i, const uint8_t* data) const;
 };

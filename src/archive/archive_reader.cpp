@@ -5,9 +5,9 @@
 #include <new>
 
 #include "archive/archive_format.h"
+#include "archive/interaction.h"
+#include "archive/messages.h"
 #include "archive/path_parts.h"
-#include "ui/interaction.h"
-#include "ui/messages.h"
 #include "util/number_format.h"
 
 namespace {

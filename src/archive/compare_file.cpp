@@ -3,9 +3,9 @@
 #include <ctime>
 
 #include "archive/archive_directory.h"
+#include "archive/interaction.h"
+#include "archive/messages.h"
 #include "codec/owned_array.h"
-#include "ui/interaction.h"
-#include "ui/messages.h"
 #include "util/crt_files.h"
 #include "util/number_format.h"
 #include "util/printable_name.h"
@@ -21,55 +21,59 @@ std::string TimeText(int64_t seconds) {
     return FormatText("%lld\n", static_cast<long long>(seconds));
 }
 
+// A difference comes with the question whether to go on.
+Comparison AskGoOn(Interaction& interaction, const std::string& question) {
+    return interaction.AskYesNo(question.c_str()) == Answer::Yes ? Comparison::Differs
+                                                                 : Comparison::Stopped;
+}
+
 }  // namespace
 
-int ArchiveDirectory::CompareFile(const std::string& outputDir, int32_t i,
-                                  const uint8_t* data) const {
+Comparison ArchiveDirectory::CompareFile(const std::string& outputDir, int32_t i,
+                                         const uint8_t* data) const {
     const std::string full = outputDir + names[i];
     const char* path = full.c_str();
     const std::string shown = PrintableName(full);
     const char* name = shown.c_str();
     FileStatus disk;
     if (FileStat(path, &disk) != 0) {
-        return interaction->AskYesNo(FormatText(kCompareMissing, name).c_str());
+        return AskGoOn(*interaction, FormatText(kCompareMissing, name));
     }
     if (disk.size != sizes[i]) {
-        return interaction->AskYesNo(FormatText(kCompareSize, name, Thousands(disk.size).c_str(),
-                                                Thousands(sizes[i]).c_str())
-                                         .c_str());
+        return AskGoOn(*interaction, FormatText(kCompareSize, name, Thousands(disk.size).c_str(),
+                                                Thousands(sizes[i]).c_str()));
     }
     // Times that differ in the lowest bit only count as equal: some file
     // systems keep even seconds.
     if (((disk.modified ^ static_cast<int64_t>(times[i])) & ~static_cast<int64_t>(1)) != 0) {
-        return interaction->AskYesNo(FormatText(kCompareTime, name, TimeText(disk.modified).c_str(),
-                                                TimeText(times[i]).c_str())
-                                         .c_str());
+        return AskGoOn(*interaction, FormatText(kCompareTime, name, TimeText(disk.modified).c_str(),
+                                                TimeText(times[i]).c_str()));
     }
     const int32_t size = sizes[i];
-    if (size == 0) return -1;
+    if (size == 0) return Comparison::Same;
 
     OwnedArray<uint8_t> contents;
     if (!contents.Allocate(static_cast<uint32_t>(size))) {
         interaction->ShowWarning(FormatText(kCompareMemoryFailed, Thousands(size).c_str()).c_str());
-        return 1;
+        return Comparison::Stopped;
     }
     FILE* file = FileOpen(path, "rb");
     if (!file) {
         interaction->ShowWarning(FormatText(kInputOpenFailed, name).c_str());
-        return 1;
+        return Comparison::Stopped;
     }
     size_t got = std::fread(contents.Data(), 1, static_cast<size_t>(size), file);
     std::fclose(file);
     if (got != static_cast<size_t>(size)) {
         interaction->ShowWarning(FormatText(kInputReadFailed, name).c_str());
-        return 1;
+        return Comparison::Stopped;
     }
-    if (std::memcmp(contents.Data(), data, static_cast<size_t>(size)) == 0) return -1;
+    if (std::memcmp(contents.Data(), data, static_cast<size_t>(size)) == 0) return Comparison::Same;
 
     int32_t k = 0;
     while (contents[static_cast<uint32_t>(k)] == data[k]) ++k;
     std::string detail =
         FormatText(kCompareByteDetail, data[k], contents[static_cast<uint32_t>(k)]);
-    return interaction->AskYesNo(
-        FormatText(kCompareContent, name, Thousands(k).c_str(), detail.c_str()).c_str());
+    return AskGoOn(*interaction,
+                   FormatText(kCompareContent, name, Thousands(k).c_str(), detail.c_str()));
 }

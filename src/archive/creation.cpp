@@ -11,13 +11,13 @@
 #include "archive/entry_name.h"
 #include "archive/file_byte_sink.h"
 #include "archive/file_list.h"
+#include "archive/interaction.h"
+#include "archive/messages.h"
 #include "archive/name_check.h"
 #include "archive/path_parts.h"
 #include "archive/public_password.h"
 #include "codec/owned_array.h"
 #include "codec/stream_encoder.h"
-#include "ui/interaction.h"
-#include "ui/messages.h"
 #include "util/crt_files.h"
 #include "util/number_format.h"
 #include "util/printable_name.h"
@@ -42,7 +42,7 @@ bool ObtainKey(Interaction& interaction, int passwordMode, PasswordKey* key) {
             return false;
         }
         if (password == again) break;
-        if (interaction.AskYesNo(kPasswordsDiffer) != 0) {
+        if (interaction.AskYesNo(kPasswordsDiffer) == Answer::No) {
             interaction.ShowInfo(kPasswordEntryCancelled);
             return false;
         }
@@ -252,7 +252,8 @@ int WriteArchive(CreationRun& run, FileByteSink& sink, const PasswordKey& key) {
         const int64_t length = SegmentBytes(run.sizes.data(), first, end);
         encoder->Reset(buffer.Data(), static_cast<int32_t>(length));
         for (int64_t pos = 0; pos < length;) {
-            if (interaction.SetUpperProgress(ProgressPercent(done + pos, totalSize)) == 1)
+            if (interaction.SetUpperProgress(ProgressPercent(done + pos, totalSize)) ==
+                Progress::Cancel)
                 return -2;
             pos = std::min(pos + step, length);
             encoder->EncodeUntil(static_cast<int32_t>(pos));
@@ -354,7 +355,8 @@ int CreateArchive(CreationRequest& request, const char* groupPath,
     if (BuildDirectory(run, groupPath, existing) != 0) return -1;
 
     if (existing.exists &&
-        interaction.AskYesNo(FormatText(kOutputExists, shownOutput.c_str()).c_str()) != 0) {
+        interaction.AskYesNo(FormatText(kOutputExists, shownOutput.c_str()).c_str()) ==
+            Answer::No) {
         if (!request.outputFile) {
             interaction.ShowInfo(FormatText(kFileNotOutput, shownOutput.c_str()).c_str());
         }
@@ -404,7 +406,8 @@ int CreateArchive(CreationRequest& request, const char* groupPath,
         interaction.ShowStatus(FormatText(kOutFileNotCompressibleStatus, shownOutput.c_str(),
                                           ratio.c_str(), Thousands(outputSize).c_str())
                                    .c_str());
-        if (interaction.AskYesNo(FormatText(kNotCompressible, shownOutput.c_str()).c_str()) != 0) {
+        if (interaction.AskYesNo(FormatText(kNotCompressible, shownOutput.c_str()).c_str()) ==
+            Answer::No) {
             FileRemove(temporary);
             interaction.ShowInfo(FormatText(kFileNotOutput, shownOutput.c_str()).c_str());
             return -1;
@@ -415,7 +418,7 @@ int CreateArchive(CreationRequest& request, const char* groupPath,
                                    .c_str());
     }
     // A cancel up to the last moment still keeps the name free.
-    if (interaction.SetLowerProgress(100) == 1) {
+    if (interaction.SetLowerProgress(100) == Progress::Cancel) {
         FileRemove(temporary);
         return -2;
     }

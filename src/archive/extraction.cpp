@@ -5,12 +5,12 @@
 
 #include "archive/archive_format.h"
 #include "archive/archive_reader.h"
+#include "archive/interaction.h"
+#include "archive/messages.h"
 #include "archive/name_check.h"
 #include "archive/output_file.h"
 #include "archive/output_path.h"
 #include "archive/path_parts.h"
-#include "ui/interaction.h"
-#include "ui/messages.h"
 #include "util/crt_files.h"
 #include "util/number_format.h"
 #include "util/printable_name.h"
@@ -109,7 +109,7 @@ int ArchiveReader::WriteEntry(int32_t i, const uint8_t* data, int percent) {
     bool timeSet = SetModificationTime(temporary, time, time) == 0;
     // A cancel that came while the file was written: once cancelled, no
     // file takes its name any more.
-    if (interaction.SetLowerProgress(percent) == 1) {
+    if (interaction.SetLowerProgress(percent) == Progress::Cancel) {
         FileRemove(temporary);
         return -2;
     }
@@ -158,8 +158,9 @@ int ArchiveReader::ExtractOpened(const char* archivePath) {
     }
     Pass pass = Pass::extract;
     if (existing > 0 &&
-        interaction.AskYesNo(FormatText(kFilesExist, Thousands(existing).c_str()).c_str()) != 0) {
-        if (interaction.AskYesNo(kAskCompare) != 0) {
+        interaction.AskYesNo(FormatText(kFilesExist, Thousands(existing).c_str()).c_str()) ==
+            Answer::No) {
+        if (interaction.AskYesNo(kAskCompare) == Answer::No) {
             interaction.ShowInfo(kEndWithoutOutput);
             return -1;
         }
@@ -206,7 +207,8 @@ int ArchiveReader::DecodeFiles(const char* archivePath, Pass pass) {
 
         decoder->Reset(buffer.Data(), static_cast<int32_t>(length));
         for (int64_t pos = 0; pos < length;) {
-            if (interaction.SetLowerProgress(ProgressPercent(done + pos, totalSize)) == 1)
+            if (interaction.SetLowerProgress(ProgressPercent(done + pos, totalSize)) ==
+                Progress::Cancel)
                 return -2;
             pos = std::min(pos + step, length);
             DecodeStatus status = decoder->DecodeUntil(static_cast<int32_t>(pos));
@@ -225,9 +227,9 @@ int ArchiveReader::DecodeFiles(const char* archivePath, Pass pass) {
                                               Thousands(entries.sizes[i]).c_str())
                                        .c_str());
             if (compare) {
-                int result = entries.CompareFile(outputDir, i, data);
-                if (result == 1) return -1;
-                if (result == 0) different = true;
+                Comparison result = entries.CompareFile(outputDir, i, data);
+                if (result == Comparison::Stopped) return -1;
+                if (result == Comparison::Differs) different = true;
             } else {
                 int written = WriteEntry(i, data, ProgressPercent(done, totalSize));
                 if (written != 0) return written;

@@ -1,7 +1,7 @@
 #include "archive/file_byte_sink.h"
 
 #include "archive/archive_format.h"
-#include "ui/interaction.h"
+#include "archive/interaction.h"
 
 void FileByteSink::Write(uint8_t* buffer, int32_t count, int32_t percent) {
     if (sinkState != ok) return;
@@ -11,7 +11,7 @@ void FileByteSink::Write(uint8_t* buffer, int32_t count, int32_t percent) {
     WriteDirect(buffer, static_cast<DWORD>(count));
     if (sinkState != ok) return;
     if (percent != lastPercent) {
-        if (interaction.SetLowerProgress(percent) == 1) {
+        if (interaction.SetLowerProgress(percent) == Progress::Cancel) {
             sinkState = cancelled;
         } else {
             lastPercent = percent;

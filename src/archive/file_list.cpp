@@ -7,9 +7,9 @@
 #include <unordered_map>
 
 #include "archive/entry_name.h"
+#include "archive/interaction.h"
+#include "archive/messages.h"
 #include "archive/path_parts.h"
-#include "ui/interaction.h"
-#include "ui/messages.h"
 #include "util/number_format.h"
 #include "util/printable_name.h"
 

@@ -2,7 +2,6 @@
 
 #include <commctrl.h>
 
-#include "util/module_instance.h"
 #include "ui/dialog_ids.h"
 #include "ui/info_rule.h"
 #include "ui/message_pump.h"
@@ -10,6 +9,7 @@
 #include "ui/password_dialog.h"
 #include "ui/progress_dialog.h"
 #include "ui/window_placement.h"
+#include "util/module_instance.h"
 
 void DialogInteraction::ShowWarning(const char* text) {
     if (quiet) return;
@@ -21,11 +21,11 @@ void DialogInteraction::ShowInfo(const char* text) {
     MessageBoxA(progressWindow, text, kBoxCaption, MB_OK | MB_ICONINFORMATION);
 }
 
-int DialogInteraction::AskYesNo(const char* text) {
-    if (yesToAll) return 0;
+Answer DialogInteraction::AskYesNo(const char* text) {
+    if (yesToAll) return Answer::Yes;
     // A box that could not be shown counts as No.
     int answer = MessageBoxA(progressWindow, text, kBoxCaption, MB_YESNO | MB_ICONQUESTION);
-    return answer == IDYES ? 0 : 1;
+    return answer == IDYES ? Answer::Yes : Answer::No;
 }
 
 const char* DialogInteraction::AskPassword(const char* prompt) {
@@ -64,21 +64,21 @@ void DialogInteraction::ShowStatus(const char* text) {
     }
 }
 
-int DialogInteraction::SetUpperProgress(int percent) {
+Progress DialogInteraction::SetUpperProgress(int percent) {
     return SetBar(UPPER_BAR, percent);
 }
 
-int DialogInteraction::SetLowerProgress(int percent) {
+Progress DialogInteraction::SetLowerProgress(int percent) {
     return SetBar(LOWER_BAR, percent);
 }
 
-int DialogInteraction::SetBar(int id, int percent) {
-    if (quiet) return 0;
+Progress DialogInteraction::SetBar(int id, int percent) {
+    if (quiet) return Progress::Go;
     // A click on Cancel is dispatched here and clears progressWindow.
     PumpMessages();
-    if (!progressWindow) return 1;
+    if (!progressWindow) return Progress::Cancel;
     SendDlgItemMessageA(progressWindow, id, PBM_SETPOS, percent, 0);
-    return 0;
+    return Progress::Go;
 }
 
 void DialogInteraction::CloseProgress() {

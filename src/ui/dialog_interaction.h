@@ -4,7 +4,7 @@
 
 #include <windows.h>
 
-#include "ui/interaction.h"
+#include "archive/interaction.h"
 
 class DialogInteraction : public Interaction {
   public:
@@ -16,12 +16,12 @@ class DialogInteraction : public Interaction {
 
     void ShowWarning(const char* text) override;
     void ShowInfo(const char* text) override;
-    int AskYesNo(const char* text) override;
+    Answer AskYesNo(const char* text) override;
     const char* AskPassword(const char* prompt) override;
     void BeginProgress(int decoding) override;
     void ShowStatus(const char* text) override;
-    int SetUpperProgress(int percent) override;
-    int SetLowerProgress(int percent) override;
+    Progress SetUpperProgress(int percent) override;
+    Progress SetLowerProgress(int percent) override;
 
     // Destroys the progress window, if one is open.
     void CloseProgress();
@@ -39,5 +39,5 @@ class DialogInteraction : public Interaction {
     const char* passwordPrompt = nullptr;
 
   private:
-    int SetBar(int id, int percent);
+    Progress SetBar(int id, int percent);
 };

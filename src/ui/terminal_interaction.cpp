@@ -81,15 +81,15 @@ std::string TerminalInteraction::ReadLine(bool& ended) {
     return line;
 }
 
-int TerminalInteraction::AskYesNo(const char* text) {
-    if (yesToAll) return 0;
+Answer TerminalInteraction::AskYesNo(const char* text) {
+    if (yesToAll) return Answer::Yes;
     // Cancelled: nobody is asked any more.
-    if (CancelRequested()) return 1;
+    if (CancelRequested()) return Answer::No;
     if (!terminal.inputIsTerminal) {
         // Nobody could answer: never wait for input that does not come.
         WriteLine(text);
         WriteLine(kTerminalAnsweredNo);
-        return 1;
+        return Answer::No;
     }
     EraseLine();
     Write(Shown(text));
@@ -99,13 +99,14 @@ int TerminalInteraction::AskYesNo(const char* text) {
         std::string answer = ReadLine(ended);
         if (CancelRequested()) {
             Write("\n");
-            return 1;
+            return Answer::No;
         }
-        if (answer == "y" || answer == "Y" || answer == "yes" || answer == "Yes") return 0;
-        if (answer == "n" || answer == "N" || answer == "no" || answer == "No") return 1;
+        if (answer == "y" || answer == "Y" || answer == "yes" || answer == "Yes")
+            return Answer::Yes;
+        if (answer == "n" || answer == "N" || answer == "no" || answer == "No") return Answer::No;
         if (ended) {
             Write("\n");
-            return 1;
+            return Answer::No;
         }
     }
 }
@@ -157,28 +158,28 @@ void TerminalInteraction::ShowStatus(const char* text) {
     Draw(false);
 }
 
-int TerminalInteraction::SetUpperProgress(int percent) {
+Progress TerminalInteraction::SetUpperProgress(int percent) {
     return Update(upper, percent);
 }
 
-int TerminalInteraction::SetLowerProgress(int percent) {
+Progress TerminalInteraction::SetLowerProgress(int percent) {
     return Update(lower, percent);
 }
 
-int TerminalInteraction::Update(int& bar, int percent) {
+Progress TerminalInteraction::Update(int& bar, int percent) {
     // Also under quiet, and also when the signal came before the progress
     // began (while scanning, asking or writing).
     if (CancelRequested()) {
         // The cancelled display goes, as the progress window does.
         EraseLine();
         progressOpen = false;
-        return 1;
+        return Progress::Cancel;
     }
-    if (quiet) return 0;
-    if (!progressOpen) return 1;
+    if (quiet) return Progress::Go;
+    if (!progressOpen) return Progress::Cancel;
     bar = percent;
     Draw(false);
-    return 0;
+    return Progress::Go;
 }
 
 void TerminalInteraction::Draw(bool always) {

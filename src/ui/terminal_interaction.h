@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "ui/interaction.h"
+#include "archive/interaction.h"
 #include "ui/terminal.h"
 #include "ui/terminal_signals.h"
 
@@ -20,12 +20,12 @@ class TerminalInteraction : public Interaction {
 
     void ShowWarning(const char* text) override;
     void ShowInfo(const char* text) override;
-    int AskYesNo(const char* text) override;
+    Answer AskYesNo(const char* text) override;
     const char* AskPassword(const char* prompt) override;
     void BeginProgress(int decoding) override;
     void ShowStatus(const char* text) override;
-    int SetUpperProgress(int percent) override;
-    int SetLowerProgress(int percent) override;
+    Progress SetUpperProgress(int percent) override;
+    Progress SetLowerProgress(int percent) override;
 
     // Ends the progress display.
     void CloseProgress();
@@ -42,7 +42,7 @@ class TerminalInteraction : public Interaction {
     std::string Shown(const std::string& text) const;
     void WriteLine(const char* text);
     std::string ReadLine(bool& ended);
-    int Update(int& bar, int percent);
+    Progress Update(int& bar, int percent);
     void Draw(bool always);
     void EraseLine();
 

@@ -15,10 +15,10 @@
 
 #include "api/archive_queries.h"
 #include "archive/archive_reader.h"
+#include "archive/messages.h"
 #include "archive_builder.h"
 #include "scripted_interaction.h"
 #include "test_files.h"
-#include "ui/messages.h"
 #include "util/number_format.h"
 
 #ifdef __SANITIZE_ADDRESS__

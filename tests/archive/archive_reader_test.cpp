@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "archive/messages.h"
 #include "archive_builder.h"
 #include "scripted_interaction.h"
 #include "test_files.h"
-#include "ui/messages.h"
 #include "util/number_format.h"
 
 namespace {
@@ -155,7 +155,7 @@ TEST_F(ArchiveReaderTest, SilentInteractionStopsAtThePasswordWithTheHeadersCount
     Interaction silent;
     ArchiveReader reader(silent, nullptr);
     EXPECT_EQ(-1, reader.Open(Write(BuildArchive(kEntries, options)).c_str()));
-    EXPECT_TRUE(silent.quiet);
+    EXPECT_TRUE(silent.passwordAsked);
     EXPECT_EQ(3, reader.fileCount);
     EXPECT_EQ(nullptr, reader.Directory());
 }

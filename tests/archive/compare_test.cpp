@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "archive/archive_reader.h"
+#include "archive/messages.h"
 #include "archive_builder.h"
 #include "scripted_interaction.h"
 #include "test_files.h"
-#include "ui/messages.h"
 #include "util/crt_files.h"
 #include "util/number_format.h"
 
@@ -43,8 +43,8 @@ class CompareTest : public ::testing::Test {
     int Compare(const std::vector<Entry>& entries, ScriptedInteraction& user) {
         std::string path = temp / "test.kq5";
         EXPECT_TRUE(WriteWholeFile(path, BuildArchive(entries)));
-        user.answers.push_front(0);
-        user.answers.push_front(1);
+        user.answers.push_front(Answer::Yes);
+        user.answers.push_front(Answer::No);
         ArchiveReader reader(user, out.c_str());
         int result = reader.Extract(path.c_str());
         return result;
@@ -114,7 +114,7 @@ TEST_F(CompareTest, EqualFilesEndWithTheMatchingText) {
 TEST_F(CompareTest, NoAtADifferenceStopsTheRun) {
     Put({{"a.txt", "alpha", 2000}});
     ScriptedInteraction user;
-    user.answers = {1};
+    user.answers = {Answer::No};
     EXPECT_EQ(-1, Compare({{"a.txt", "alphA", 2000}, {"b.txt", "never compared", 1}}, user));
     EXPECT_EQ(1u, Differences(user).size());
     EXPECT_TRUE(user.Texts("info").empty());

@@ -12,11 +12,11 @@
 
 #include "archive/archive_reader.h"
 #include "archive/file_list.h"
+#include "archive/messages.h"
 #include "archive/public_password.h"
 #include "archive_builder.h"
 #include "scripted_interaction.h"
 #include "test_files.h"
-#include "ui/messages.h"
 #include "util/crt_files.h"
 #include "util/file_system.h"
 #include "util/number_format.h"
@@ -298,7 +298,7 @@ TEST_F(CreationTest, AnExistingOutputIsReplacedOnlyWhenTheUserSaysSo) {
     Put("a.txt", Compressible(4000));
     ASSERT_TRUE(WriteWholeFile(out + "a.kq5", "the older archive"));
     ScriptedInteraction no;
-    no.answers = {1};
+    no.answers = {Answer::No};
     EXPECT_EQ(-1, Create("a.txt", no));
     EXPECT_EQ(std::vector<std::string>{FormatText(kOutputExists, (out + "a.kq5").c_str())},
               no.Texts("question"));
@@ -316,11 +316,11 @@ TEST_F(CreationTest, AnExistingOutputIsReplacedOnlyWhenTheUserSaysSo) {
 TEST_F(CreationTest, WhatDoesNotGetSmallerIsKeptOnlyOnYes) {
     ASSERT_TRUE(CreateDirectoryA((in + "void").c_str(), nullptr));
     ASSERT_TRUE(CreateDirectoryA((in + "void\\also-empty").c_str(), nullptr));
-    for (int answer : {1, 0}) {
-        SCOPED_TRACE(answer);
+    for (Answer answer : {Answer::No, Answer::Yes}) {
+        SCOPED_TRACE(answer == Answer::Yes ? "Yes" : "No");
         ScriptedInteraction user;
         user.answers = {answer};
-        EXPECT_EQ(answer == 0 ? 0 : -1, Create("void", user));
+        EXPECT_EQ(answer == Answer::Yes ? 0 : -1, Create("void", user));
         const std::string output = out + "void.kq5";
         ASSERT_EQ(1u, user.Texts("question").size());
         EXPECT_EQ(FormatText(kNotCompressible, output.c_str()), user.Texts("question")[0]);
@@ -329,7 +329,7 @@ TEST_F(CreationTest, WhatDoesNotGetSmallerIsKeptOnlyOnYes) {
                                FormatText(kOutFileNotCompressibleStatus, output.c_str(), "0.0%", "")
                                    .substr(0, output.size() + 22)));
         EXPECT_NE(std::string::npos, user.Texts("status").back().find("0.0%"));
-        if (answer == 0) {
+        if (answer == Answer::Yes) {
             EXPECT_TRUE(user.Texts("info").empty());
             ArchiveReader reader(user, nullptr);
             ASSERT_EQ(0, reader.Open(output.c_str()));
@@ -351,7 +351,7 @@ TEST_F(CreationTest, PasswordEntryAndThePasswordThatOpensTheArchive) {
         const char* what;
         int mode;
         std::deque<std::string> typed;
-        std::deque<int> answers;
+        std::deque<Answer> answers;
         int result;
         std::vector<std::string> infos;  // besides the finishing text
         size_t requests;
@@ -359,11 +359,19 @@ TEST_F(CreationTest, PasswordEntryAndThePasswordThatOpensTheArchive) {
         std::string doesNotOpen;
     } cases[] = {
         {"-p", 1, {"secret", "secret"}, {}, 0, {}, 2, "secret", "other"},
-        {"-p, retyped", 1, {"secret", "typo", "secret", "secret"}, {0}, 0, {}, 4, "secret", "typo"},
+        {"-p, retyped",
+         1,
+         {"secret", "typo", "secret", "secret"},
+         {Answer::Yes},
+         0,
+         {},
+         4,
+         "secret",
+         "typo"},
         {"-p, differing, given up",
          1,
          {"secret", "typo"},
-         {1},
+         {Answer::No},
          -1,
          {kPasswordEntryCancelled},
          2,

@@ -13,10 +13,10 @@
 #endif
 
 #include "archive/archive_reader.h"
+#include "archive/messages.h"
 #include "archive_builder.h"
 #include "scripted_interaction.h"
 #include "test_files.h"
-#include "ui/messages.h"
 #include "util/crt_files.h"
 #include "util/file_system.h"
 #include "util/number_format.h"
@@ -138,15 +138,15 @@ TEST_F(ExtractionTest, ExistingFilesAskOnceThenOverwriteCompareOrStop) {
     struct Case {
         const char* what;
         bool yesToAll;
-        std::deque<int> answers;
+        std::deque<Answer> answers;
         int result;
         size_t questions;
         bool overwritten;
         const char* lastInfo;
     } cases[] = {
-        {"overwrite", false, {0}, 0, 1, true, kExtractionFinished},
-        {"compare", false, {1, 0}, -1, 2, false, kCompareFinishedDifferent},
-        {"neither", false, {1, 1}, -1, 2, false, kEndWithoutOutput},
+        {"overwrite", false, {Answer::Yes}, 0, 1, true, kExtractionFinished},
+        {"compare", false, {Answer::No, Answer::Yes}, -1, 2, false, kCompareFinishedDifferent},
+        {"neither", false, {Answer::No, Answer::No}, -1, 2, false, kEndWithoutOutput},
         {"-y overwrites unasked", true, {}, 0, 0, true, kExtractionFinished},
     };
     for (const Case& c : cases) {
@@ -158,10 +158,11 @@ TEST_F(ExtractionTest, ExistingFilesAskOnceThenOverwriteCompareOrStop) {
         ScriptedInteraction user;
         user.yesToAll = c.yesToAll;
         user.answers = c.answers;
-        user.answers.push_back(1);  // stop at the first difference found
+        user.answers.push_back(Answer::No);  // stop at the first difference found
         EXPECT_EQ(c.result, Extract(kEntries, user));
         std::vector<std::string> questions = user.Texts("question");
-        ASSERT_EQ(c.questions + (c.answers.size() == 2 && c.answers[1] == 0), questions.size());
+        ASSERT_EQ(c.questions + (c.answers.size() == 2 && c.answers[1] == Answer::Yes),
+                  questions.size());
         if (c.questions > 0) {
             EXPECT_EQ(FormatText(kFilesExist, "2"), questions[0]);
         }
@@ -462,7 +463,7 @@ TEST_F(ExtractionLinkTest, TheOutputDirectoryMayBeALinkAndALinkInPlaceOfAFileIsR
     MakeLink("../outside/target", out + "f.txt");
     MakeLink("out", temp / "through");
     ScriptedInteraction user;
-    user.answers = {0};  // overwrite the one entry that is there
+    user.answers = {Answer::Yes};  // overwrite the one entry that is there
     std::string path = Archive({{"f.txt", "archived"}, {"g\\h.txt", "h"}});
     ArchiveReader reader(user, (temp / "through\\").c_str());
     ASSERT_EQ(0, reader.Extract(path.c_str()));

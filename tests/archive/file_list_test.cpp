@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "archive/messages.h"
 #include "scripted_interaction.h"
 #include "test_files.h"
-#include "ui/messages.h"
 #include "util/number_format.h"
 #include "wide_files.h"
 #ifndef _WIN32

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-int ScriptedInteraction::AskYesNo(const char* text) {
-    if (yesToAll) return 0;
+Answer ScriptedInteraction::AskYesNo(const char* text) {
+    if (yesToAll) return Answer::Yes;
     Record("question", text);
-    if (answers.empty()) return 0;
-    int answer = answers.front();
+    if (answers.empty()) return Answer::Yes;
+    Answer answer = answers.front();
     answers.pop_front();
     return answer;
 }
@@ -28,14 +28,14 @@ void ScriptedInteraction::ShowStatus(const char* text) {
     if (onStatus) onStatus(text);
 }
 
-int ScriptedInteraction::SetUpperProgress(int percent) {
+Progress ScriptedInteraction::SetUpperProgress(int percent) {
     Record("upper", std::to_string(percent));
-    return ++progressCalls == cancelAt ? 1 : 0;
+    return ++progressCalls == cancelAt ? Progress::Cancel : Progress::Go;
 }
 
-int ScriptedInteraction::SetLowerProgress(int percent) {
+Progress ScriptedInteraction::SetLowerProgress(int percent) {
     Record("lower", std::to_string(percent));
-    return ++progressCalls == cancelAt ? 1 : 0;
+    return ++progressCalls == cancelAt ? Progress::Cancel : Progress::Go;
 }
 
 std::vector<std::string> ScriptedInteraction::Texts(const std::string& kind) const {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/interaction.h"
+#include "archive/interaction.h"
 
 struct InteractionCall {
     std::string
@@ -19,16 +19,16 @@ class ScriptedInteraction : public Interaction {
   public:
     void ShowWarning(const char* text) override { Record("warning", text); }
     void ShowInfo(const char* text) override { Record("info", text); }
-    int AskYesNo(const char* text) override;
+    Answer AskYesNo(const char* text) override;
     const char* AskPassword(const char* prompt) override;
     void BeginProgress(int decoding) override { Record("begin", std::to_string(decoding)); }
     void ShowStatus(const char* text) override;
-    int SetUpperProgress(int percent) override;
-    int SetLowerProgress(int percent) override;
+    Progress SetUpperProgress(int percent) override;
+    Progress SetLowerProgress(int percent) override;
 
-    // Answers to the questions in order (0 Yes, 1 No); Yes when none is left,
-    // and Yes without asking under yesToAll.
-    std::deque<int> answers;
+    // Answers to the questions in order; Yes when none is left, and Yes
+    // without asking under yesToAll.
+    std::deque<Answer> answers;
     // Answers to the password requests in order; then password every time.
     std::deque<std::string> passwords;
     std::string password;

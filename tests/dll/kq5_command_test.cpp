@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "archive/archive_format.h"
+#include "archive/messages.h"
 #include "archive/public_password.h"
 #include "archive_builder.h"
 #include "box_user.h"

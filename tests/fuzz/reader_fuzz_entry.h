@@ -26,7 +26,7 @@
 #include <vector>
 
 #include "archive/archive_reader.h"
-#include "ui/interaction.h"
+#include "archive/interaction.h"
 #include "util/crt_files.h"
 #include "util/file_system.h"
 #ifndef _WIN32

@@ -16,10 +16,12 @@
 #include <vector>
 
 #include "archive/archive_format.h"
+#include "archive/messages.h"
 #include "archive_builder.h"
 #include "box_user.h"
 #include "dialog_driver.h"
 #include "kq5_host.h"
+#include "kqdec/stub_messages.h"
 #include "test_files.h"
 #include "ui/dialog_ids.h"
 #include "ui/messages.h"

@@ -10,12 +10,13 @@
 #include <cstdio>
 #include <string>
 
-#include "util/module_instance.h"
+#include "archive/messages.h"
 #include "box_user.h"
 #include "dialog_driver.h"
 #include "own_templates.h"
 #include "ui/dialog_ids.h"
 #include "ui/messages.h"
+#include "util/module_instance.h"
 
 namespace {
 
@@ -79,21 +80,22 @@ TEST_F(DialogTest, MessageBoxesFollowTheFlags) {
         int press;
         bool shown;
         LPCSTR icon;
-        int answer;
+        Answer answer;
     } cases[] = {
-        {Call::Warning, "ファイルを開けません。", false, false, IDOK, true, IDI_WARNING, 0},
-        {Call::Warning, "ファイルを開けません。", true, false, IDOK, false, nullptr, 0},
-        {Call::Info, compareDone, false, false, IDOK, true, IDI_INFORMATION, 0},
-        {Call::Info, compareDone, true, false, IDOK, false, nullptr, 0},
-        {Call::Info, extractionDone, false, false, IDOK, false, nullptr, 0},
-        {Call::Info, creationDone, false, false, IDOK, false, nullptr, 0},
-        {Call::Info, passwordNotice, true, false, IDOK, true, IDI_INFORMATION, 0},
-        {Call::Question, question, false, false, IDYES, true, IDI_QUESTION, 0},
-        {Call::Question, question, false, false, IDNO, true, IDI_QUESTION, 1},
-        {Call::Question, question, true, false, IDYES, true, IDI_QUESTION, 0},
-        {Call::Question, question, true, false, IDNO, true, IDI_QUESTION, 1},
-        {Call::Question, question, false, true, IDNO, false, nullptr, 0},
-        {Call::Question, question, true, true, IDNO, false, nullptr, 0},
+        {Call::Warning, "ファイルを開けません。", false, false, IDOK, true, IDI_WARNING,
+         Answer::Yes},
+        {Call::Warning, "ファイルを開けません。", true, false, IDOK, false, nullptr, Answer::Yes},
+        {Call::Info, compareDone, false, false, IDOK, true, IDI_INFORMATION, Answer::Yes},
+        {Call::Info, compareDone, true, false, IDOK, false, nullptr, Answer::Yes},
+        {Call::Info, extractionDone, false, false, IDOK, false, nullptr, Answer::Yes},
+        {Call::Info, creationDone, false, false, IDOK, false, nullptr, Answer::Yes},
+        {Call::Info, passwordNotice, true, false, IDOK, true, IDI_INFORMATION, Answer::Yes},
+        {Call::Question, question, false, false, IDYES, true, IDI_QUESTION, Answer::Yes},
+        {Call::Question, question, false, false, IDNO, true, IDI_QUESTION, Answer::No},
+        {Call::Question, question, true, false, IDYES, true, IDI_QUESTION, Answer::Yes},
+        {Call::Question, question, true, false, IDNO, true, IDI_QUESTION, Answer::No},
+        {Call::Question, question, false, true, IDNO, false, nullptr, Answer::Yes},
+        {Call::Question, question, true, true, IDNO, false, nullptr, Answer::Yes},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.text) + (c.quiet ? " quiet" : "") + (c.yesToAll ? " yes" : ""));
@@ -101,7 +103,7 @@ TEST_F(DialogTest, MessageBoxesFollowTheFlags) {
         dialogs.quiet = c.quiet;
         dialogs.yesToAll = c.yesToAll;
         BoxUser user(c.press);
-        int answer = 0;
+        Answer answer = Answer::Yes;
         switch (c.call) {
             case Call::Warning:
                 dialogs.ShowWarning(c.text);
@@ -229,8 +231,8 @@ TEST_F(DialogTest, ProgressWindowShowsCaptionBarsAndStatus) {
             EXPECT_EQ(100, BarRangeHigh(window, bar));
             EXPECT_EQ(0, BarPosition(window, bar));
         }
-        EXPECT_EQ(0, dialogs.SetUpperProgress(30));
-        EXPECT_EQ(0, dialogs.SetLowerProgress(70));
+        EXPECT_EQ(Progress::Go, dialogs.SetUpperProgress(30));
+        EXPECT_EQ(Progress::Go, dialogs.SetLowerProgress(70));
         dialogs.ShowStatus("InFile: 文書.txt (1,234 byte)");
         EXPECT_EQ(30, BarPosition(window, UPPER_BAR));
         EXPECT_EQ(70, BarPosition(window, LOWER_BAR));
@@ -240,8 +242,8 @@ TEST_F(DialogTest, ProgressWindowShowsCaptionBarsAndStatus) {
         EXPECT_FALSE(IsWindow(window));
         EXPECT_EQ(nullptr, dialogs.progressWindow);
         // A closed window reports a cancellation.
-        EXPECT_EQ(1, dialogs.SetUpperProgress(40));
-        EXPECT_EQ(1, dialogs.SetLowerProgress(40));
+        EXPECT_EQ(Progress::Cancel, dialogs.SetUpperProgress(40));
+        EXPECT_EQ(Progress::Cancel, dialogs.SetLowerProgress(40));
     }
 }
 
@@ -287,8 +289,8 @@ TEST_F(DialogTest, QuietShowsNoProgressWindowAndNeverCancels) {
     EXPECT_EQ(nullptr, dialogs.progressWindow);
     EXPECT_EQ(nullptr, WaitForDialog("KQ5.DLL(decoding...)", 100));
     dialogs.ShowStatus("InFile: a (1 byte)");
-    EXPECT_EQ(0, dialogs.SetUpperProgress(50));
-    EXPECT_EQ(0, dialogs.SetLowerProgress(50));
+    EXPECT_EQ(Progress::Go, dialogs.SetUpperProgress(50));
+    EXPECT_EQ(Progress::Go, dialogs.SetLowerProgress(50));
 }
 
 // Boxes are owned by the progress window while it is open; Cancel destroys
@@ -315,25 +317,25 @@ TEST_F(DialogTest, CancelEndsTheProgressWindow) {
     EXPECT_EQ(window, seen.owner);
     EXPECT_TRUE(IsCentredOnScreen(seen.rect));
 
-    int result = 0;
+    Progress result = Progress::Go;
     int updates = 0;
     {
         UserThread user([] { PressButton(WaitForDialog("KQ5.DLL(encoding...)"), IDCANCEL); });
-        for (; result == 0 && updates < 1000; ++updates) {
+        for (; result == Progress::Go && updates < 1000; ++updates) {
             result = dialogs.SetUpperProgress(updates % 101);
             Sleep(5);
         }
     }
-    EXPECT_EQ(1, result);
+    EXPECT_EQ(Progress::Cancel, result);
     EXPECT_FALSE(IsWindow(window));
     EXPECT_EQ(nullptr, dialogs.progressWindow);
-    EXPECT_EQ(1, dialogs.SetLowerProgress(50));
-    EXPECT_EQ(1, dialogs.SetUpperProgress(50));
+    EXPECT_EQ(Progress::Cancel, dialogs.SetLowerProgress(50));
+    EXPECT_EQ(Progress::Cancel, dialogs.SetUpperProgress(50));
     dialogs.ShowStatus("InFile: a (1 byte)");
     EXPECT_EQ(nullptr, dialogs.progressWindow);
     {
         BoxUser user(IDYES);
-        EXPECT_EQ(0, dialogs.AskYesNo("続けますか？"));
+        EXPECT_EQ(Answer::Yes, dialogs.AskYesNo("続けますか？"));
         ASSERT_EQ(1u, user.Stop().size());
         EXPECT_EQ(nullptr, user.Stop()[0].owner);
     }
@@ -346,7 +348,7 @@ TEST_F(DialogTest, WithoutTemplatesNothingIsShownAndProgressCancels) {
     DialogInteraction dialogs;
     dialogs.BeginProgress(1);
     EXPECT_EQ(nullptr, dialogs.progressWindow);
-    EXPECT_EQ(1, dialogs.SetUpperProgress(0));
+    EXPECT_EQ(Progress::Cancel, dialogs.SetUpperProgress(0));
     // An earlier answer is not handed out again.
     lstrcpyA(dialogs.passwordBuffer, "earlier");
     EXPECT_STREQ("", dialogs.AskPassword("?"));
@@ -374,7 +376,7 @@ TEST_F(DialogTest, UpdatesPumpTheHostsMessagesAndTakeTheQuitMessage) {
     hostMessages = 0;
     PostMessageA(host, WM_APP, 0, 0);
     PostQuitMessage(0);
-    EXPECT_EQ(0, dialogs.SetLowerProgress(10));
+    EXPECT_EQ(Progress::Go, dialogs.SetLowerProgress(10));
     EXPECT_EQ(1, hostMessages);
     MSG message;
     // Only the two posted messages are looked for: the window system may

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "archive/messages.h"
 #include "test_files.h"
-#include "ui/messages.h"
 #include "util/crt_files.h"
 
 namespace {
@@ -152,11 +152,12 @@ TEST_F(TerminalTest, MessagesReachAnEucJpTerminal) {
 TEST_F(TerminalTest, QuestionIsAnsweredOnTheTerminal) {
     struct Case {
         const char* typed;
-        int answer;
+        Answer answer;
         size_t prompts;
     } cases[] = {
-        {"y\n", 0, 1},          {"yes\r\n", 0, 1}, {"n\n", 1, 1}, {"No\n", 1, 1},
-        {"maybe\n\ny\n", 0, 3}, {"", 1, 1},        {"x", 1, 1},
+        {"y\n", Answer::Yes, 1}, {"yes\r\n", Answer::Yes, 1},      {"n\n", Answer::No, 1},
+        {"No\n", Answer::No, 1}, {"maybe\n\ny\n", Answer::Yes, 3}, {"", Answer::No, 1},
+        {"x", Answer::No, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -184,7 +185,7 @@ TEST_F(TerminalTest, YesToAllAnswersWithoutReading) {
         Type("n\n");
         TerminalInteraction yes(terminal);
         yes.yesToAll = true;
-        EXPECT_EQ(0, yes.AskYesNo("上書きしますか？"));
+        EXPECT_EQ(Answer::Yes, yes.AskYesNo("上書きしますか？"));
         EXPECT_EQ("", Written());
         EXPECT_EQ("n\n", Unread());
     }
@@ -194,7 +195,7 @@ TEST_F(TerminalTest, WithoutATerminalTheQuestionIsAnsweredNoWithAMessage) {
     terminal.inputIsTerminal = false;
     Type("y\n");
     TerminalInteraction asking(terminal);
-    EXPECT_EQ(1, asking.AskYesNo("上書きしますか？"));
+    EXPECT_EQ(Answer::No, asking.AskYesNo("上書きしますか？"));
     std::string written = Written();
     EXPECT_TRUE(Contains(written, Utf8(u8"上書きしますか？\n")));
     EXPECT_TRUE(Contains(written, Utf8(u8"「いいえ」と答えました")));
@@ -281,15 +282,15 @@ TEST_F(TerminalProgressTest, BarsAndStatusAreRedrawnInPlaceAtMostTenTimesASecond
     progress.BeginProgress(1);
     EXPECT_EQ("\r  0% [....................]   0% [....................] ", Written());
 
-    EXPECT_EQ(0, progress.SetUpperProgress(100));
+    EXPECT_EQ(Progress::Go, progress.SetUpperProgress(100));
     clockNow += 99;
-    EXPECT_EQ(0, progress.SetLowerProgress(45));
+    EXPECT_EQ(Progress::Go, progress.SetLowerProgress(45));
     progress.ShowStatus("InFile: 日本語.txt (1,234 byte)");
     std::string written = Written();
     EXPECT_EQ(1, std::count(written.begin(), written.end(), '\r'));
 
     clockNow += 1;
-    EXPECT_EQ(0, progress.SetLowerProgress(50));
+    EXPECT_EQ(Progress::Go, progress.SetLowerProgress(50));
     EXPECT_EQ(Utf8(u8"100% [####################]  50% [##########..........] InFile: "
                    u8"日本語.txt (1,234 byte)"),
               LastLine());
@@ -316,7 +317,7 @@ TEST_F(TerminalProgressTest, MessagesClearTheLineAndCloseLeavesNothingBehind) {
     EXPECT_EQ(0u, closing.find("\r     "));
     EXPECT_EQ('\r', closing.back());
     // A closed display reports a cancellation, as a closed window does.
-    EXPECT_EQ(1, progress.SetUpperProgress(30));
+    EXPECT_EQ(Progress::Cancel, progress.SetUpperProgress(30));
     progress.ShowStatus("x");
     EXPECT_EQ(Written().size(), before.size() + closing.size());
 }
@@ -326,12 +327,12 @@ TEST_F(TerminalProgressTest, UpdatesWithoutAnOpenDisplay) {
         bool quiet;
         bool outputIsTerminal;
         bool begin;
-        int result;
+        Progress result;
     } cases[] = {
-        {false, true, false, 1},  // never begun
-        {true, true, true, 0},    // quiet: nothing drawn, never cancelled
-        {true, true, false, 0},
-        {false, false, true, 0},  // not a terminal: nothing drawn
+        {false, true, false, Progress::Cancel},  // never begun
+        {true, true, true, Progress::Go},        // quiet: nothing drawn, never cancelled
+        {true, true, false, Progress::Go},
+        {false, false, true, Progress::Go},  // not a terminal: nothing drawn
     };
     for (const Case& c : cases) {
         Reset();
@@ -370,7 +371,7 @@ TEST_F(TerminalTest, TextsReachTheTerminalWithTheirControlCharactersEscaped) {
         Reset();
         Type("n\n");
         TerminalInteraction asking(terminal);
-        EXPECT_EQ(1, asking.AskYesNo(c.text));
+        EXPECT_EQ(Answer::No, asking.AskYesNo(c.text));
         EXPECT_EQ(c.shown + " (y/n) ", Written());
     }
 }
@@ -419,12 +420,12 @@ TEST_F(TerminalProgressTest, ASignalCancelsAtTheNextUpdateWhenEverItCame) {
                     if (beforeProgress) std::raise(signal);
                     progress.BeginProgress(0);
                     if (!beforeProgress) {
-                        EXPECT_EQ(0, progress.SetUpperProgress(10));
+                        EXPECT_EQ(Progress::Go, progress.SetUpperProgress(10));
                         std::raise(signal);
                     }
                     progress.ShowStatus("InFile: late (1 byte)");
-                    EXPECT_EQ(1, progress.SetLowerProgress(20));
-                    EXPECT_EQ(1, progress.SetUpperProgress(30));
+                    EXPECT_EQ(Progress::Cancel, progress.SetLowerProgress(20));
+                    EXPECT_EQ(Progress::Cancel, progress.SetUpperProgress(30));
                     std::string written = Written();
                     EXPECT_FALSE(Contains(written, "late"));
                     // The cancelled display is gone from the screen.
@@ -443,7 +444,7 @@ TEST_F(TerminalTest, AfterASignalNothingIsAskedAndNothingIsRead) {
     Type("y\nsecret\n");
     TerminalInteraction asking(terminal);
     std::raise(SIGTERM);
-    EXPECT_EQ(1, asking.AskYesNo("上書きしますか？"));
+    EXPECT_EQ(Answer::No, asking.AskYesNo("上書きしますか？"));
     EXPECT_STREQ("", asking.AskPassword("パスワードを入力して下さい"));
     EXPECT_EQ("", Written());
     EXPECT_TRUE(echoCalls.empty());

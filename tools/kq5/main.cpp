@@ -9,6 +9,7 @@
 
 #include "api/command_line.h"
 #include "api/dispatch.h"
+#include "api/outcome.h"
 #include "archive/archive_reader.h"
 #include "archive/path_parts.h"
 #include "ui/terminal_encoding.h"
@@ -57,11 +58,12 @@ int Usage() {
     return 2;
 }
 
-int ExitStatus(int result) {
+int CommandExitStatus(int result) {
+    Outcome outcome = OutcomeOf(result);
     // A question or password left unanswered because of the signal is part
     // of the cancel.
-    if (result == -2 || (result < 0 && CancelRequested())) return kCancelledStatus;
-    return result >= 0 ? 0 : 1;
+    if (outcome == Outcome::Failed && CancelRequested()) outcome = Outcome::Cancelled;
+    return ExitStatus(outcome, kCancelledStatus);
 }
 
 // The arguments as the library's code page 932 texts. On Windows they
@@ -157,7 +159,7 @@ int Run(int argc, char** argv, const Terminal& terminal) {
     user.presetPassword = line.hasPassword ? line.password.c_str() : nullptr;
     if (readOnly) {
         ArchiveReader reader(user, nullptr);
-        if (command == "l") return ExitStatus(List(reader, line, terminal));
+        if (command == "l") return CommandExitStatus(List(reader, line, terminal));
         const char* archive = line.tokens[static_cast<size_t>(line.archiveIndex)].c_str();
         int result = reader.Test(archive);
         user.CloseProgress();
@@ -165,7 +167,7 @@ int Run(int argc, char** argv, const Terminal& terminal) {
             long long total = reader.totalSize - static_cast<long long>(reader.directorySize);
             std::printf("OK: %d files, %lld bytes\n", reader.fileCount, total);
         }
-        return ExitStatus(result);
+        return CommandExitStatus(result);
     }
     if (line.kind == CommandKind::create && line.firstInputIndex < 0) return Usage();
 
@@ -179,7 +181,7 @@ int Run(int argc, char** argv, const Terminal& terminal) {
         return 1;
     }
     int result = DispatchCommand(line, prepared, user, [&] { user.CloseProgress(); });
-    return ExitStatus(result);
+    return CommandExitStatus(result);
 }
 
 }  // namespace

@@ -12,13 +12,19 @@
 #include <vector>
 
 #include "api/command_line.h"
+#include "api/outcome.h"
 #include "archive/archive_reader.h"
 #include "archive/path_parts.h"
 #include "stub_failure.h"
+#include "stub_messages.h"
 #include "ui/dialog_interaction.h"
 #include "ui/messages.h"
 #include "util/module_instance.h"
 #include "util/number_format.h"
+
+namespace {
+const int kStubCancelledStatus = 2;
+}
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int) {
     InitCommonControls();       // for the progress bars
@@ -73,5 +79,5 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int) {
                         : std::string(kStubNothingExtracted);
         MessageBoxA(nullptr, text.c_str(), kBoxCaption, MB_OK | MB_ICONINFORMATION);
     }
-    return result == 0 ? 0 : result == -2 ? 2 : 1;
+    return ExitStatus(OutcomeOf(result), kStubCancelledStatus);
 }

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <new>
 
+#include "archive/messages.h"
 #include "stub_failure.h"
 #include "ui/messages.h"
 

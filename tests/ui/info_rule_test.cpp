@@ -1,44 +1,16 @@
-// The silent base class, as the query exports use it, and the rule that
-// decides which notices are shown.
-#include "ui/interaction.h"
+// The rule that decides which notices are shown, and the leading bytes it
+// looks at.
+#include "ui/info_rule.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <string>
 
-#include "ui/info_rule.h"
+#include "archive/messages.h"
 #include "ui/messages.h"
 
 namespace {
-
-TEST(SilentInteraction, ShowsNothingAndNeverCancels) {
-    Interaction silent;
-    silent.ShowWarning("警告");
-    silent.ShowInfo(kExtractionPasswordNotice);
-    silent.BeginProgress(1);
-    silent.ShowStatus("InFile: a.txt (1 byte)");
-    EXPECT_EQ(0, silent.SetUpperProgress(50));
-    EXPECT_EQ(0, silent.SetLowerProgress(100));
-    EXPECT_FALSE(silent.quiet);
-    EXPECT_FALSE(silent.yesToAll);
-}
-
-TEST(SilentInteraction, AnswersNoEvenWhenYesToAll) {
-    Interaction silent;
-    EXPECT_EQ(1, silent.AskYesNo("上書きしますか？"));
-    silent.yesToAll = true;
-    EXPECT_EQ(1, silent.AskYesNo("上書きしますか？"));
-}
-
-TEST(SilentInteraction, PasswordRequestYieldsEmptyTextAndIsRemembered) {
-    Interaction silent;
-    ASSERT_FALSE(silent.quiet);
-    const char* password = silent.AskPassword("パスワードを入力して下さい");
-    ASSERT_NE(nullptr, password);
-    EXPECT_STREQ("", password);
-    EXPECT_TRUE(silent.quiet);
-}
 
 TEST(InfoRule, LeadingBytesDecide) {
     char extractionDone[128], creationDone[128], password[128];

@@ -6,25 +6,31 @@
 // Interaction*.
 #pragma once
 
+// The user's answer to a question.
+enum class Answer { Yes, No };
+// What a progress update tells the caller: go on, or stop because the user
+// cancelled.
+enum class Progress { Go, Cancel };
+
 class Interaction {
   public:
     virtual void ShowWarning(const char* text);
     virtual void ShowInfo(const char* text);
-    // 0 for Yes, 1 for No.
-    virtual int AskYesNo(const char* text);
+    virtual Answer AskYesNo(const char* text);
     // The password text, valid until the next request on the same object;
     // empty when none was entered.
     virtual const char* AskPassword(const char* prompt);
     // decoding: nonzero for extraction and compare, 0 for creation.
     virtual void BeginProgress(int decoding);
     virtual void ShowStatus(const char* text);
-    // 0 go on, 1 the user cancelled.
-    virtual int SetUpperProgress(int percent);
-    virtual int SetLowerProgress(int percent);
+    virtual Progress SetUpperProgress(int percent);
+    virtual Progress SetLowerProgress(int percent);
 
     // Every question is answered Yes without being asked.
     bool yesToAll = false;
-    // No warnings, most notices and no progress display; the silent class also
-    // sets it to mark that a password was asked for.
+    // No warnings, most notices and no progress display.
     bool quiet = false;
+    // Set by the silent AskPassword: the archive asked for a password, so it
+    // is one even though it cannot be opened silently.
+    bool passwordAsked = false;
 };
