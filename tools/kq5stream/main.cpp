@@ -146,7 +146,7 @@ bool EncodeStream(const std::vector<uint8_t>& input, const std::vector<int32_t>&
             }
             start += size;
         }
-        failed = encoder.Finish();
+        failed = encoder.Finish() != FinishResult::Done;
     }
     return !failed;
 }
