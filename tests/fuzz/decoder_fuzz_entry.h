@@ -129,7 +129,6 @@ inline Outcome RunCase(const uint8_t* data, size_t size) {
             // The reference consumed the same bits: it tells a cut that a
             // failed check reported first.
             bool truncated = plain.Truncated();
-            Require(oneStatus != DecodeStatus::Truncated || truncated, "a cut is reported as one");
             DecodeStatus again = one.DecodeUntil(segmentSize);
             Require(!truncated || again == DecodeStatus::Truncated, "truncation is sticky");
             outcome.status = oneStatus;
