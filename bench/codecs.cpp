@@ -25,7 +25,7 @@ bool Kq5Compress(const Buffer& in, Buffer& out) {
             const int32_t size = static_cast<int32_t>(in.size());
             encoder.Reset(in.data(), size);
             encoder.EncodeUntil(size);
-            failed = encoder.Finish();
+            failed = encoder.Finish() != FinishResult::Done;
         }
     }
     out.swap(sink.bytes);

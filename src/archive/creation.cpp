@@ -262,7 +262,7 @@ int WriteArchive(CreationRun& run, FileByteSink& sink, const PasswordKey& key) {
         first = end;
     }
     interaction.SetUpperProgress(100);  // the upper bar simply ends full
-    if (encoder->Finish()) {
+    if (encoder->Finish() != FinishResult::Done) {
         interaction.ShowWarning(kCodeTableFailed);
         return -1;
     }

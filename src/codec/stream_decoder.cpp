@@ -97,12 +97,15 @@ void StreamDecoder::RegisterInner(uint32_t start, uint32_t length) {
 }
 
 DecodeStatus StreamDecoder::DecodeUntil(int32_t target) {
-    if (!ready || reader.Truncated()) {
-        return DecodeStatus::BadReference;
+    if (!ready) {
+        return DecodeStatus::NoMemory;
+    }
+    if (reader.Truncated()) {
+        return DecodeStatus::Truncated;
     }
     const uint32_t goal = target <= 0 ? 0 : std::min(static_cast<uint32_t>(target), size);
     if (produced >= goal) {
-        return reader.BadCode() ? DecodeStatus::BadReference : DecodeStatus::Ok;
+        return reader.BadCode() ? DecodeStatus::BadCode : DecodeStatus::Ok;
     }
     // The loop works on copies of the bit position and the output position,
     // so that the bytes it stores cannot force them out of registers.
@@ -121,10 +124,15 @@ DecodeStatus StreamDecoder::DecodeUntil(int32_t target) {
         }
     }
     reader.Store(at);
-    if (status == DecodeStatus::Ok && (reader.BadCode() || reader.Truncated())) {
-        return DecodeStatus::BadReference;
+    if (status == DecodeStatus::AreaExceeded) {
+        return status;  // the check of the area wins over the cause below it
     }
-    return status;
+    // A reference read from filler bits or from the stand-in for a bad code
+    // is the fault of the cut or the code.
+    if (reader.Truncated()) {
+        return DecodeStatus::Truncated;
+    }
+    return reader.BadCode() ? DecodeStatus::BadCode : status;
 }
 
 // Every slot is empty at the start of a segment: only a literal can begin it.

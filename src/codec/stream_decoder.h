@@ -13,8 +13,10 @@
 enum class DecodeStatus : int32_t {
     Ok = 0,            // the target was reached
     AreaExceeded = 1,  // a copy would have written past the end of the area
-    BadReference = 2,  // a copy named an empty slot, a code matched no
-                       // symbol, or the stream ended too early
+    BadReference = 2,  // a copy named an empty slot or a place not yet written
+    Truncated = 3,     // the stream ended before the bits the steps needed
+    BadCode = 4,       // bits matched no code of the header
+    NoMemory = 5,      // the decoder's tables could not be allocated
 };
 
 class StreamDecoder {
@@ -24,7 +26,7 @@ class StreamDecoder {
     StreamDecoder(ByteSource& source, bool fullUpdate, bool largeMode);
 
     // False when the tables could not be allocated; every DecodeUntil then
-    // reports BadReference.
+    // reports NoMemory.
     bool Ready() const { return ready; }
 
     // Starts a segment of size bytes, decoded into area, with an empty
@@ -53,8 +55,6 @@ class StreamDecoder {
     uint16_t FilledSlots(uint8_t context) const {
         return static_cast<uint16_t>(std::min(registrations[context], slotCount));
     }
-
-    const SymbolReader& Reader() const { return reader; }
 
     // Bytes the decoder's tables take in the given mode.
     static uint32_t TableBytes(bool largeMode);

@@ -35,9 +35,12 @@ class StreamEncoder {
     // Codes whole steps until at least target bytes of the segment are coded.
     void EncodeUntil(int32_t target);
     // Ends the stream: writes the code tables, every stored symbol and the
-    // last bytes; nothing may be coded after it. True when the stream cannot
-    // be coded because a code length would reach 32 bits.
-    bool Finish() { return writer.Finish() || !ready; }
+    // last bytes; nothing may be coded after it. NoCodeTables when a code
+    // length would reach 32 bits or the encoder is not Ready.
+    FinishResult Finish() {
+        const FinishResult written = writer.Finish();
+        return ready ? written : FinishResult::NoCodeTables;
+    }
 
     // The history of the current segment, for inspection.
     SlotView Slot(uint8_t context, uint32_t index) const;

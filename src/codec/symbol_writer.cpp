@@ -51,17 +51,16 @@ void SymbolWriter::EnterDirectMode() {
     }
 }
 
-bool SymbolWriter::Finish() {
-    if (finished) {
-        return tableFailed;
+FinishResult SymbolWriter::Finish() {
+    if (!finished) {
+        finished = true;
+        if (!tablesBuilt) {
+            BuildTables();
+            tablesBuilt = true;
+        }
+        WriteLastBlock();
     }
-    finished = true;
-    if (!tablesBuilt) {
-        BuildTables();
-        tablesBuilt = true;
-    }
-    WriteLastBlock();
-    return tableFailed;
+    return tableFailed ? FinishResult::NoCodeTables : FinishResult::Done;
 }
 
 void SymbolWriter::BuildTables() {

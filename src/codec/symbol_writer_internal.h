@@ -10,6 +10,7 @@
 
 #include "codec/byte_sink.h"
 #include "codec/code_table_internal.h"
+#include "codec/finish_result.h"
 #include "codec/progress_adapter_internal.h"
 #include "codec/symbol_buffer_internal.h"
 
@@ -39,8 +40,8 @@ class SymbolWriter {
     // Ends the stream: builds the codes and writes the header and the stored
     // symbols, unless that has happened already, then the waiting bits,
     // completed with zero bits, as the last block. Only the first call writes;
-    // no symbol may follow. True when a code length reached 32 bits.
-    bool Finish();
+    // no symbol may follow. NoCodeTables when a code length reached 32 bits.
+    FinishResult Finish();
 
   private:
     void PutMainSymbolDirect(uint32_t symbol);

@@ -31,8 +31,8 @@ TEST(DecoderSeeds, EverySeedEndsAsItShould) {
         {"abc_area_9", DecodeStatus::Ok, 1, "ABCABCABC"},
         {"abc_area_8", DecodeStatus::AreaExceeded, 0, "ABCA"},
         {"abc_two_segments", DecodeStatus::Ok, 2, "ABCABCABCX"},
-        {"abc_cut_in_header", DecodeStatus::BadReference, 0, ""},
-        {"abc_cut_in_symbols", DecodeStatus::BadReference, 0, ""},
+        {"abc_cut_in_header", DecodeStatus::Truncated, 0, ""},
+        {"abc_cut_in_symbols", DecodeStatus::Truncated, 0, ""},
         {"escape_run", DecodeStatus::Ok, 1, std::string(202, 'a')},
         {"large_slot_copy", DecodeStatus::Ok, 2, "xABCDyABCDzABCD"},
         {"copy_first", DecodeStatus::BadReference, 0, ""},
@@ -42,7 +42,7 @@ TEST(DecoderSeeds, EverySeedEndsAsItShould) {
         // Bits that begin no code, behind a prefix of long codes: the reader
         // takes none of them, so it asks the source for no block that the
         // reference does not ask for (found by the fuzzer).
-        {"long_code_reads_no_block_early", DecodeStatus::BadReference, 0, ""},
+        {"long_code_reads_no_block_early", DecodeStatus::BadCode, 0, ""},
     };
     std::set<std::string> named;
     for (const Seed& seed : seeds) {
@@ -56,7 +56,8 @@ TEST(DecoderSeeds, EverySeedEndsAsItShould) {
         if (seed.status) {
             EXPECT_EQ(outcome.status, *seed.status);
             EXPECT_EQ(outcome.segmentsDone, seed.segments);
-            if (*seed.status != DecodeStatus::BadReference) {
+            // A damaged stream leaves no fixed bytes behind.
+            if (*seed.status == DecodeStatus::Ok || *seed.status == DecodeStatus::AreaExceeded) {
                 EXPECT_EQ(outcome.firstSegment, seed.first);
             }
         }

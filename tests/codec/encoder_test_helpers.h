@@ -63,7 +63,7 @@ inline std::vector<uint8_t> EncodeSegments(const std::string& data, const Modes&
             }
             start += static_cast<size_t>(size);
         }
-        EXPECT_FALSE(encoder.Finish());
+        EXPECT_EQ(encoder.Finish(), FinishResult::Done);
     }
     return sink.bytes;
 }

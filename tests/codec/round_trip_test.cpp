@@ -71,7 +71,7 @@ void ExpectRoundTrip(const std::string& data, const Modes& modes,
             histories.push_back(Snapshot(encoder, slotCount));
             start += static_cast<size_t>(size);
         }
-        ASSERT_FALSE(encoder.Finish());
+        ASSERT_EQ(encoder.Finish(), FinishResult::Done);
     }
 
     MemoryByteSource source(sink.bytes.data(), static_cast<uint32_t>(sink.bytes.size()));
@@ -168,7 +168,7 @@ TEST(DirectModeRoundTripTest, StreamLongerThanTheSymbolStore) {
             encoder.EncodeUntil(size);
             // Only direct mode writes before Finish.
             EXPECT_FALSE(sink.bytes.empty());
-            ASSERT_FALSE(encoder.Finish());
+            ASSERT_EQ(encoder.Finish(), FinishResult::Done);
         }
         MemoryByteSource source(sink.bytes.data(), static_cast<uint32_t>(sink.bytes.size()));
         StreamDecoder decoder(source, modes.fullUpdate, modes.largeMode);

@@ -385,8 +385,8 @@ TEST(StreamDecoder, ACutInsideTheHeaderFailsAtTheFirstCall) {
     bytes.resize(300);
     Decoding d(bytes, false, false);
     d.Segment(10);
-    EXPECT_EQ(d.decoder.DecodeUntil(0), DecodeStatus::BadReference);
-    EXPECT_EQ(d.decoder.DecodeUntil(10), DecodeStatus::BadReference);
+    EXPECT_EQ(d.decoder.DecodeUntil(0), DecodeStatus::Truncated);
+    EXPECT_EQ(d.decoder.DecodeUntil(10), DecodeStatus::Truncated);
     EXPECT_EQ(d.decoder.Produced(), 0);
 }
 
@@ -398,21 +398,21 @@ TEST(StreamDecoder, ACutInsideTheSymbolsFailsTheCallThatReadsFiller) {
     std::vector<uint8_t> bytes = stream.Bytes();
 
     Decoding whole(bytes, false, false);
-    EXPECT_EQ(whole.Whole(10), DecodeStatus::BadReference);
+    EXPECT_EQ(whole.Whole(10), DecodeStatus::Truncated);
     EXPECT_EQ(whole.Output(), std::string("XYZ") + std::string(7, '\0'));
-    EXPECT_EQ(whole.decoder.DecodeUntil(10), DecodeStatus::BadReference);
+    EXPECT_EQ(whole.decoder.DecodeUntil(10), DecodeStatus::Truncated);
 
     Decoding parts(bytes, false, false);
     parts.Segment(10);
     EXPECT_EQ(parts.decoder.DecodeUntil(3), DecodeStatus::Ok);
-    EXPECT_EQ(parts.decoder.DecodeUntil(4), DecodeStatus::BadReference);
+    EXPECT_EQ(parts.decoder.DecodeUntil(4), DecodeStatus::Truncated);
     EXPECT_EQ(parts.decoder.Produced(), 4);
     // Every later call refuses at once, whatever the target.
-    EXPECT_EQ(parts.decoder.DecodeUntil(6), DecodeStatus::BadReference);
-    EXPECT_EQ(parts.decoder.DecodeUntil(0), DecodeStatus::BadReference);
+    EXPECT_EQ(parts.decoder.DecodeUntil(6), DecodeStatus::Truncated);
+    EXPECT_EQ(parts.decoder.DecodeUntil(0), DecodeStatus::Truncated);
     EXPECT_EQ(parts.decoder.Produced(), 4);
     parts.Segment(5);
-    EXPECT_EQ(parts.decoder.DecodeUntil(5), DecodeStatus::BadReference);
+    EXPECT_EQ(parts.decoder.DecodeUntil(5), DecodeStatus::Truncated);
     EXPECT_EQ(parts.decoder.Produced(), 0);
 }
 
@@ -423,7 +423,7 @@ TEST(StreamDecoder, AFailedCheckWinsOverTheCut) {
     stream.Literals("AB");
     Decoding d(stream.Bytes(), false, false);
     EXPECT_EQ(d.Whole(3), DecodeStatus::AreaExceeded);
-    EXPECT_EQ(d.decoder.DecodeUntil(3), DecodeStatus::BadReference);
+    EXPECT_EQ(d.decoder.DecodeUntil(3), DecodeStatus::Truncated);
 }
 
 TEST(StreamDecoder, ACompleteStreamIsNotRefused) {
@@ -462,9 +462,8 @@ TEST(StreamDecoder, ABadCodeFailsTheCallAndEveryLaterOne) {
     d.Segment(10);
     EXPECT_EQ(d.decoder.DecodeUntil(2), DecodeStatus::Ok);
     EXPECT_EQ(d.Output(), "AB");
-    EXPECT_EQ(d.decoder.DecodeUntil(10), DecodeStatus::BadReference);
-    EXPECT_TRUE(d.decoder.Reader().BadCode());
-    EXPECT_EQ(d.decoder.DecodeUntil(0), DecodeStatus::BadReference);
+    EXPECT_EQ(d.decoder.DecodeUntil(10), DecodeStatus::BadCode);
+    EXPECT_EQ(d.decoder.DecodeUntil(0), DecodeStatus::BadCode);
 }
 
 }  // namespace

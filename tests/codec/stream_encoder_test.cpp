@@ -56,7 +56,7 @@ TEST(StreamEncoderTest, AbcExampleIsTheExactStream) {
             ASSERT_TRUE(encoder.Ready());
             encoder.Reset(Bytes(data), 10);
             encoder.EncodeUntil(10);
-            EXPECT_FALSE(encoder.Finish());
+            EXPECT_EQ(encoder.Finish(), FinishResult::Done);
         }
         EXPECT_EQ(expected, sink.bytes) << ModeName(modes);
         EXPECT_EQ((std::vector<int32_t>{512, 50}), sink.counts);

@@ -15,7 +15,7 @@ TEST(SymbolWriterTest, EmptyStreamIsTheHeaderAlone) {
         RecordingSink sink;
         {
             SymbolWriter writer(sink, largeMode);
-            EXPECT_FALSE(writer.Finish());
+            EXPECT_EQ(writer.Finish(), FinishResult::Done);
         }
         const uint32_t mainCount = MainSymbolCount(largeMode);
         ASSERT_EQ(HeaderBits(largeMode) / 8, sink.bytes.size());
@@ -47,7 +47,7 @@ TEST(SymbolWriterTest, WritesLengthValuesAndEscapes) {
             writer.PutMainSymbol(0);
             writer.PutLengthValue(c.value);
         }
-        ASSERT_FALSE(writer.Finish());
+        ASSERT_EQ(writer.Finish(), FinishResult::Done);
     }
     const StreamCodes codes = ReadStreamCodes(sink.bytes, false);
     const std::vector<uint32_t>& lengthCodes = codes.length.codes;
@@ -77,7 +77,7 @@ TEST(SymbolWriterTest, EscapeOfOneHundredTwentySevenBitForBit) {
         SymbolWriter writer(sink, false);
         writer.PutMainSymbol(0);
         writer.PutLengthValue(127);
-        ASSERT_FALSE(writer.Finish());
+        ASSERT_EQ(writer.Finish(), FinishResult::Done);
     }
     const StreamCodes codes = ReadStreamCodes(sink.bytes, false);
     BitCursor bits(sink.bytes,
@@ -94,7 +94,7 @@ TEST(SymbolWriterTest, StreamOfWholeBlocksEndsWithAnEmptyWrite) {
         for (int i = 0; i < 3712; ++i) {
             writer.PutMainSymbol(LiteralSymbol(256, 'a'));
         }
-        ASSERT_FALSE(writer.Finish());
+        ASSERT_EQ(writer.Finish(), FinishResult::Done);
     }
     ASSERT_EQ(1, ReadStreamCodes(sink.bytes, false).main.lengths[LiteralSymbol(256, 'a')]);
     EXPECT_EQ((std::vector<int32_t>{512, 512, 0}), sink.counts);
@@ -108,7 +108,7 @@ TEST(SymbolWriterTest, ProgressFollowsTheReplayFromChunkToChunk) {
         for (int32_t i = 0; i < 4 * SymbolBuffer::kChunkEntries + 1; ++i) {
             writer.PutMainSymbol(LiteralSymbol(256, static_cast<uint8_t>(i % 100)));
         }
-        ASSERT_FALSE(writer.Finish());
+        ASSERT_EQ(writer.Finish(), FinishResult::Done);
     }
     EXPECT_EQ(0, sink.percents.front());
     EXPECT_EQ(100, sink.percents.back());
@@ -138,8 +138,8 @@ TEST(SymbolWriterTest, TableFailureWritesNothing) {
             a = b;
             b = sum;
         }
-        EXPECT_TRUE(writer.Finish());
-        EXPECT_TRUE(writer.Finish());
+        EXPECT_EQ(writer.Finish(), FinishResult::NoCodeTables);
+        EXPECT_EQ(writer.Finish(), FinishResult::NoCodeTables);
     }
     EXPECT_TRUE(sink.bytes.empty());
     EXPECT_EQ((std::vector<int32_t>{0}), sink.counts);
@@ -172,7 +172,7 @@ TEST(SymbolWriterTest, DirectModeKeepsTheStreamInOrder) {
             }
             // Only direct mode writes before Finish.
             EXPECT_FALSE(sink.bytes.empty()) << before;
-            EXPECT_FALSE(writer.Finish()) << before;
+            EXPECT_EQ(writer.Finish(), FinishResult::Done) << before;
         }
         EXPECT_EQ(symbols, ReadSymbols(sink.bytes, false, symbols.size())) << before;
         EXPECT_EQ(100, sink.percents.back());

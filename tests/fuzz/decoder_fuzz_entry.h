@@ -126,9 +126,11 @@ inline Outcome RunCase(const uint8_t* data, size_t size) {
         if (oneStatus != DecodeStatus::Ok) {
             // The caller gives up here; one more call must still be harmless,
             // and a cut-off stream stays refused.
-            bool truncated = one.Reader().Truncated();
+            // The reference consumed the same bits: it tells a cut that a
+            // failed check reported first.
+            bool truncated = plain.Truncated();
             DecodeStatus again = one.DecodeUntil(segmentSize);
-            Require(!truncated || again == DecodeStatus::BadReference, "truncation is sticky");
+            Require(!truncated || again == DecodeStatus::Truncated, "truncation is sticky");
             outcome.status = oneStatus;
             return outcome;
         }

@@ -240,7 +240,7 @@ class Decoder {
 
     DecodeStatus DecodeUntil(int32_t target) {
         if (reader.Truncated()) {
-            return DecodeStatus::BadReference;
+            return DecodeStatus::Truncated;
         }
         int64_t goal = std::min<int64_t>(target, size);
         while (produced < goal) {
@@ -268,7 +268,7 @@ class Decoder {
                     return DecodeStatus::AreaExceeded;
                 }
                 if (source < 0 || source >= produced) {
-                    return DecodeStatus::BadReference;
+                    return Damage(DecodeStatus::BadReference);
                 }
                 for (int64_t j = 0; j < l; ++j) {
                     area[produced + j] = area[source + j];
@@ -292,8 +292,19 @@ class Decoder {
                 }
             }
         }
-        return reader.badCode || reader.Truncated() ? DecodeStatus::BadReference : DecodeStatus::Ok;
+        return Damage(DecodeStatus::Ok);
     }
+
+    // A cut comes before a bad code, and both before what they led to.
+    DecodeStatus Damage(DecodeStatus found) const {
+        if (reader.Truncated()) {
+            return DecodeStatus::Truncated;
+        }
+        return reader.badCode ? DecodeStatus::BadCode : found;
+    }
+
+    // Whether the bits consumed so far run past the bytes delivered.
+    bool Truncated() const { return reader.Truncated(); }
 
     int64_t produced = 0;
 

@@ -146,7 +146,7 @@ bool EncodeStream(const std::vector<uint8_t>& input, const std::vector<int32_t>&
             }
             start += size;
         }
-        failed = encoder.Finish();
+        failed = encoder.Finish() != FinishResult::Done;
     }
     return !failed;
 }
@@ -157,7 +157,11 @@ const char* StatusName(DecodeStatus status) {
             return "Ok";
         case DecodeStatus::AreaExceeded:
             return "AreaExceeded";
+        // The tool has always named every damage alike.
         case DecodeStatus::BadReference:
+        case DecodeStatus::Truncated:
+        case DecodeStatus::BadCode:
+        case DecodeStatus::NoMemory:
             return "BadReference";
     }
     return "Unknown";
@@ -168,7 +172,7 @@ DecodeStatus DecodeStream(const std::vector<uint8_t>& stream, const std::vector<
     MemoryByteSource source(stream.data(), static_cast<uint32_t>(stream.size()));
     StreamDecoder decoder(source, fullUpdate, largeMode);
     if (!decoder.Ready()) {
-        return DecodeStatus::BadReference;
+        return DecodeStatus::NoMemory;
     }
     output.assign(static_cast<size_t>(Sum(segments)), 0);
     uint8_t* start = output.data();
