@@ -8,7 +8,9 @@
 #include "archive/interaction.h"
 #include "archive/messages.h"
 #include "archive/path_parts.h"
+#include "util/crt_files.h"
 #include "util/number_format.h"
+#include "util/printable_name.h"
 
 namespace {
 
@@ -25,6 +27,12 @@ bool IsPlausibleHeader(const ArchiveHeader& header) {
            header.directorySize <= header.totalSize &&
            kSmallestEntry * header.fileCount <= header.directorySize;
 }
+
+// Test: every entry decoded, nothing kept.
+class Discard : public EntryConsumer {
+  public:
+    EntryResult Take(const DecodedEntry&) override { return EntryResult::Done; }
+};
 
 }  // namespace
 
@@ -185,8 +193,68 @@ int ArchiveReader::DecodeDirectory() {
     built->fileCount = fileCount;
     built->sizes = sizes;
     built->times = times;
-    built->interaction = &interaction;
     directory = std::move(built);
+    return 0;
+}
+
+int ArchiveReader::Test(const char* archivePath) {
+    int opened = Open(archivePath);
+    if (opened != 0) return opened;
+    Discard nothing;
+    return DecodeEntries(archivePath, nothing);
+}
+
+int ArchiveReader::DecodeEntries(const char* archivePath, EntryConsumer& consumer) {
+    const PathParts archive = SplitPath(archivePath);
+    const ArchiveDirectory& entries = *directory;
+    OwnedArray<uint8_t> buffer;
+    if (!buffer.Allocate(static_cast<uint32_t>(entries.largestSize))) {
+        interaction.ShowWarning(
+            FormatText(kDecodeMemoryFailed, Thousands(entries.largestSize).c_str()).c_str());
+        return -1;
+    }
+
+    FileStatus archiveStatus = {0, 0, false};
+    FileStat(archivePath, &archiveStatus);
+    interaction.BeginProgress(1);
+    interaction.ShowStatus(FormatText(kInFileStatus, PrintableName(archive.fileName).c_str(),
+                                      Thousands(archiveStatus.size).c_str())
+                               .c_str());
+    interaction.SetUpperProgress(100);  // the upper bar simply stands full
+    consumer.Begin();
+
+    const int64_t step = ProgressStep(totalSize);
+    int64_t done = 0;
+    for (int32_t first = 0; first < fileCount;) {
+        const int32_t end = SegmentEnd(entries.sizes, fileCount, first, entries.largestSize);
+        const int64_t length = SegmentBytes(entries.sizes, first, end);
+
+        decoder->Reset(buffer.Data(), static_cast<int32_t>(length));
+        for (int64_t pos = 0; pos < length;) {
+            if (interaction.SetLowerProgress(ProgressPercent(done + pos, totalSize)) ==
+                Progress::Cancel)
+                return -2;
+            pos = std::min(pos + step, length);
+            DecodeStatus status = decoder->DecodeUntil(static_cast<int32_t>(pos));
+            if (status != DecodeStatus::Ok) {
+                WarnDamaged(status, consumer.Compares());
+                return -1;
+            }
+        }
+        done += length;
+
+        const uint8_t* data = buffer.Data();
+        for (int32_t i = first; i < end; ++i) {
+            const DecodedEntry entry{i,    entries.names[i], entries.times[i],
+                                     data, entries.sizes[i], ProgressPercent(done, totalSize)};
+            EntryResult result = consumer.Take(entry);
+            if (result == EntryResult::Stopped) return -1;
+            if (result == EntryResult::Cancelled) return -2;
+            data += entries.sizes[i];
+        }
+        first = end;
+    }
+    interaction.SetLowerProgress(100);
     return 0;
 }
 
