@@ -8,6 +8,7 @@
 #include "archive/interaction.h"
 #include "archive/messages.h"
 #include "archive/path_parts.h"
+#include "archive/segment_walk.h"
 #include "util/crt_files.h"
 #include "util/number_format.h"
 #include "util/printable_name.h"
@@ -28,10 +29,63 @@ bool IsPlausibleHeader(const ArchiveHeader& header) {
            kSmallestEntry * header.fileCount <= header.directorySize;
 }
 
+void WarnDamaged(Interaction& interaction, DecodeStatus status, bool compareMode) {
+    if (status == DecodeStatus::AreaExceeded) {
+        interaction.ShowWarning(compareMode ? kAreaExceededCompare : kAreaExceededExtract);
+    } else {
+        interaction.ShowWarning(compareMode ? kMissingDataCompare : kMissingDataExtract);
+    }
+}
+
 // Test: every entry decoded, nothing kept.
 class Discard : public EntryConsumer {
   public:
     EntryResult Take(const DecodedEntry&) override { return EntryResult::Done; }
+};
+
+// Each data segment decoded into the buffer, then its entries handed over.
+class Decoding : public SegmentWork {
+  public:
+    Decoding(Interaction& interaction, StreamDecoder& decoder, const ArchiveDirectory& entries,
+             int64_t totalSize, EntryConsumer& consumer, uint8_t* buffer)
+        : interaction(interaction),
+          decoder(decoder),
+          entries(entries),
+          totalSize(totalSize),
+          consumer(consumer),
+          buffer(buffer) {}
+
+    int BeginSegment(int32_t, int32_t, int64_t length) override {
+        decoder.Reset(buffer, static_cast<int32_t>(length));
+        return 0;
+    }
+    Progress ShowProgress(int percent) override { return interaction.SetLowerProgress(percent); }
+    int Step(int32_t pos) override {
+        DecodeStatus status = decoder.DecodeUntil(pos);
+        if (status == DecodeStatus::Ok) return 0;
+        WarnDamaged(interaction, status, consumer.Compares());
+        return -1;
+    }
+    int EndSegment(int32_t first, int32_t end, int64_t done) override {
+        const uint8_t* data = buffer;
+        for (int32_t i = first; i < end; ++i) {
+            const DecodedEntry entry{i,    entries.names[i], entries.times[i],
+                                     data, entries.sizes[i], ProgressPercent(done, totalSize)};
+            EntryResult result = consumer.Take(entry);
+            if (result == EntryResult::Stopped) return -1;
+            if (result == EntryResult::Cancelled) return -2;
+            data += entries.sizes[i];
+        }
+        return 0;
+    }
+
+  private:
+    Interaction& interaction;
+    StreamDecoder& decoder;
+    const ArchiveDirectory& entries;
+    int64_t totalSize;
+    EntryConsumer& consumer;
+    uint8_t* buffer;
 };
 
 }  // namespace
@@ -138,7 +192,7 @@ int ArchiveReader::DecodeDirectory() {
         pos = std::min<int64_t>(pos + kDirectoryStep, directorySize);
         DecodeStatus status = decoder->DecodeUntil(static_cast<int32_t>(pos));
         if (status != DecodeStatus::Ok) {
-            WarnDamaged(status, false);
+            WarnDamaged(interaction, status, false);
             return -1;
         }
     }
@@ -172,7 +226,7 @@ int ArchiveReader::DecodeDirectory() {
             ++walk;
         }
         if (walk >= end) {
-            WarnDamaged(DecodeStatus::BadReference, false);
+            WarnDamaged(interaction, DecodeStatus::BadReference, false);
             return -1;
         }
         built->names[static_cast<uint32_t>(i)] = name;
@@ -180,14 +234,14 @@ int ArchiveReader::DecodeDirectory() {
         sizes[i] = static_cast<int32_t>(ReadBigEndian32(reinterpret_cast<uint8_t*>(sizes + i)));
         times[i] = static_cast<int32_t>(ReadBigEndian32(reinterpret_cast<uint8_t*>(times + i)));
         if (sizes[i] < 0) {
-            WarnDamaged(DecodeStatus::BadReference, false);
+            WarnDamaged(interaction, DecodeStatus::BadReference, false);
             return -1;
         }
         sizeSum += sizes[i];
         if (sizes[i] > built->largestSize) built->largestSize = sizes[i];
     }
     if (name != end || sizeSum != dataSize) {
-        WarnDamaged(DecodeStatus::BadReference, false);
+        WarnDamaged(interaction, DecodeStatus::BadReference, false);
         return -1;
     }
     built->fileCount = fileCount;
@@ -223,45 +277,9 @@ int ArchiveReader::DecodeEntries(const char* archivePath, EntryConsumer& consume
     interaction.SetUpperProgress(100);  // the upper bar simply stands full
     consumer.Begin();
 
-    const int64_t step = ProgressStep(totalSize);
-    int64_t done = 0;
-    for (int32_t first = 0; first < fileCount;) {
-        const int32_t end = SegmentEnd(entries.sizes, fileCount, first, entries.largestSize);
-        const int64_t length = SegmentBytes(entries.sizes, first, end);
-
-        decoder->Reset(buffer.Data(), static_cast<int32_t>(length));
-        for (int64_t pos = 0; pos < length;) {
-            if (interaction.SetLowerProgress(ProgressPercent(done + pos, totalSize)) ==
-                Progress::Cancel)
-                return -2;
-            pos = std::min(pos + step, length);
-            DecodeStatus status = decoder->DecodeUntil(static_cast<int32_t>(pos));
-            if (status != DecodeStatus::Ok) {
-                WarnDamaged(status, consumer.Compares());
-                return -1;
-            }
-        }
-        done += length;
-
-        const uint8_t* data = buffer.Data();
-        for (int32_t i = first; i < end; ++i) {
-            const DecodedEntry entry{i,    entries.names[i], entries.times[i],
-                                     data, entries.sizes[i], ProgressPercent(done, totalSize)};
-            EntryResult result = consumer.Take(entry);
-            if (result == EntryResult::Stopped) return -1;
-            if (result == EntryResult::Cancelled) return -2;
-            data += entries.sizes[i];
-        }
-        first = end;
-    }
+    Decoding decoding{interaction, *decoder, entries, totalSize, consumer, buffer.Data()};
+    int result = WalkSegments(entries.sizes, fileCount, entries.largestSize, totalSize, decoding);
+    if (result != 0) return result;
     interaction.SetLowerProgress(100);
     return 0;
-}
-
-void ArchiveReader::WarnDamaged(DecodeStatus status, bool compareMode) {
-    if (status == DecodeStatus::AreaExceeded) {
-        interaction.ShowWarning(compareMode ? kAreaExceededCompare : kAreaExceededExtract);
-    } else {
-        interaction.ShowWarning(compareMode ? kMissingDataCompare : kMissingDataExtract);
-    }
 }

@@ -48,7 +48,6 @@ class ArchiveReader {
   private:
     int LocateHeader(const char* archivePath, uint8_t header[]);
     int DecodeDirectory();
-    void WarnDamaged(DecodeStatus status, bool compareMode);
 
     Interaction& interaction;
     bool hasOutputDir;

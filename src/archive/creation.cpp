@@ -16,6 +16,7 @@
 #include "archive/name_check.h"
 #include "archive/path_parts.h"
 #include "archive/public_password.h"
+#include "archive/segment_walk.h"
 #include "codec/owned_array.h"
 #include "codec/stream_encoder.h"
 #include "util/crt_files.h"
@@ -195,6 +196,32 @@ int ReadSegment(CreationRun& run, int32_t first, int32_t end, uint8_t* buffer) {
     return 0;
 }
 
+// Each data segment read from its files into the buffer, then encoded.
+class Encoding : public SegmentWork {
+  public:
+    Encoding(CreationRun& run, StreamEncoder& encoder, uint8_t* buffer)
+        : run(run), encoder(encoder), buffer(buffer) {}
+
+    int BeginSegment(int32_t first, int32_t end, int64_t length) override {
+        if (ReadSegment(run, first, end, buffer) != 0) return -1;
+        encoder.Reset(buffer, static_cast<int32_t>(length));
+        return 0;
+    }
+    Progress ShowProgress(int percent) override {
+        return run.interaction.SetUpperProgress(percent);
+    }
+    int Step(int32_t pos) override {
+        encoder.EncodeUntil(pos);
+        return 0;
+    }
+    int EndSegment(int32_t, int32_t, int64_t) override { return 0; }
+
+  private:
+    CreationRun& run;
+    StreamEncoder& encoder;
+    uint8_t* buffer;
+};
+
 // Stub, header, stream and trailer into the sink's open output.
 int WriteArchive(CreationRun& run, FileByteSink& sink, const PasswordKey& key) {
     CreationRequest& request = run.request;
@@ -244,22 +271,9 @@ int WriteArchive(CreationRun& run, FileByteSink& sink, const PasswordKey& key) {
     encoder->Reset(run.block.Data(), static_cast<int32_t>(run.blockSize));
     encoder->EncodeUntil(static_cast<int32_t>(run.blockSize));
 
-    const int64_t step = ProgressStep(totalSize);
-    int64_t done = 0;
-    for (int32_t first = 0; first < n;) {
-        const int32_t end = SegmentEnd(run.sizes.data(), n, first, largest);
-        if (ReadSegment(run, first, end, buffer.Data()) != 0) return -1;
-        const int64_t length = SegmentBytes(run.sizes.data(), first, end);
-        encoder->Reset(buffer.Data(), static_cast<int32_t>(length));
-        for (int64_t pos = 0; pos < length;) {
-            if (interaction.SetUpperProgress(ProgressPercent(done + pos, totalSize)) ==
-                Progress::Cancel)
-                return -2;
-            pos = std::min(pos + step, length);
-            encoder->EncodeUntil(static_cast<int32_t>(pos));
-        }
-        done += length;
-        first = end;
+    Encoding encoding{run, *encoder, buffer.Data()};
+    if (int result = WalkSegments(run.sizes.data(), n, largest, totalSize, encoding)) {
+        return result;
     }
     interaction.SetUpperProgress(100);  // the upper bar simply ends full
     if (encoder->Finish()) {
