@@ -21,6 +21,7 @@
 #include "codec/stream_encoder.h"
 #include "util/crt_files.h"
 #include "util/number_format.h"
+#include "util/path_string.h"
 #include "util/printable_name.h"
 
 namespace {
@@ -304,7 +305,8 @@ int WriteArchive(CreationRun& run, FileByteSink& sink, const PasswordKey& key) {
 }  // namespace
 
 int CreateArchive(CreationRequest& request, const char* inputPath) {
-    return CreateArchive(request, inputPath, {{inputPath, SplitPath(inputPath).fileName}});
+    const std::vector<CreationInput> inputs = {{inputPath, SplitPath(inputPath).fileName}};
+    return CreateArchive(request, inputPath, inputs);
 }
 
 int CreateArchive(CreationRequest& request, const char* groupPath,
@@ -447,4 +449,21 @@ int CreateArchive(CreationRequest& request, const char* groupPath,
         interaction.ShowInfo(FormatText(kCreationFinished, elapsed).c_str());
     }
     return 0;
+}
+
+int CreateArchive(CreationRequest& request, const char* groupPath,
+                  const std::vector<std::string>& inputPaths) {
+    const std::string group = groupPath + NameStart(groupPath);
+    std::vector<CreationInput> inputs;
+    for (const std::string& path : inputPaths) {
+        PathString last;
+        PathString(path.c_str()).GetLastComponent(last);
+        const std::string component = last.Text();
+        std::string name = group;
+        if (!component.empty() && component != "." && component != "..") {
+            name += "\\" + component;
+        }
+        inputs.push_back({path, name});
+    }
+    return CreateArchive(request, groupPath, inputs);
 }
