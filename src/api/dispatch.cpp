@@ -105,8 +105,7 @@ int CreateFromOne(const CommandLine& line, const PreparedCommand& prepared,
 }
 
 // The inputs are archived where they are, named as if they were copied into
-// a directory of the archive's name: "c ab.kq5 x y\" stores ab\x\... and
-// the contents of y right below ab.
+// a directory of the archive's name (the driver names them).
 int CreateFromSeveral(const CommandLine& line, const PreparedCommand& prepared,
                       Interaction& interaction, const std::function<void()>& closeProgress) {
     PathString archive;
@@ -122,18 +121,12 @@ int CreateFromSeveral(const CommandLine& line, const PreparedCommand& prepared,
     group.Append(archiveName.Text());
     if (!Fits(interaction, group.Text())) return -1;
 
-    std::vector<CreationInput> inputs;
+    std::vector<std::string> inputs;
     const int count = static_cast<int>(line.tokens.size());
     for (int i = line.firstInputIndex; i < count; ++i) {
         const PathString item = InputPath(prepared.baseDir, line.tokens[static_cast<size_t>(i)]);
         if (!Fits(interaction, item.Text())) return -1;
-        PathString itemName;
-        item.GetLastComponent(itemName);
-        std::string name = archiveName.Text();
-        // "sub\" gives its contents, and so do "." and "..".
-        const std::string last = itemName.Text();
-        if (!last.empty() && last != "." && last != "..") name += "\\" + last;
-        inputs.push_back({item.Text(), name});
+        inputs.push_back(item.Text());
     }
 
     CreationRequest request = MakeRequest(prepared, interaction, line, archiveDirectory.Text());

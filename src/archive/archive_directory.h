@@ -1,17 +1,9 @@
-// The decoded directory of an archive: sizes, times and names of its files,
-// and the comparison of one entry with the file of its name on disk.
+// The decoded directory of an archive: sizes, times and names of its files.
 #pragma once
 
 #include <cstdint>
-#include <string>
 
 #include "codec/owned_array.h"
-
-class Interaction;
-
-// One entry against the file on disk: the same, different and the user goes
-// on, or stopped (the user's answer or a failure already reported).
-enum class Comparison { Same, Differs, Stopped };
 
 class ArchiveDirectory {
   public:
@@ -22,9 +14,4 @@ class ArchiveDirectory {
     const int32_t* times = nullptr;  // seconds since 1970-01-01 UTC
     OwnedArray<const char*> names;
     int32_t largestSize = 0;  // the batch limit of the data segments
-    Interaction* interaction = nullptr;
-
-    // Compares entry i, whose decoded bytes are data, with outputDir + its
-    // name.
-    Comparison CompareFile(const std::string& outputDir, int32_t i, const uint8_t* data) const;
 };

@@ -8,7 +8,10 @@
 #include "archive/interaction.h"
 #include "archive/messages.h"
 #include "archive/path_parts.h"
+#include "archive/segment_walk.h"
+#include "util/crt_files.h"
 #include "util/number_format.h"
+#include "util/printable_name.h"
 
 namespace {
 
@@ -25,6 +28,65 @@ bool IsPlausibleHeader(const ArchiveHeader& header) {
            header.directorySize <= header.totalSize &&
            kSmallestEntry * header.fileCount <= header.directorySize;
 }
+
+void WarnDamaged(Interaction& interaction, DecodeStatus status, bool compareMode) {
+    if (status == DecodeStatus::AreaExceeded) {
+        interaction.ShowWarning(compareMode ? kAreaExceededCompare : kAreaExceededExtract);
+    } else {
+        interaction.ShowWarning(compareMode ? kMissingDataCompare : kMissingDataExtract);
+    }
+}
+
+// Test: every entry decoded, nothing kept.
+class Discard : public EntryConsumer {
+  public:
+    EntryResult Take(const DecodedEntry&) override { return EntryResult::Done; }
+};
+
+// Each data segment decoded into the buffer, then its entries handed over.
+class Decoding : public SegmentWork {
+  public:
+    Decoding(Interaction& interaction, StreamDecoder& decoder, const ArchiveDirectory& entries,
+             int64_t totalSize, EntryConsumer& consumer, uint8_t* buffer)
+        : interaction(interaction),
+          decoder(decoder),
+          entries(entries),
+          totalSize(totalSize),
+          consumer(consumer),
+          buffer(buffer) {}
+
+    int BeginSegment(int32_t, int32_t, int64_t length) override {
+        decoder.Reset(buffer, static_cast<int32_t>(length));
+        return 0;
+    }
+    Progress ShowProgress(int percent) override { return interaction.SetLowerProgress(percent); }
+    int Step(int32_t pos) override {
+        DecodeStatus status = decoder.DecodeUntil(pos);
+        if (status == DecodeStatus::Ok) return 0;
+        WarnDamaged(interaction, status, consumer.Compares());
+        return -1;
+    }
+    int EndSegment(int32_t first, int32_t end, int64_t done) override {
+        const uint8_t* data = buffer;
+        for (int32_t i = first; i < end; ++i) {
+            const DecodedEntry entry{i,    entries.names[i], entries.times[i],
+                                     data, entries.sizes[i], ProgressPercent(done, totalSize)};
+            EntryResult result = consumer.Take(entry);
+            if (result == EntryResult::Stopped) return -1;
+            if (result == EntryResult::Cancelled) return -2;
+            data += entries.sizes[i];
+        }
+        return 0;
+    }
+
+  private:
+    Interaction& interaction;
+    StreamDecoder& decoder;
+    const ArchiveDirectory& entries;
+    int64_t totalSize;
+    EntryConsumer& consumer;
+    uint8_t* buffer;
+};
 
 }  // namespace
 
@@ -130,7 +192,7 @@ int ArchiveReader::DecodeDirectory() {
         pos = std::min<int64_t>(pos + kDirectoryStep, directorySize);
         DecodeStatus status = decoder->DecodeUntil(static_cast<int32_t>(pos));
         if (status != DecodeStatus::Ok) {
-            WarnDamaged(status, false);
+            WarnDamaged(interaction, status, false);
             return -1;
         }
     }
@@ -164,7 +226,7 @@ int ArchiveReader::DecodeDirectory() {
             ++walk;
         }
         if (walk >= end) {
-            WarnDamaged(DecodeStatus::BadReference, false);
+            WarnDamaged(interaction, DecodeStatus::BadReference, false);
             return -1;
         }
         built->names[static_cast<uint32_t>(i)] = name;
@@ -172,28 +234,52 @@ int ArchiveReader::DecodeDirectory() {
         sizes[i] = static_cast<int32_t>(ReadBigEndian32(reinterpret_cast<uint8_t*>(sizes + i)));
         times[i] = static_cast<int32_t>(ReadBigEndian32(reinterpret_cast<uint8_t*>(times + i)));
         if (sizes[i] < 0) {
-            WarnDamaged(DecodeStatus::BadReference, false);
+            WarnDamaged(interaction, DecodeStatus::BadReference, false);
             return -1;
         }
         sizeSum += sizes[i];
         if (sizes[i] > built->largestSize) built->largestSize = sizes[i];
     }
     if (name != end || sizeSum != dataSize) {
-        WarnDamaged(DecodeStatus::BadReference, false);
+        WarnDamaged(interaction, DecodeStatus::BadReference, false);
         return -1;
     }
     built->fileCount = fileCount;
     built->sizes = sizes;
     built->times = times;
-    built->interaction = &interaction;
     directory = std::move(built);
     return 0;
 }
 
-void ArchiveReader::WarnDamaged(DecodeStatus status, bool compareMode) {
-    if (status == DecodeStatus::AreaExceeded) {
-        interaction.ShowWarning(compareMode ? kAreaExceededCompare : kAreaExceededExtract);
-    } else {
-        interaction.ShowWarning(compareMode ? kMissingDataCompare : kMissingDataExtract);
+int ArchiveReader::Test(const char* archivePath) {
+    int opened = Open(archivePath);
+    if (opened != 0) return opened;
+    Discard nothing;
+    return DecodeEntries(archivePath, nothing);
+}
+
+int ArchiveReader::DecodeEntries(const char* archivePath, EntryConsumer& consumer) {
+    const PathParts archive = SplitPath(archivePath);
+    const ArchiveDirectory& entries = *directory;
+    OwnedArray<uint8_t> buffer;
+    if (!buffer.Allocate(static_cast<uint32_t>(entries.largestSize))) {
+        interaction.ShowWarning(
+            FormatText(kDecodeMemoryFailed, Thousands(entries.largestSize).c_str()).c_str());
+        return -1;
     }
+
+    FileStatus archiveStatus = {0, 0, false};
+    FileStat(archivePath, &archiveStatus);
+    interaction.BeginProgress(1);
+    interaction.ShowStatus(FormatText(kInFileStatus, PrintableName(archive.fileName).c_str(),
+                                      Thousands(archiveStatus.size).c_str())
+                               .c_str());
+    interaction.SetUpperProgress(100);  // the upper bar simply stands full
+    consumer.Begin();
+
+    Decoding decoding{interaction, *decoder, entries, totalSize, consumer, buffer.Data()};
+    int result = WalkSegments(entries.sizes, fileCount, entries.largestSize, totalSize, decoding);
+    if (result != 0) return result;
+    interaction.SetLowerProgress(100);
+    return 0;
 }

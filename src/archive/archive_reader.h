@@ -1,18 +1,17 @@
 // One archive opened for reading: its header found (also behind a
 // self-extractor stub), its password checked, its stream under a decoder and
-// its directory decoded. Extraction and compare run on it.
+// its directory decoded; its entries decoded into a consumer.
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <string>
 
 #include "archive/archive_directory.h"
+#include "archive/entry_consumer.h"
 #include "archive/file_byte_source.h"
 #include "codec/owned_array.h"
 #include "codec/stream_decoder.h"
-#include "util/crt_files.h"
 
 class Interaction;
 
@@ -25,12 +24,16 @@ class ArchiveReader {
     // 0 when open with its directory decoded; -1 after a message. May be
     // called again: it starts over.
     int Open(const char* archivePath);
-    // Extracts or compares the whole archive: 0 done, -1 after a message,
-    // -2 cancelled at the progress bar.
+    // Opens and extracts or compares the whole archive (extraction.h): 0
+    // done, -1 after a message, -2 cancelled at the progress bar.
     int Extract(const char* archivePath);
     // Decodes the whole archive and writes nothing: 0 intact, -1 after a
     // message, -2 cancelled.
     int Test(const char* archivePath);
+    // Decodes the data of the opened archive segment by segment and hands
+    // each entry to the consumer: 0 done, -1 after a message (also the
+    // consumer's), -2 cancelled.
+    int DecodeEntries(const char* archivePath, EntryConsumer& consumer);
 
     const ArchiveDirectory* Directory() const { return directory.get(); }
 
@@ -45,14 +48,6 @@ class ArchiveReader {
   private:
     int LocateHeader(const char* archivePath, uint8_t header[]);
     int DecodeDirectory();
-    // What a run does with each decoded file.
-    enum class Pass { extract, compare, test };
-    int ExtractOpened(const char* archivePath);
-    int DecodeFiles(const char* archivePath, Pass pass);
-    // Writes entry i; percent is the lower bar once it is written. 0 done,
-    // -1 after a message, -2 cancelled (the file has not taken its name).
-    int WriteEntry(int32_t i, const uint8_t* data, int percent);
-    void WarnDamaged(DecodeStatus status, bool compareMode);
 
     Interaction& interaction;
     bool hasOutputDir;
@@ -63,7 +58,4 @@ class ArchiveReader {
     std::unique_ptr<StreamDecoder> decoder;
     bool largeMode = false;
     bool fullUpdate = false;
-    // The files this extraction has written, by their identity on disk, with
-    // the entry that wrote each: no entry may land on one of them again.
-    std::map<FileIdentity, int32_t> writtenFiles;
 };

@@ -16,10 +16,12 @@
 #include "archive/name_check.h"
 #include "archive/path_parts.h"
 #include "archive/public_password.h"
+#include "archive/segment_walk.h"
 #include "codec/owned_array.h"
 #include "codec/stream_encoder.h"
 #include "util/crt_files.h"
 #include "util/number_format.h"
+#include "util/path_string.h"
 #include "util/printable_name.h"
 
 namespace {
@@ -195,6 +197,32 @@ int ReadSegment(CreationRun& run, int32_t first, int32_t end, uint8_t* buffer) {
     return 0;
 }
 
+// Each data segment read from its files into the buffer, then encoded.
+class Encoding : public SegmentWork {
+  public:
+    Encoding(CreationRun& run, StreamEncoder& encoder, uint8_t* buffer)
+        : run(run), encoder(encoder), buffer(buffer) {}
+
+    int BeginSegment(int32_t first, int32_t end, int64_t length) override {
+        if (ReadSegment(run, first, end, buffer) != 0) return -1;
+        encoder.Reset(buffer, static_cast<int32_t>(length));
+        return 0;
+    }
+    Progress ShowProgress(int percent) override {
+        return run.interaction.SetUpperProgress(percent);
+    }
+    int Step(int32_t pos) override {
+        encoder.EncodeUntil(pos);
+        return 0;
+    }
+    int EndSegment(int32_t, int32_t, int64_t) override { return 0; }
+
+  private:
+    CreationRun& run;
+    StreamEncoder& encoder;
+    uint8_t* buffer;
+};
+
 // Stub, header, stream and trailer into the sink's open output.
 int WriteArchive(CreationRun& run, FileByteSink& sink, const PasswordKey& key) {
     CreationRequest& request = run.request;
@@ -244,22 +272,9 @@ int WriteArchive(CreationRun& run, FileByteSink& sink, const PasswordKey& key) {
     encoder->Reset(run.block.Data(), static_cast<int32_t>(run.blockSize));
     encoder->EncodeUntil(static_cast<int32_t>(run.blockSize));
 
-    const int64_t step = ProgressStep(totalSize);
-    int64_t done = 0;
-    for (int32_t first = 0; first < n;) {
-        const int32_t end = SegmentEnd(run.sizes.data(), n, first, largest);
-        if (ReadSegment(run, first, end, buffer.Data()) != 0) return -1;
-        const int64_t length = SegmentBytes(run.sizes.data(), first, end);
-        encoder->Reset(buffer.Data(), static_cast<int32_t>(length));
-        for (int64_t pos = 0; pos < length;) {
-            if (interaction.SetUpperProgress(ProgressPercent(done + pos, totalSize)) ==
-                Progress::Cancel)
-                return -2;
-            pos = std::min(pos + step, length);
-            encoder->EncodeUntil(static_cast<int32_t>(pos));
-        }
-        done += length;
-        first = end;
+    Encoding encoding{run, *encoder, buffer.Data()};
+    if (int result = WalkSegments(run.sizes.data(), n, largest, totalSize, encoding)) {
+        return result;
     }
     interaction.SetUpperProgress(100);  // the upper bar simply ends full
     if (encoder->Finish() != FinishResult::Done) {
@@ -290,7 +305,8 @@ int WriteArchive(CreationRun& run, FileByteSink& sink, const PasswordKey& key) {
 }  // namespace
 
 int CreateArchive(CreationRequest& request, const char* inputPath) {
-    return CreateArchive(request, inputPath, {{inputPath, SplitPath(inputPath).fileName}});
+    const std::vector<CreationInput> inputs = {{inputPath, SplitPath(inputPath).fileName}};
+    return CreateArchive(request, inputPath, inputs);
 }
 
 int CreateArchive(CreationRequest& request, const char* groupPath,
@@ -433,4 +449,21 @@ int CreateArchive(CreationRequest& request, const char* groupPath,
         interaction.ShowInfo(FormatText(kCreationFinished, elapsed).c_str());
     }
     return 0;
+}
+
+int CreateArchive(CreationRequest& request, const char* groupPath,
+                  const std::vector<std::string>& inputPaths) {
+    const std::string group = groupPath + NameStart(groupPath);
+    std::vector<CreationInput> inputs;
+    for (const std::string& path : inputPaths) {
+        PathString last;
+        PathString(path.c_str()).GetLastComponent(last);
+        const std::string component = last.Text();
+        std::string name = group;
+        if (!component.empty() && component != "." && component != "..") {
+            name += "\\" + component;
+        }
+        inputs.push_back({path, name});
+    }
+    return CreateArchive(request, groupPath, inputs);
 }

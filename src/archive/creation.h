@@ -47,3 +47,9 @@ int CreateArchive(CreationRequest& request, const char* inputPath);
 // Their entries stand in the order one listing of them all would give.
 int CreateArchive(CreationRequest& request, const char* groupPath,
                   const std::vector<CreationInput>& inputs);
+
+// The same for inputs named as if they were copied into the directory
+// groupPath: "x" is archived as its last component below the group's, "sub\"
+// (and "." and "..") by its contents right below it.
+int CreateArchive(CreationRequest& request, const char* groupPath,
+                  const std::vector<std::string>& inputPaths);

@@ -532,6 +532,31 @@ TEST_F(CreationTest, SeveralInputsGiveTheArchiveOfOneDirectoryHoldingThem) {
     EXPECT_TRUE(several.Texts("warning").empty());
 }
 
+TEST_F(CreationTest, SeveralInputPathsAreNamedBelowTheGroup) {
+    Put("ab\\f.txt", Compressible(700), 1400000008);
+    Put("ab\\c\\e.txt", Compressible(500), 1400000006);
+    // x's files also in "ab": the tree the inputs are named as.
+    for (const std::string& at : {std::string("ab\\"), std::string("x\\")}) {
+        Put(at + "a.txt", Compressible(2000), 1400000002);
+        Put(at + "B.txt", Compressible(3000), 1400000000);
+    }
+    ScriptedInteraction one;
+    ASSERT_EQ(0, Create("ab", one));
+    const std::string expected = ReadWholeFile(out + "ab.kq5");
+    FileRemove((out + "ab.kq5").c_str());
+
+    // A file and a directory by their names, "x\\" by its contents.
+    ScriptedInteraction several;
+    CreationRequest request;
+    request.interaction = &several;
+    request.outputDir = out.c_str();
+    const std::vector<std::string> inputs = {in + "ab\\f.txt", in + "ab\\c", in + "x\\"};
+    ASSERT_EQ(0, CreateArchive(request, (in + "ab").c_str(), inputs));
+    EXPECT_EQ(out + "ab.kq5", request.outputPath);
+    EXPECT_EQ(expected, ReadWholeFile(request.outputPath));
+    EXPECT_TRUE(several.Texts("warning").empty());
+}
+
 TEST_F(CreationTest, AnOutputThatIsAnInputOrNotAFileIsRefusedBeforeAnythingIsWritten) {
     Put("a.txt", Compressible(3000));
     Put("docs\\old.kq5", "an older archive inside the input");

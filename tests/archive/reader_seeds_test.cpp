@@ -9,6 +9,7 @@
 #include <string>
 
 #include "../fuzz/reader_fuzz_entry.h"
+#include "../fuzz/reader_fuzz_memory.h"
 #include "test_files.h"
 
 namespace {
@@ -79,6 +80,44 @@ TEST(ReaderSeeds, EverySeedEndsAsItShould) {
     for (const auto& entry : std::filesystem::directory_iterator(KQ5_READER_SEEDS_DIR)) {
         EXPECT_EQ(named.count(entry.path().filename().string()), 1u)
             << entry.path().filename().string();
+    }
+}
+
+TEST(ReaderSeeds, EverySeedDecodesIntoMemoryAsItShould) {
+    struct Seed {
+        const char* name;
+        int opened;  // and decoded: nothing but Open fails in memory
+        int32_t entries;
+    };
+    const Seed seeds[] = {
+        {"plain.kq5", 0, 3},
+        {"password.kq5", -1, 0},
+        {"self_extracting.kq5", 0, 3},
+        {"large_mode.kq5", 0, 4},
+        {"full_update.kq5", 0, 4},
+        {"large_full_update.kq5", 0, 4},
+        {"segments.kq5", 0, 4},
+        {"no_files.kq5", 0, 0},
+        {"empty_files.kq5", 0, 2},
+        {"names.kq5", 0, 2},
+        {"huge_directory_claim.kq5", -1, 0},
+        {"two_gigabyte_directory_claim.kq5", -1, 0},
+        {"sizes_beyond_data.kq5", -1, 0},
+        // Neither the same file twice nor a link: nothing is written.
+        {"same_file_twice.kq5", 0, 2},
+        {"through_link.kq5", 0, 2},
+    };
+    TempDirectory temp;
+    for (const Seed& seed : seeds) {
+        SCOPED_TRACE(seed.name);
+        std::string bytes = ReadSeed(seed.name);
+        ASSERT_FALSE(bytes.empty());
+        reader_fuzz::MemoryOutcome outcome =
+            reader_fuzz::RunInMemory(temp.Path() + "archive.kq5",
+                                     reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+        EXPECT_EQ(seed.opened, outcome.opened);
+        EXPECT_EQ(seed.opened, outcome.decoded);
+        EXPECT_EQ(seed.entries, outcome.entries);
     }
 }
 

@@ -1,5 +1,6 @@
-// One fuzz case for the archive reader, shared by the libFuzzer target and the
-// test that replays the seeds: the input is an archive file. It is written
+// One case of the archive reader on disk, replayed by the test of the reader's
+// fuzz seeds (the libFuzzer target decodes into memory instead, as
+// reader_fuzz_memory.h describes): the input is an archive file. It is written
 // into a fresh directory, opened and extracted with the silent interaction
 // (which answers No and gives an empty password) into a fresh output
 // directory two levels down, beside a trap directory that a link "link" in

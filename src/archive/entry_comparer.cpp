@@ -1,0 +1,111 @@
+#include "archive/entry_comparer.h"
+
+#include <cstring>
+#include <ctime>
+
+#include "archive/interaction.h"
+#include "archive/messages.h"
+#include "codec/owned_array.h"
+#include "util/crt_files.h"
+#include "util/number_format.h"
+#include "util/printable_name.h"
+
+namespace {
+
+// The time as ctime shows it (with its line break), or as its number of
+// seconds where the runtime has no text for it (msvcrt: negative times).
+std::string TimeText(int64_t seconds) {
+    std::time_t time = static_cast<std::time_t>(seconds);
+    const char* text = static_cast<int64_t>(time) == seconds ? std::ctime(&time) : nullptr;
+    if (text) return text;
+    return FormatText("%lld\n", static_cast<long long>(seconds));
+}
+
+// One entry against the file on disk: the same, different and the user goes
+// on, or stopped (the user's answer or a failure already reported).
+enum class Comparison { Same, Differs, Stopped };
+
+// A difference comes with the question whether to go on.
+Comparison AskGoOn(Interaction& interaction, const std::string& question) {
+    return interaction.AskYesNo(question.c_str()) == Answer::Yes ? Comparison::Differs
+                                                                 : Comparison::Stopped;
+}
+
+Comparison CompareFile(Interaction& interaction, const std::string& full,
+                       const DecodedEntry& entry) {
+    const char* path = full.c_str();
+    const std::string shown = PrintableName(full);
+    const char* name = shown.c_str();
+    FileStatus disk;
+    if (FileStat(path, &disk) != 0) {
+        return AskGoOn(interaction, FormatText(kCompareMissing, name));
+    }
+    if (disk.size != entry.size) {
+        return AskGoOn(interaction, FormatText(kCompareSize, name, Thousands(disk.size).c_str(),
+                                               Thousands(entry.size).c_str()));
+    }
+    // Times that differ in the lowest bit only count as equal: some file
+    // systems keep even seconds.
+    if (((disk.modified ^ static_cast<int64_t>(entry.time)) & ~static_cast<int64_t>(1)) != 0) {
+        return AskGoOn(interaction, FormatText(kCompareTime, name, TimeText(disk.modified).c_str(),
+                                               TimeText(entry.time).c_str()));
+    }
+    const int32_t size = entry.size;
+    if (size == 0) return Comparison::Same;
+
+    OwnedArray<uint8_t> contents;
+    if (!contents.Allocate(static_cast<uint32_t>(size))) {
+        interaction.ShowWarning(FormatText(kCompareMemoryFailed, Thousands(size).c_str()).c_str());
+        return Comparison::Stopped;
+    }
+    FILE* file = FileOpen(path, "rb");
+    if (!file) {
+        interaction.ShowWarning(FormatText(kInputOpenFailed, name).c_str());
+        return Comparison::Stopped;
+    }
+    size_t got = std::fread(contents.Data(), 1, static_cast<size_t>(size), file);
+    std::fclose(file);
+    if (got != static_cast<size_t>(size)) {
+        interaction.ShowWarning(FormatText(kInputReadFailed, name).c_str());
+        return Comparison::Stopped;
+    }
+    const uint8_t* data = entry.data;
+    if (std::memcmp(contents.Data(), data, static_cast<size_t>(size)) == 0) return Comparison::Same;
+
+    int32_t k = 0;
+    while (contents[static_cast<uint32_t>(k)] == data[k]) ++k;
+    std::string detail =
+        FormatText(kCompareByteDetail, data[k], contents[static_cast<uint32_t>(k)]);
+    return AskGoOn(interaction,
+                   FormatText(kCompareContent, name, Thousands(k).c_str(), detail.c_str()));
+}
+
+}  // namespace
+
+EntryComparer::EntryComparer(Interaction& interaction, const std::string& outputDir,
+                             int32_t fileCount, int32_t dataSize)
+    : interaction(interaction), outputDir(outputDir), fileCount(fileCount), dataSize(dataSize) {}
+
+void EntryComparer::Begin() {
+    if (fileCount <= 1) return;
+    interaction.ShowStatus(FormatText(kCompDirStatus, PrintableName(outputDir).c_str(),
+                                      Thousands(fileCount).c_str(), Thousands(dataSize).c_str())
+                               .c_str());
+}
+
+EntryResult EntryComparer::Take(const DecodedEntry& entry) {
+    interaction.ShowStatus(FormatText(kCompFileStatus, entry.index + 1, fileCount,
+                                      PrintableName(entry.name).c_str(),
+                                      Thousands(entry.size).c_str())
+                               .c_str());
+    switch (CompareFile(interaction, outputDir + entry.name, entry)) {
+        case Comparison::Same:
+            return EntryResult::Done;
+        case Comparison::Differs:
+            different = true;
+            return EntryResult::Done;
+        case Comparison::Stopped:
+            break;
+    }
+    return EntryResult::Stopped;
+}

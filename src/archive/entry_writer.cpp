@@ -1,0 +1,107 @@
+#include "archive/entry_writer.h"
+
+#include "archive/interaction.h"
+#include "archive/messages.h"
+#include "archive/output_file.h"
+#include "archive/output_path.h"
+#include "archive/path_parts.h"
+#include "util/number_format.h"
+#include "util/printable_name.h"
+
+namespace {
+
+// Creates the directory levels of the name below outputDir, one at a time;
+// outputDir itself is never created. 0, or -1 after a message.
+int CreateDirectories(Interaction& interaction, const std::string& outputDir,
+                      const std::string& name) {
+    for (size_t level = NextLevel(name, 0); level != std::string::npos;
+         level = NextLevel(name, level + 1)) {
+        const std::string path = outputDir + name.substr(0, level);
+        FileStatus status;
+        if (FileStat(path.c_str(), &status) != 0 && MakeDirectory(path.c_str()) != 0) {
+            interaction.ShowWarning(FormatText(kMkdirFailed, PrintableName(path).c_str()).c_str());
+            return -1;
+        }
+    }
+    return 0;
+}
+
+}  // namespace
+
+EntryWriter::EntryWriter(Interaction& interaction, const std::string& outputDir, int32_t fileCount,
+                         int32_t dataSize)
+    : interaction(interaction), outputDir(outputDir), fileCount(fileCount), dataSize(dataSize) {}
+
+void EntryWriter::Begin() {
+    if (fileCount <= 1) return;
+    interaction.ShowStatus(FormatText(kOutDirStatus, PrintableName(outputDir).c_str(),
+                                      Thousands(fileCount).c_str(), Thousands(dataSize).c_str())
+                               .c_str());
+}
+
+EntryResult EntryWriter::Take(const DecodedEntry& entry) {
+    const std::string name = entry.name;
+    interaction.ShowStatus(FormatText(kOutFileStatus, entry.index + 1, fileCount,
+                                      PrintableName(name).c_str(), Thousands(entry.size).c_str())
+                               .c_str());
+    const std::string full = outputDir + name;
+    const std::string shown = PrintableName(full);
+    const std::string entryDirectory = outputDir + name.substr(0, DirectoryLength(name));
+    const char* place = entryDirectory.empty() ? "." : entryDirectory.c_str();
+    FileStatus status;
+    if (FileStat(place, &status) != 0 && CreateDirectories(interaction, outputDir, name) != 0) {
+        return EntryResult::Stopped;
+    }
+    // Once more now, for a link put there since the names were checked.
+    const std::string link = LinkOnTheWay(outputDir, name);
+    if (!link.empty()) {
+        interaction.ShowWarning(
+            FormatText(kLinkAtWrite, PrintableName(name).c_str(), PrintableName(link).c_str())
+                .c_str());
+        return EntryResult::Stopped;
+    }
+    FileIdentity identity;
+    if (GetFileIdentity(full.c_str(), &identity)) {
+        auto earlier = writtenFiles.find(identity);
+        if (earlier != writtenFiles.end()) {
+            interaction.ShowWarning(FormatText(kSameFileTwice, PrintableName(name).c_str(),
+                                               PrintableName(earlier->second).c_str())
+                                        .c_str());
+            return EntryResult::Stopped;
+        }
+    }
+
+    char temporary[MAX_PATH];
+    if (GetTempFileNameA(place, "kq5", 0, temporary) == 0) {
+        interaction.ShowWarning(FormatText(kOutputOpenFailed, shown.c_str()).c_str());
+        return EntryResult::Stopped;
+    }
+    OutputFile file;
+    if (!file.Create(temporary)) {
+        FileRemove(temporary);
+        interaction.ShowWarning(FormatText(kOutputOpenFailed, shown.c_str()).c_str());
+        return EntryResult::Stopped;
+    }
+    if (!file.Write(entry.data, static_cast<DWORD>(entry.size)) || !file.Close()) {
+        file.Discard();
+        FileRemove(temporary);
+        interaction.ShowWarning(FormatText(kOutputWriteFailed, shown.c_str()).c_str());
+        return EntryResult::Stopped;
+    }
+    int64_t time = entry.time;
+    bool timeSet = SetModificationTime(temporary, time, time) == 0;
+    // A cancel that came while the file was written: once cancelled, no
+    // file takes its name any more.
+    if (interaction.SetLowerProgress(entry.percent) == Progress::Cancel) {
+        FileRemove(temporary);
+        return EntryResult::Cancelled;
+    }
+    if (!MoveFileExA(temporary, full.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+        FileRemove(temporary);
+        interaction.ShowWarning(FormatText(kOutputOpenFailed, shown.c_str()).c_str());
+        return EntryResult::Stopped;
+    }
+    if (GetFileIdentity(full.c_str(), &identity)) writtenFiles[identity] = entry.name;
+    if (!timeSet) interaction.ShowInfo(FormatText(kUtimeFailed, shown.c_str()).c_str());
+    return EntryResult::Done;
+}
