@@ -137,16 +137,17 @@ int CreateFromSeveral(const CommandLine& line, const PreparedCommand& prepared,
 
 }  // namespace
 
-int PrepareCommand(const CommandLine& line, Interaction& interaction, PreparedCommand& prepared) {
+Preparation PrepareCommand(const CommandLine& line, Interaction& interaction,
+                           PreparedCommand& prepared) {
     // The directory gets a separator added: it must fit with it.
     char current[MAX_PATH];
     DWORD length = GetCurrentDirectoryA(MAX_PATH, current);
-    if (length == 0) return -1;
+    if (length == 0) return Preparation::NoCurrentDirectory;
     if (length >= MAX_PATH - 1) {
         std::string longer(length + 1, '\0');
         GetCurrentDirectoryA(length + 1, longer.data());
         RefuseLongName(interaction, longer.c_str());
-        return -1;
+        return Preparation::Refused;
     }
     if (line.baseDirIndex >= 0) {
         prepared.baseDir.Assign(line.tokens[static_cast<size_t>(line.baseDirIndex)].c_str());
@@ -157,17 +158,17 @@ int PrepareCommand(const CommandLine& line, Interaction& interaction, PreparedCo
     prepared.hasStub = line.hasStub;
     if (line.hasStub) {
         const std::string name = line.stub.empty() ? std::string("kqdec.exe") : line.stub;
-        if (!Fits(interaction, name.c_str())) return -1;
+        if (!Fits(interaction, name.c_str())) return Preparation::Refused;
         char found[MAX_PATH];
         DWORD size = SearchPathA(nullptr, name.c_str(), nullptr, MAX_PATH, found, nullptr);
-        if (size == 0) return -1;  // not found: no message
+        if (size == 0) return Preparation::StubNotFound;
         if (size >= MAX_PATH) {
             RefuseLongName(interaction, name.c_str());
-            return -1;
+            return Preparation::Refused;
         }
         prepared.stubPath = found;
     }
-    return 0;
+    return Preparation::Ready;
 }
 
 int DispatchCommand(const CommandLine& line, const PreparedCommand& prepared,

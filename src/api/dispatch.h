@@ -16,9 +16,14 @@ struct PreparedCommand {
     std::string stubPath;  // the stub's full path, found on the search path
 };
 
-// The base directory and the stub. 0 ready; -1 when the stub is not found
-// (silently) or a name does not fit its buffer (after a warning).
-int PrepareCommand(const CommandLine& line, Interaction& interaction, PreparedCommand& prepared);
+// What preparing a command came to: ready, refused after a warning (a name
+// that does not fit its buffer), or one of the two failures the library
+// shows nothing for.
+enum class Preparation { Ready, Refused, NoCurrentDirectory, StubNotFound };
+
+// The base directory and the stub.
+Preparation PrepareCommand(const CommandLine& line, Interaction& interaction,
+                           PreparedCommand& prepared);
 
 // Runs the command; the driver's result (0, -1 or -2), -1 when none ran.
 // closeProgress closes the interaction's progress display after a driver.

@@ -19,7 +19,7 @@ Outcome RunKq5Command(HWND window, const char* command) {
         dialogs.ownerWindow = window;
         dialogs.presetPassword = line.hasPassword ? line.password.c_str() : nullptr;
         PreparedCommand prepared;
-        if (PrepareCommand(line, dialogs, prepared) != 0) return Outcome::Failed;
+        if (PrepareCommand(line, dialogs, prepared) != Preparation::Ready) return Outcome::Failed;
 
         // The host's window takes no input while the dialogs pump its messages.
         if (window) {

@@ -1,16 +1,52 @@
-// The dispatch of a creation under another name than its input's: the
-// archive is made beside the requested name and takes it only at the end.
+// The dispatch: preparing a command, and a creation under another name than
+// its input's, whose archive is made beside the requested name and takes it
+// only at the end.
 #include "api/dispatch.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "api/library_state.h"
+#include "archive/messages.h"
 #include "scripted_interaction.h"
 #include "test_files.h"
 
 namespace {
+
+// Each failure of the preparation keeps its own meaning: a stub that is not
+// there is told apart from a name refused with a warning.
+TEST(Dispatch, PreparationTellsItsFailuresApart) {
+    TempDirectory temp;
+    ASSERT_TRUE(WriteWholeFile(temp / "stub.exe", "MZ"));
+    const std::string tooLong = temp / std::string(300, 's');
+    struct Case {
+        const char* what;
+        std::string stubOption;  // empty: no stub
+        Preparation expected;
+        bool warned;
+    } cases[] = {
+        {"no stub", "", Preparation::Ready, false},
+        {"a stub that is there", "-s" + (temp / "stub.exe"), Preparation::Ready, false},
+        {"a stub that is not there", "-s" + (temp / "missing.exe"), Preparation::StubNotFound,
+         false},
+        {"a stub name that does not fit", "-s" + tooLong, Preparation::Refused, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> tokens = {"c"};
+        if (!c.stubOption.empty()) tokens.push_back(c.stubOption);
+        tokens.insert(tokens.end(), {temp / "a.kq5", "a.txt"});
+        ScriptedInteraction user;
+        PreparedCommand prepared;
+        EXPECT_EQ(c.expected, PrepareCommand(ReadCommandLine(tokens), user, prepared));
+        EXPECT_EQ(c.warned, !user.Texts("warning").empty());
+        if (c.warned) {
+            EXPECT_TRUE(StartsWith(user.Texts("warning")[0], TextBeforeFields(kNameTooLong)));
+        }
+    }
+}
 
 TEST(Dispatch, ACancelOnceTheArchiveIsMadeAsideKeepsTheRequestedName) {
     TempDirectory temp;
@@ -28,7 +64,7 @@ TEST(Dispatch, ACancelOnceTheArchiveIsMadeAsideKeepsTheRequestedName) {
     user.cancelAfterStatus = "OutFile: ";
     CommandLine line = ReadCommandLine({"c", temp / "other.kq5", temp.Path(), "notes.txt"});
     PreparedCommand prepared;
-    ASSERT_EQ(0, PrepareCommand(line, user, prepared));
+    ASSERT_EQ(Preparation::Ready, PrepareCommand(line, user, prepared));
     EXPECT_EQ(-2, DispatchCommand(line, prepared, user, [] {}));
     EXPECT_EQ("the older archive", ReadWholeFile(temp / "other.kq5"));
     EXPECT_TRUE(ListDirectory(workDirectory.Text()).empty()) << "the working copy stays";

@@ -172,8 +172,9 @@ int Run(int argc, char** argv, const Terminal& terminal) {
     if (line.kind == CommandKind::create && line.firstInputIndex < 0) return Usage();
 
     PreparedCommand prepared;
-    if (PrepareCommand(line, user, prepared) != 0) {
-        if (line.hasStub && prepared.stubPath.empty()) {
+    const Preparation preparation = PrepareCommand(line, user, prepared);
+    if (preparation != Preparation::Ready) {
+        if (preparation == Preparation::StubNotFound) {
             const std::string stub = line.stub.empty() ? "kqdec.exe" : line.stub;
             std::fprintf(stderr, "kq5: stub %s not found\n",
                          ToTerminalEncoding(PrintableName(stub), terminal.encoding).c_str());
