@@ -72,11 +72,6 @@ size_t NameStart(const std::string& path) {
     return start;
 }
 
-// Names from the disk and the command line as messages show them.
-std::string Shown(const std::string& path) {
-    return PrintableName(path);
-}
-
 // One run of the driver: the input's files and the directory block made of
 // them; the output takes its name when the writing returns 0.
 struct CreationRun {
@@ -127,7 +122,8 @@ int BuildDirectory(CreationRun& run, const std::string& inputPath, const Existin
     }
     if (size >= kLargestTotal) {
         interaction.ShowWarning(
-            FormatText(kInputTooLarge, Shown(inputPath).c_str(), Thousands(size).c_str()).c_str());
+            FormatText(kInputTooLarge, PrintableName(inputPath).c_str(), Thousands(size).c_str())
+                .c_str());
         return -1;
     }
     if (!run.block.Allocate(static_cast<uint32_t>(size))) {
@@ -139,19 +135,21 @@ int BuildDirectory(CreationRun& run, const std::string& inputPath, const Existin
         const std::string& path = list.entries[static_cast<size_t>(i)].path;
         FileStatus status;
         if (FileStat(path.c_str(), &status) != 0) {
-            interaction.ShowWarning(FormatText(kInputStatFailed, Shown(path).c_str()).c_str());
+            interaction.ShowWarning(
+                FormatText(kInputStatFailed, PrintableName(path).c_str()).c_str());
             return -1;
         }
         // Only a file of the output's size can be the output.
         FileIdentity identity;
         if (output.identified && status.size == output.size &&
             GetFileIdentity(path.c_str(), &identity) && identity == output.identity) {
-            interaction.ShowWarning(FormatText(kExeInputRefused, Shown(path).c_str(), "").c_str());
+            interaction.ShowWarning(
+                FormatText(kExeInputRefused, PrintableName(path).c_str(), "").c_str());
             return -1;
         }
         run.sum += status.size;
         if (status.size >= kLargestTotal || size + run.sum >= kLargestTotal) {
-            interaction.ShowWarning(FormatText(kInputTooLarge, Shown(inputPath).c_str(),
+            interaction.ShowWarning(FormatText(kInputTooLarge, PrintableName(inputPath).c_str(),
                                                Thousands(size + run.sum).c_str())
                                         .c_str());
             return -1;
@@ -178,18 +176,19 @@ int ReadSegment(CreationRun& run, int32_t first, int32_t end, uint8_t* buffer) {
         FILE* file = FileOpen(entry.path.c_str(), "rb");
         if (!file) {
             run.interaction.ShowWarning(
-                FormatText(kEntryOpenFailed, Shown(entry.path).c_str(), "").c_str());
+                FormatText(kEntryOpenFailed, PrintableName(entry.path).c_str(), "").c_str());
             return -1;
         }
         run.interaction.ShowStatus(FormatText(kInFileCountedStatus, i + 1, n,
-                                              Shown(entry.name).c_str(), Thousands(size).c_str())
+                                              PrintableName(entry.name).c_str(),
+                                              Thousands(size).c_str())
                                        .c_str());
         // No more than the recorded size, whatever the file holds by now.
         size_t got = std::fread(buffer, 1, static_cast<size_t>(size), file);
         std::fclose(file);
         if (got != static_cast<size_t>(size)) {
             run.interaction.ShowWarning(
-                FormatText(kEntryReadFailed, Shown(entry.path).c_str(), "").c_str());
+                FormatText(kEntryReadFailed, PrintableName(entry.path).c_str(), "").c_str());
             return -1;
         }
         buffer += size;
@@ -284,7 +283,7 @@ int WriteArchive(CreationRun& run, FileByteSink& sink, const PasswordKey& key) {
 
     if (sink.sinkState == FileByteSink::writeFailed) {
         interaction.ShowWarning(
-            FormatText(kOutputWriteFailed, Shown(request.outputPath).c_str()).c_str());
+            FormatText(kOutputWriteFailed, PrintableName(request.outputPath).c_str()).c_str());
         return -1;
     }
     if (sink.sinkState == FileByteSink::cancelled) return -2;
@@ -296,7 +295,7 @@ int WriteArchive(CreationRun& run, FileByteSink& sink, const PasswordKey& key) {
     // The header and trailer too: an archive with a piece missing is no archive.
     if (sink.sinkState != FileByteSink::ok || !sink.output.Close()) {
         interaction.ShowWarning(
-            FormatText(kOutputWriteFailed, Shown(request.outputPath).c_str()).c_str());
+            FormatText(kOutputWriteFailed, PrintableName(request.outputPath).c_str()).c_str());
         return -1;
     }
     return 0;
@@ -314,15 +313,15 @@ int CreateArchive(CreationRequest& request, const char* groupPath,
     Interaction& interaction = *request.interaction;
     const PathParts input = SplitPath(groupPath);
     if (input.extension == ".kq5" || input.extension == ".KQ5") {
-        interaction.ShowWarning(
-            FormatText(kKq5InputRefused, Shown(input.baseName).c_str(), input.extension.c_str())
-                .c_str());
+        interaction.ShowWarning(FormatText(kKq5InputRefused, PrintableName(input.baseName).c_str(),
+                                           input.extension.c_str())
+                                    .c_str());
         return -1;
     }
     if (request.stubPath && (input.extension == ".exe" || input.extension == ".EXE")) {
-        interaction.ShowWarning(
-            FormatText(kExeInputRefused, Shown(input.baseName).c_str(), input.extension.c_str())
-                .c_str());
+        interaction.ShowWarning(FormatText(kExeInputRefused, PrintableName(input.baseName).c_str(),
+                                           input.extension.c_str())
+                                    .c_str());
         return -1;
     }
     // The input's own name begins every name in the archive: the format's
@@ -330,7 +329,7 @@ int CreateArchive(CreationRequest& request, const char* groupPath,
     if (input.fileName != std::string(groupPath + NameStart(groupPath)) ||
         !IsEntryPath(input.fileName)) {
         interaction.ShowWarning(
-            FormatText(kNameWithoutForm, Shown(ShownName(groupPath)).c_str()).c_str());
+            FormatText(kNameWithoutForm, PrintableName(ShownName(groupPath)).c_str()).c_str());
         return -1;
     }
     if (request.outputFile) {
@@ -340,7 +339,7 @@ int CreateArchive(CreationRequest& request, const char* groupPath,
         request.outputPath = outputDir + input.baseName + (request.stubPath ? ".exe" : ".kq5");
     }
     const char* output = request.outputPath.c_str();
-    const std::string shownOutput = Shown(request.outputPath);
+    const std::string shownOutput = PrintableName(request.outputPath);
     // Nothing but a file is replaced: not a directory, and not a device,
     // which a failed run must not be left to delete.
     ExistingOutput existing;
@@ -383,7 +382,7 @@ int CreateArchive(CreationRequest& request, const char* groupPath,
     const int64_t totalSize = run.blockSize + run.sum;
     interaction.BeginProgress(0);
     if (n > 1) {
-        interaction.ShowStatus(FormatText(kInDirStatus, Shown(groupPath).c_str(),
+        interaction.ShowStatus(FormatText(kInDirStatus, PrintableName(groupPath).c_str(),
                                           Thousands(n).c_str(), Thousands(run.sum).c_str())
                                    .c_str());
     }
