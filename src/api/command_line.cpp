@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include "util/path_toolkit.h"
+
 std::vector<std::string> SplitCommandLine(const char* text) {
     // Byte by byte: no trail byte of code page 932 is a space or a quote.
     std::vector<std::string> tokens;
@@ -28,14 +30,6 @@ std::vector<std::string> SplitCommandLine(const char* text) {
 }
 
 namespace {
-
-// The last character of the token, stepping with CharNextA so that a trail
-// byte of 0x5C never counts as a separator.
-bool EndsWithSeparator(const std::string& token) {
-    const char* last = nullptr;
-    for (const char* at = token.c_str(); *at; at = CharNextA(at)) last = at;
-    return last && (*last == '\\' || *last == '/');
-}
 
 void ReadOption(const std::string& token, CommandLine& line) {
     const char letter = token.size() > 1 ? token[1] : '\0';

@@ -7,10 +7,10 @@
 #include "archive/archive_format.h"
 #include "archive/interaction.h"
 #include "archive/messages.h"
-#include "archive/path_parts.h"
 #include "archive/segment_walk.h"
 #include "util/crt_files.h"
 #include "util/number_format.h"
+#include "util/path_toolkit.h"
 #include "util/printable_name.h"
 
 namespace {
@@ -215,15 +215,9 @@ int ArchiveReader::DecodeDirectory() {
     int64_t sizeSum = 0;
     for (int64_t i = 0; i < n; ++i) {
         char* walk = name;
-        while (walk < end && *walk != '\0') {
-            // A trail byte is never a separator; a NUL still ends the name.
-            if (IsLeadByte(static_cast<unsigned char>(*walk)) && walk + 1 < end &&
-                walk[1] != '\0') {
-                walk += 2;
-                continue;
-            }
+        // A trail byte is never a separator; a NUL still ends the name.
+        for (; walk < end && *walk != '\0'; walk += NameCharacterBytes(walk, end)) {
             if (*walk == '/') *walk = '\\';
-            ++walk;
         }
         if (walk >= end) {
             WarnDamaged(interaction, DecodeStatus::BadReference, false);

@@ -14,14 +14,13 @@
 #include "archive/interaction.h"
 #include "archive/messages.h"
 #include "archive/name_check.h"
-#include "archive/path_parts.h"
 #include "archive/public_password.h"
 #include "archive/segment_walk.h"
 #include "codec/owned_array.h"
 #include "codec/stream_encoder.h"
 #include "util/crt_files.h"
 #include "util/number_format.h"
-#include "util/path_string.h"
+#include "util/path_toolkit.h"
 #include "util/printable_name.h"
 
 namespace {
@@ -59,17 +58,6 @@ bool ObtainKey(Interaction& interaction, int passwordMode, PasswordKey* key) {
         *key = DeriveKey(published.data(), published.size());
     }
     return true;
-}
-
-// Where the last component of a path begins, by the platform's rule: a
-// path from the command line may hold characters that the format's rule
-// would part elsewhere.
-size_t NameStart(const std::string& path) {
-    size_t start = 0;
-    for (const char* at = path.c_str(); *at; at = CharNextA(at)) {
-        if (*at == '\\') start = static_cast<size_t>(at - path.c_str()) + 1;
-    }
-    return start;
 }
 
 // One run of the driver: the input's files and the directory block made of
@@ -325,9 +313,8 @@ int CreateArchive(CreationRequest& request, const char* groupPath,
         return -1;
     }
     // The input's own name begins every name in the archive: the format's
-    // rule must find it where the platform's does, and keep it whole.
-    if (input.fileName != std::string(groupPath + NameStart(groupPath)) ||
-        !IsEntryPath(input.fileName)) {
+    // rule must read it as the platform does.
+    if (!IsEntryPath(input.fileName)) {
         interaction.ShowWarning(
             FormatText(kNameWithoutForm, PrintableName(ShownName(groupPath)).c_str()).c_str());
         return -1;
@@ -390,7 +377,7 @@ int CreateArchive(CreationRequest& request, const char* groupPath,
     // The archive is written under a temporary name beside the output and
     // takes the output's name only when complete: an earlier file of that
     // name survives every failure and every cancel.
-    const std::string outputDir = request.outputPath.substr(0, NameStart(request.outputPath));
+    const std::string outputDir = SplitPath(request.outputPath).directory;
     char temporary[MAX_PATH];
     FileByteSink sink(interaction);
     if (GetTempFileNameA(outputDir.empty() ? "." : outputDir.c_str(), "kq5", 0, temporary) == 0) {
@@ -452,12 +439,10 @@ int CreateArchive(CreationRequest& request, const char* groupPath,
 
 int CreateArchive(CreationRequest& request, const char* groupPath,
                   const std::vector<std::string>& inputPaths) {
-    const std::string group = groupPath + NameStart(groupPath);
+    const std::string group = SplitPath(groupPath).fileName;
     std::vector<CreationInput> inputs;
     for (const std::string& path : inputPaths) {
-        PathString last;
-        PathString(path.c_str()).GetLastComponent(last);
-        const std::string component = last.Text();
+        const std::string component = SplitPath(path).fileName;
         std::string name = group;
         if (!component.empty() && component != "." && component != "..") {
             name += "\\" + component;

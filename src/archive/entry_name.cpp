@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "archive/path_parts.h"
+#include "util/path_toolkit.h"
 
 namespace {
 

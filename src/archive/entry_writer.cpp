@@ -4,8 +4,8 @@
 #include "archive/messages.h"
 #include "archive/output_file.h"
 #include "archive/output_path.h"
-#include "archive/path_parts.h"
 #include "util/number_format.h"
+#include "util/path_toolkit.h"
 #include "util/printable_name.h"
 
 namespace {
@@ -14,8 +14,8 @@ namespace {
 // outputDir itself is never created. 0, or -1 after a message.
 int CreateDirectories(Interaction& interaction, const std::string& outputDir,
                       const std::string& name) {
-    for (size_t level = NextLevel(name, 0); level != std::string::npos;
-         level = NextLevel(name, level + 1)) {
+    for (size_t level = NextSeparator(name, 0); level != std::string::npos;
+         level = NextSeparator(name, level + 1)) {
         const std::string path = outputDir + name.substr(0, level);
         FileStatus status;
         if (FileStat(path.c_str(), &status) != 0 && MakeDirectory(path.c_str()) != 0) {

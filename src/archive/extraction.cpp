@@ -9,9 +9,9 @@
 #include "archive/messages.h"
 #include "archive/name_check.h"
 #include "archive/output_path.h"
-#include "archive/path_parts.h"
 #include "util/crt_files.h"
 #include "util/number_format.h"
+#include "util/path_toolkit.h"
 #include "util/printable_name.h"
 
 namespace {

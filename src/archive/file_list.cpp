@@ -9,8 +9,8 @@
 #include "archive/entry_name.h"
 #include "archive/interaction.h"
 #include "archive/messages.h"
-#include "archive/path_parts.h"
 #include "util/number_format.h"
+#include "util/path_toolkit.h"
 #include "util/printable_name.h"
 
 namespace {
@@ -18,28 +18,6 @@ namespace {
 // The composed texts live in buffers of this size, and the system takes no
 // path of MAX_PATH bytes or more.
 constexpr size_t kNameBuffer = 1024;
-
-// Where the format's walk over a name meets a "\": the ends of its
-// directory components.
-std::vector<size_t> Separators(const std::string& name) {
-    std::vector<size_t> at;
-    for (size_t i = 0; i < name.size(); ++i) {
-        if (IsLeadByte(static_cast<unsigned char>(name[i]))) {
-            ++i;
-        } else if (name[i] == '\\') {
-            at.push_back(i);
-        }
-    }
-    return at;
-}
-
-// prefix + "\" + name, without a second separator and without one for an
-// empty prefix. The prefix may be a path: the platform's rule finds its end.
-std::string Join(const std::string& prefix, const std::string& name) {
-    bool separated = true;
-    for (const char* at = prefix.c_str(); *at; at = CharNextA(at)) separated = *at == '\\';
-    return separated ? prefix + name : prefix + "\\" + name;
-}
 
 bool IsSelfOrParent(const WideText& name) {
     return (name.size() == 1 && name[0] == '.') ||
@@ -63,7 +41,7 @@ bool ListedBefore(const std::string& a, const std::string& b) {
 std::vector<std::string> Components(const std::string& name) {
     std::vector<std::string> components;
     size_t start = 0;
-    for (size_t end : Separators(name)) {
+    for (size_t end : NameSeparators(name)) {
         components.push_back(name.substr(start, end - start));
         start = end + 1;
     }
@@ -106,7 +84,7 @@ int FileList::Gather(const std::string& path, const std::string& name) {
 }
 
 int FileList::ScanDirectory(const std::string& path, const std::string& name) {
-    const std::string pattern = Join(path, "*");
+    const std::string pattern = JoinPath(path, "*");
     if (!Fits(pattern)) return -1;
     WideText widePattern;
     WIN32_FIND_DATAW found;
@@ -127,10 +105,10 @@ int FileList::ScanDirectory(const std::string& path, const std::string& name) {
         if (IsSelfOrParent(wideName)) continue;
         std::string childName;
         if (!ToEntryName(wideName, childName)) {
-            result = Refuse(kNameWithoutForm, Join(path, ShownName(wideName)));
+            result = Refuse(kNameWithoutForm, JoinPath(path, ShownName(wideName)));
             break;
         }
-        const std::string childPath = Join(path, childName);
+        const std::string childPath = JoinPath(path, childName);
         if (!Fits(childPath)) {
             result = -1;
             break;
@@ -150,9 +128,9 @@ int FileList::ScanDirectory(const std::string& path, const std::string& name) {
                     openDirectories.end()) {
                 continue;  // a link back up the path
             }
-            result = ScanDirectory(childPath, Join(name, childName));
+            result = ScanDirectory(childPath, JoinPath(name, childName));
         } else if (kind == FileKind::regular) {
-            entries.push_back({Join(name, childName), childPath});
+            entries.push_back({JoinPath(name, childName), childPath});
         } else {
             result =
                 Refuse(kind == FileKind::other ? kNotARegularFile : kInputStatFailed, childPath);
@@ -178,7 +156,7 @@ int FileList::CheckNamesAreDistinct() {
     }
     // A file's name as a directory of another entry.
     for (const Entry& entry : entries) {
-        for (size_t end : Separators(entry.name)) {
+        for (size_t end : NameSeparators(entry.name)) {
             auto file = files.find(entry.name.substr(0, end));
             if (file == files.end()) continue;
             // Both texts end in the same components below the directory.

@@ -4,8 +4,8 @@
 
 #include <string_view>
 
-#include "archive/path_parts.h"
 #include "util/crt_files.h"
+#include "util/path_toolkit.h"
 
 namespace {
 

@@ -1,14 +1,10 @@
 // Where an entry lands on disk. The file system splits a path by the
 // platform's lead bytes (CharNextA), so the levels of an entry's directory
-// are found that way here, whatever the format's reading of the name.
+// are found that way here (NextSeparator), whatever the format's reading of
+// the name.
 #pragma once
 
 #include <string>
-
-// The end of the first directory level of the name at or after from (which
-// starts a character): the position of the next "\" or "/" that is no trail
-// byte, or npos. The levels of "a\b\c" end at 1 and 3.
-size_t NextLevel(const std::string& name, size_t from);
 
 // The length of the name's directory part, its last separator included; 0
 // for a name without one.

@@ -4,14 +4,12 @@
 #include <cstring>
 #include <string>
 
+#include "util/path_toolkit.h"
+
 namespace {
 
 char* Allocate(int size) {
     return static_cast<char*>(std::malloc(static_cast<size_t>(size)));
-}
-
-bool IsSeparator(char c) {
-    return c == '\\' || c == '/';
 }
 
 }  // namespace
@@ -78,45 +76,27 @@ void PathString::AppendChar(char c) {
 }
 
 void PathString::SetTrailingSeparator(bool add) {
-    char* last = text;
-    for (char* next = CharNextA(last); *next != '\0'; next = CharNextA(next)) last = next;
-    bool endsWithSeparator = IsSeparator(*last);
-    if (endsWithSeparator) {
-        if (!add) *last = '\0';
-    } else if (add) {
+    const bool endsWithSeparator = EndsWithSeparator(text);
+    if (endsWithSeparator && !add) {
+        text[lstrlenA(text) - 1] = '\0';
+    } else if (!endsWithSeparator && add) {
         AppendChar('\\');
     }
 }
 
 PathString& PathString::GetLastComponent(PathString& destination) const {
-    const char* lastSeparator = nullptr;
-    for (const char* p = text; *p != '\0'; p = CharNextA(p)) {
-        if (*p == '\\') lastSeparator = p;
-    }
-    return destination.Assign(lastSeparator ? lastSeparator + 1 : text);
+    return destination.Assign(SplitPath(text).fileName.c_str());
 }
 
 PathString& PathString::Split(PathString& directory, PathString& name,
                               PathString& extension) const {
-    const char* lastSeparator = nullptr;
-    const char* lastDot = nullptr;
-    for (const char* p = text; *p != '\0'; p = CharNextA(p)) {
-        if (*p == '\\') {
-            lastSeparator = p;
-            lastDot = nullptr;
-        } else if (*p == '.') {
-            lastDot = p;
-        }
-    }
-    const char* component = lastSeparator ? lastSeparator + 1 : text;
-    const char* nameEnd = lastDot ? lastDot : text + lstrlenA(text);
     // The parts are copied out first: a destination may be this very object.
-    const char* start = text;
-    std::string directoryPart(start, lastSeparator ? lastSeparator : start);
-    std::string namePart(component, nameEnd);
-    std::string extensionPart(lastDot ? lastDot + 1 : "");
+    const PathParts parts = SplitPath(text);
+    const std::string directoryPart =
+        parts.directory.substr(0, parts.directory.size() - !parts.directory.empty());
+    const std::string extensionPart = parts.extension.empty() ? "" : parts.extension.substr(1);
     directory.Assign(directoryPart.c_str());
-    name.Assign(namePart.c_str());
+    name.Assign(parts.baseName.c_str());
     return extension.Assign(extensionPart.c_str());
 }
 

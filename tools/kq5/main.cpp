@@ -11,11 +11,11 @@
 #include "api/dispatch.h"
 #include "api/outcome.h"
 #include "archive/archive_reader.h"
-#include "archive/path_parts.h"
 #include "ui/terminal_encoding.h"
 #include "ui/terminal_guard.h"
 #include "ui/terminal_interaction.h"
 #include "ui/terminal_signals.h"
+#include "util/path_toolkit.h"
 #include "util/printable_name.h"
 
 namespace {
@@ -99,15 +99,7 @@ int List(ArchiveReader& reader, const CommandLine& line, const Terminal& termina
     long long total = 0;
     for (int32_t i = 0; i < directory.fileCount; ++i) {
         if (CancelRequested()) return -2;
-        std::string name = directory.names[static_cast<size_t>(i)];
-        // "/" between components; a "\" that is a trail byte stays.
-        for (size_t at = 0; at < name.size(); ++at) {
-            if (IsLeadByte(static_cast<unsigned char>(name[at]))) {
-                ++at;
-            } else if (name[at] == '\\') {
-                name[at] = '/';
-            }
-        }
+        const std::string name = NameWithSlashes(directory.names[static_cast<size_t>(i)]);
         // One line per entry, whatever bytes its name holds.
         std::printf("%12d  %s  %s\n", directory.sizes[i], LocalTime(directory.times[i]).c_str(),
                     ToTerminalEncoding(PrintableName(name), terminal.encoding).c_str());

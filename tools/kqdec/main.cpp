@@ -14,13 +14,13 @@
 #include "api/command_line.h"
 #include "api/outcome.h"
 #include "archive/archive_reader.h"
-#include "archive/path_parts.h"
 #include "stub_failure.h"
 #include "stub_messages.h"
 #include "ui/dialog_interaction.h"
 #include "ui/messages.h"
 #include "util/module_instance.h"
 #include "util/number_format.h"
+#include "util/path_toolkit.h"
 
 namespace {
 const int kStubCancelledStatus = 2;
