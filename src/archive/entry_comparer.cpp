@@ -84,20 +84,10 @@ Comparison CompareFile(Interaction& interaction, const std::string& full,
 
 EntryComparer::EntryComparer(Interaction& interaction, const std::string& outputDir,
                              int32_t fileCount, int32_t dataSize)
-    : interaction(interaction), outputDir(outputDir), fileCount(fileCount), dataSize(dataSize) {}
-
-void EntryComparer::Begin() {
-    if (fileCount <= 1) return;
-    interaction.ShowStatus(FormatText(kCompDirStatus, PrintableName(outputDir).c_str(),
-                                      Thousands(fileCount).c_str(), Thousands(dataSize).c_str())
-                               .c_str());
-}
+    : DiskConsumer(interaction, outputDir, fileCount, dataSize, kCompDirStatus, kCompFileStatus) {}
 
 EntryResult EntryComparer::Take(const DecodedEntry& entry) {
-    interaction.ShowStatus(FormatText(kCompFileStatus, entry.index + 1, fileCount,
-                                      PrintableName(entry.name).c_str(),
-                                      Thousands(entry.size).c_str())
-                               .c_str());
+    ShowFileStatus(entry);
     switch (CompareFile(interaction, outputDir + entry.name, entry)) {
         case Comparison::Same:
             return EntryResult::Done;

@@ -5,25 +5,18 @@
 #include <cstdint>
 #include <string>
 
-#include "archive/entry_consumer.h"
+#include "archive/disk_consumer.h"
 
 class Interaction;
 
-class EntryComparer : public EntryConsumer {
+class EntryComparer : public DiskConsumer {
   public:
     EntryComparer(Interaction& interaction, const std::string& outputDir, int32_t fileCount,
                   int32_t dataSize);
-    void Begin() override;
     // A difference asks whether to go on: Done when the user does.
     EntryResult Take(const DecodedEntry& entry) override;
     bool Compares() const override { return true; }
 
     // Whether an entry differed from its file.
     bool different = false;
-
-  private:
-    Interaction& interaction;
-    std::string outputDir;
-    int32_t fileCount;
-    int32_t dataSize;
 };

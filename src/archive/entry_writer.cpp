@@ -30,20 +30,11 @@ int CreateDirectories(Interaction& interaction, const std::string& outputDir,
 
 EntryWriter::EntryWriter(Interaction& interaction, const std::string& outputDir, int32_t fileCount,
                          int32_t dataSize)
-    : interaction(interaction), outputDir(outputDir), fileCount(fileCount), dataSize(dataSize) {}
-
-void EntryWriter::Begin() {
-    if (fileCount <= 1) return;
-    interaction.ShowStatus(FormatText(kOutDirStatus, PrintableName(outputDir).c_str(),
-                                      Thousands(fileCount).c_str(), Thousands(dataSize).c_str())
-                               .c_str());
-}
+    : DiskConsumer(interaction, outputDir, fileCount, dataSize, kOutDirStatus, kOutFileStatus) {}
 
 EntryResult EntryWriter::Take(const DecodedEntry& entry) {
     const std::string name = entry.name;
-    interaction.ShowStatus(FormatText(kOutFileStatus, entry.index + 1, fileCount,
-                                      PrintableName(name).c_str(), Thousands(entry.size).c_str())
-                               .c_str());
+    ShowFileStatus(entry);
     const std::string full = outputDir + name;
     const std::string shown = PrintableName(full);
     const std::string entryDirectory = outputDir + name.substr(0, DirectoryLength(name));

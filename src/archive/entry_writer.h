@@ -5,18 +5,15 @@
 #include <map>
 #include <string>
 
-#include "archive/entry_consumer.h"
+#include "archive/disk_consumer.h"
 #include "util/crt_files.h"
 
 class Interaction;
 
-class EntryWriter : public EntryConsumer {
+class EntryWriter : public DiskConsumer {
   public:
-    // outputDir ends with "\" or is empty; fileCount, dataSize: for the
-    // status lines.
     EntryWriter(Interaction& interaction, const std::string& outputDir, int32_t fileCount,
                 int32_t dataSize);
-    void Begin() override;
     // The file is written under a temporary name beside its target and moved
     // over the target only when complete, so that a failure never destroys a
     // file that was there before. It is never written through a link, nor
@@ -24,10 +21,6 @@ class EntryWriter : public EntryConsumer {
     EntryResult Take(const DecodedEntry& entry) override;
 
   private:
-    Interaction& interaction;
-    std::string outputDir;
-    int32_t fileCount;
-    int32_t dataSize;
     // The files written so far, by their identity on disk, with the name of
     // the entry that wrote each (the reader's, valid for the whole run): no
     // entry may land on one of them again.
