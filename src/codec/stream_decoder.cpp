@@ -70,14 +70,6 @@ void StreamDecoder::Reset(uint8_t* newArea, int32_t newSize) {
     std::fill(registrations, registrations + kContextCount, 0);
 }
 
-StreamDecoder::SlotView StreamDecoder::Slot(uint8_t context, uint32_t index) const {
-    if (!ready || index >= FilledSlots(context)) {
-        return SlotView{true, 0, 0};
-    }
-    const SlotEntry& entry = slots[context * slotCount + index];
-    return SlotView{false, entry.position, entry.length};
-}
-
 // With fullUpdate, every later position of a step is registered too, but
 // only in rings that have never wrapped.
 void StreamDecoder::RegisterInner(uint32_t start, uint32_t length) {

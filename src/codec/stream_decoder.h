@@ -2,12 +2,13 @@
 // output areas that the caller owns.
 #pragma once
 
-#include <algorithm>
 #include <cstdint>
 
 #include "codec/byte_source.h"
 #include "codec/owned_array.h"
 #include "codec/symbol_reader_internal.h"
+
+struct HistoryProbe;
 
 // How a DecodeUntil call ended.
 enum class DecodeStatus : int32_t {
@@ -42,24 +43,13 @@ class StreamDecoder {
     // meaning that the next steps write again.
     int32_t Produced() const { return static_cast<int32_t>(produced); }
 
-    // The history, for inspection: one ring of slots per context byte.
-    struct SlotView {
-        bool empty;
-        uint32_t position;
-        uint32_t length;
-    };
-    SlotView Slot(uint8_t context, uint32_t index) const;
-    uint16_t NextSlot(uint8_t context) const {
-        return static_cast<uint16_t>(registrations[context] & (slotCount - 1));
-    }
-    uint16_t FilledSlots(uint8_t context) const {
-        return static_cast<uint16_t>(std::min(registrations[context], slotCount));
-    }
-
     // Bytes the decoder's tables take in the given mode.
     static uint32_t TableBytes(bool largeMode);
 
   private:
+    // The tests read the history through it (tests/codec/history_probe.h).
+    friend struct HistoryProbe;
+
     // A registered run: where it starts in the area and how long it is. The
     // slots of context c fill in order and then wrap, so the number of its
     // registrations in the segment tells both the next slot (that number

@@ -72,14 +72,6 @@ void StreamEncoder::EncodeUntil(int32_t target) {
     }
 }
 
-StreamEncoder::SlotView StreamEncoder::Slot(uint8_t context, uint32_t index) const {
-    if (index >= FilledSlots(context)) {
-        return SlotView{true, 0, 0};
-    }
-    const SlotRecord& slot = slots[context * slotCount + index];
-    return SlotView{false, slot.position, slot.length};
-}
-
 // The steps until target bytes are coded. The slot count is a template
 // argument, and the positions and tables live in locals: constants and
 // registers, not members that every store to a table might have changed.

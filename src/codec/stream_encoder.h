@@ -5,23 +5,16 @@
 // the input of a segment and keeps it unchanged until the segment is coded.
 #pragma once
 
-#include <algorithm>
 #include <cstdint>
 
 #include "codec/byte_sink.h"
 #include "codec/owned_array.h"
 #include "codec/symbol_writer_internal.h"
 
+struct HistoryProbe;
+
 class StreamEncoder {
   public:
-    // One slot of the history, as the decoder holds it except for the length
-    // registered with a literal (0 or 1 here).
-    struct SlotView {
-        bool empty;
-        uint32_t position;
-        uint32_t length;
-    };
-
     StreamEncoder(ByteSink& sink, bool fullUpdate, bool largeMode);
     StreamEncoder(const StreamEncoder&) = delete;
     StreamEncoder& operator=(const StreamEncoder&) = delete;
@@ -42,16 +35,10 @@ class StreamEncoder {
         return ready ? written : FinishResult::NoCodeTables;
     }
 
-    // The history of the current segment, for inspection.
-    SlotView Slot(uint8_t context, uint32_t index) const;
-    uint16_t NextSlot(uint8_t context) const {
-        return static_cast<uint16_t>(registrations[context] & (slotCount - 1u));
-    }
-    uint16_t FilledSlots(uint8_t context) const {
-        return static_cast<uint16_t>(std::min<uint32_t>(registrations[context], slotCount));
-    }
-
   private:
+    // The tests read the history through it (tests/codec/history_probe.h).
+    friend struct HistoryProbe;
+
     template <uint32_t d>
     void EncodeSteps(int32_t target);
     // Inlined into the step: one call per step costs more than its body.
@@ -67,9 +54,9 @@ class StreamEncoder {
     // One slot: the registered run (start as an index into the input, and
     // length) and its links in the chain of its context and first byte, kept
     // together so that a search walks one table. Slot i of context c is in
-    // use exactly when i < FilledSlots(c): the slots of a context are written
-    // from 0 upward and never emptied within a segment, so a reset only
-    // clears the counters.
+    // use exactly when i < min(registrations[c], slotCount): the slots of a
+    // context are written from 0 upward and never emptied within a segment,
+    // so a reset only clears the counters.
     struct SlotRecord {
         uint32_t position;
         uint32_t length;

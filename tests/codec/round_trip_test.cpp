@@ -11,11 +11,12 @@
 #include "codec/stream_decoder.h"
 #include "codec/stream_encoder.h"
 #include "encoder_test_helpers.h"
+#include "history_probe.h"
 
 namespace {
 
 struct History {
-    std::vector<StreamEncoder::SlotView> slots;
+    std::vector<HistoryProbe::SlotView> slots;
     std::vector<uint16_t> nextSlot;
     std::vector<uint16_t> filledSlots;
 };
@@ -24,10 +25,10 @@ History Snapshot(const StreamEncoder& encoder, uint32_t slotCount) {
     History history;
     for (uint32_t c = 0; c < 256; ++c) {
         for (uint32_t i = 0; i < slotCount; ++i) {
-            history.slots.push_back(encoder.Slot(static_cast<uint8_t>(c), i));
+            history.slots.push_back(HistoryProbe::Slot(encoder, static_cast<uint8_t>(c), i));
         }
-        history.nextSlot.push_back(encoder.NextSlot(static_cast<uint8_t>(c)));
-        history.filledSlots.push_back(encoder.FilledSlots(static_cast<uint8_t>(c)));
+        history.nextSlot.push_back(HistoryProbe::NextSlot(encoder, static_cast<uint8_t>(c)));
+        history.filledSlots.push_back(HistoryProbe::FilledSlots(encoder, static_cast<uint8_t>(c)));
     }
     return history;
 }
@@ -37,11 +38,11 @@ History Snapshot(const StreamEncoder& encoder, uint32_t slotCount) {
 void ExpectSameHistory(const History& encoder, const StreamDecoder& decoder, uint32_t slotCount) {
     for (uint32_t c = 0; c < 256; ++c) {
         const uint8_t context = static_cast<uint8_t>(c);
-        ASSERT_EQ(encoder.nextSlot[c], decoder.NextSlot(context)) << c;
-        ASSERT_EQ(encoder.filledSlots[c], decoder.FilledSlots(context)) << c;
+        ASSERT_EQ(encoder.nextSlot[c], HistoryProbe::NextSlot(decoder, context)) << c;
+        ASSERT_EQ(encoder.filledSlots[c], HistoryProbe::FilledSlots(decoder, context)) << c;
         for (uint32_t i = 0; i < encoder.filledSlots[c]; ++i) {
-            const StreamEncoder::SlotView& mine = encoder.slots[c * slotCount + i];
-            const StreamDecoder::SlotView theirs = decoder.Slot(context, i);
+            const HistoryProbe::SlotView& mine = encoder.slots[c * slotCount + i];
+            const HistoryProbe::SlotView theirs = HistoryProbe::Slot(decoder, context, i);
             ASSERT_EQ(mine.empty, theirs.empty) << c << "/" << i;
             ASSERT_EQ(mine.position, theirs.position) << c << "/" << i;
             if (!(mine.length == 0 && theirs.length == 1)) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "codec/stream_format.h"
+#include "history_probe.h"
 #include "piece_byte_source.h"
 #include "stream_builder.h"
 
@@ -63,8 +64,9 @@ std::ostream& operator<<(std::ostream& out, const Registration& r) {
 // The filled slots of one context byte's ring, from slot 0 up.
 std::vector<Registration> Ring(const StreamDecoder& decoder, uint8_t context) {
     std::vector<Registration> ring;
-    for (uint32_t i = 0; !decoder.Slot(context, i).empty; ++i) {
-        ring.push_back({decoder.Slot(context, i).position, decoder.Slot(context, i).length});
+    for (uint32_t i = 0; !HistoryProbe::Slot(decoder, context, i).empty; ++i) {
+        const HistoryProbe::SlotView slot = HistoryProbe::Slot(decoder, context, i);
+        ring.push_back({slot.position, slot.length});
     }
     return ring;
 }
@@ -123,10 +125,10 @@ TEST(StreamDecoder, WorkedExampleRegistersEachStep) {
         EXPECT_EQ(Ring(d.decoder, 'B'), c.b);
         EXPECT_EQ(Ring(d.decoder, 'C'), c.c);
         EXPECT_EQ(Ring(d.decoder, 'X'), std::vector<Registration>{});
-        EXPECT_EQ(d.decoder.NextSlot('A'), c.nextA);
-        EXPECT_EQ(d.decoder.NextSlot('B'), c.nextB);
-        EXPECT_EQ(d.decoder.NextSlot('C'), c.nextC);
-        EXPECT_EQ(d.decoder.FilledSlots('A'), c.nextA);
+        EXPECT_EQ(HistoryProbe::NextSlot(d.decoder, 'A'), c.nextA);
+        EXPECT_EQ(HistoryProbe::NextSlot(d.decoder, 'B'), c.nextB);
+        EXPECT_EQ(HistoryProbe::NextSlot(d.decoder, 'C'), c.nextC);
+        EXPECT_EQ(HistoryProbe::FilledSlots(d.decoder, 'A'), c.nextA);
     }
 }
 
@@ -336,7 +338,7 @@ TEST(StreamDecoder, SlotLengthCopyOnAWrappedRingRefillsFromTheOldest) {
         EXPECT_EQ(ring[0], c.slot0);
         EXPECT_EQ(ring[5], c.slot5);
         EXPECT_EQ(ring[1], (Registration{2, 1}));
-        EXPECT_EQ(d.decoder.NextSlot('a'), 1);
+        EXPECT_EQ(HistoryProbe::NextSlot(d.decoder, 'a'), 1);
     }
 }
 
@@ -355,7 +357,7 @@ TEST(StreamDecoder, FullUpdateRegistersInnerPositionsOnlyInUnwrappedRings) {
         EXPECT_EQ(ringA[0], (Registration{257, 1}));
         EXPECT_EQ(ringA[1], (Registration{259, 4}));
         EXPECT_EQ(ringA[2], (Registration{3, 1}));  // position 261 was skipped
-        EXPECT_EQ(d.decoder.NextSlot('a'), 2);
+        EXPECT_EQ(HistoryProbe::NextSlot(d.decoder, 'a'), 2);
         std::vector<Registration> ringB = {{258, 1}};
         if (fullUpdate) {
             ringB.push_back({260, 3});

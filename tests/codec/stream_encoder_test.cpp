@@ -8,6 +8,7 @@
 
 #include "codec/stream_format.h"
 #include "encoder_test_helpers.h"
+#include "history_probe.h"
 
 namespace {
 
@@ -77,7 +78,8 @@ void ExpectHistory(const std::string& data, const Modes& modes,
     encoder.Reset(Bytes(data), static_cast<int32_t>(data.size()));
     encoder.EncodeUntil(static_cast<int32_t>(data.size()));
     for (const ExpectedSlot& e : slots) {
-        const StreamEncoder::SlotView slot = encoder.Slot(static_cast<uint8_t>(e.context), e.index);
+        const HistoryProbe::SlotView slot =
+            HistoryProbe::Slot(encoder, static_cast<uint8_t>(e.context), e.index);
         EXPECT_EQ(e.position, slot.position) << ModeName(modes) << " " << e.context << e.index;
         EXPECT_EQ(e.length, slot.length) << ModeName(modes) << " " << e.context << e.index;
     }
@@ -124,8 +126,8 @@ TEST(StreamEncoderTest, RunOfOneByteRegistersUntilItsRingWraps) {
     StreamEncoder encoder(sink, true, false);
     encoder.Reset(Bytes(data), static_cast<int32_t>(data.size()));
     encoder.EncodeUntil(static_cast<int32_t>(data.size()));
-    EXPECT_EQ(256u, encoder.FilledSlots('a'));
-    EXPECT_EQ(1u, encoder.NextSlot('a'));
+    EXPECT_EQ(256u, HistoryProbe::FilledSlots(encoder, 'a'));
+    EXPECT_EQ(1u, HistoryProbe::NextSlot(encoder, 'a'));
 }
 
 struct SymbolCase {
