@@ -9,7 +9,7 @@ packages=(
   wine wine32 xvfb xauth x11-utils imagemagick
   locales fonts-ipafont-gothic
   clang libclang-rt-14-dev
-  zlib1g-dev libbz2-dev liblzma-dev libzstd-dev
+  zlib1g-dev libz-mingw-w64-dev libbz2-dev liblzma-dev libzstd-dev
 )
 
 as_root() {

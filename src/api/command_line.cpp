@@ -50,6 +50,9 @@ void ReadOption(const std::string& token, CommandLine& line) {
             line.hasStub = true;
             line.stub = token.substr(2);
             break;
+        case 'n':
+            line.checkRecord = false;
+            break;
         default:
             break;  // unknown options are ignored
     }

@@ -24,6 +24,9 @@ struct CommandLine {
     std::string password;  // the rest of the last -p or -P token
     bool hasStub = false;
     std::string stub;  // the rest of the last -s token
+    // -n: create without the check record, exactly as the format's first
+    // writers did (extraction ignores it).
+    bool checkRecord = true;
 };
 
 // Gives the tokens their roles. Options come before the archive name; the

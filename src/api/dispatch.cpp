@@ -69,6 +69,7 @@ CreationRequest MakeRequest(const PreparedCommand& prepared, Interaction& intera
     request.outputDir = outputDir;
     request.stubPath = prepared.hasStub ? prepared.stubPath.c_str() : nullptr;
     request.passwordMode = line.passwordMode;
+    request.checkRecord = line.checkRecord;
     return request;
 }
 

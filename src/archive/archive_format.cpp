@@ -21,8 +21,8 @@ bool HasSignature(const uint8_t* bytes) {
 
 ArchiveHeader DecodeHeader(const uint8_t* bytes) {
     ArchiveHeader header;
-    // Only bits 0-2 mean anything; the "0" of the writer lies above them.
-    header.flags = bytes[6] & (kFlagLargeMode | kFlagFullUpdate | kFlagPassword);
+    // Only bits 0-3 mean anything; the "0" of the writer lies above them.
+    header.flags = bytes[6] & (kFlagLargeMode | kFlagFullUpdate | kFlagPassword | kFlagCheckRecord);
     header.checkByte = bytes[7];
     header.totalSize = static_cast<int32_t>(ReadBigEndian32(bytes + 8));
     header.directorySize = static_cast<int32_t>(ReadBigEndian32(bytes + 12));
@@ -64,6 +64,10 @@ PasswordKey DeriveKey(const char* password, size_t length) {
 
 void ApplyKey(const uint8_t key[4], uint8_t* block, size_t count) {
     for (size_t i = 0; i < count; ++i) block[i] ^= key[i % 4];
+}
+
+void ApplyKeyAt(const uint8_t key[4], int64_t offset, uint8_t* block, size_t count) {
+    for (size_t i = 0; i < count; ++i) block[i] ^= key[(static_cast<uint64_t>(offset) + i) % 4];
 }
 
 int32_t BatchLimit(const int32_t* sizes, int32_t count) {

@@ -17,6 +17,9 @@ inline constexpr char kHeaderStart[] = "kq010500";
 inline constexpr uint8_t kFlagLargeMode = 1;
 inline constexpr uint8_t kFlagFullUpdate = 2;
 inline constexpr uint8_t kFlagPassword = 4;
+// A check record follows the stream (check_record.h). Readers that do not
+// know it ignore the bit, as they ignore bits 3 to 7.
+inline constexpr uint8_t kFlagCheckRecord = 8;
 
 struct ArchiveHeader {
     uint8_t flags = 0;      // the bits above (byte 6 less 0x30)
@@ -47,6 +50,8 @@ struct PasswordKey {
 PasswordKey DeriveKey(const char* password, size_t length);
 // XORs the block with the key, the key index starting at 0 for the block.
 void ApplyKey(const uint8_t key[4], uint8_t* block, size_t count);
+// The same for a block that starts at the given offset of the stream.
+void ApplyKeyAt(const uint8_t key[4], int64_t offset, uint8_t* block, size_t count);
 
 // The batch limit: the largest file size, 0 for no files.
 int32_t BatchLimit(const int32_t* sizes, int32_t count);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <vector>
 
 #include "archive/archive_format.h"
 #include "archive/interaction.h"
@@ -46,14 +47,16 @@ class Discard : public EntryConsumer {
 // Each data segment decoded into the buffer, then its entries handed over.
 class Decoding : public SegmentWork {
   public:
+    // check: the CRCs each entry must match before it is handed on, or null.
     Decoding(Interaction& interaction, StreamDecoder& decoder, const ArchiveDirectory& entries,
-             int64_t totalSize, EntryConsumer& consumer, uint8_t* buffer)
+             int64_t totalSize, EntryConsumer& consumer, uint8_t* buffer, const CheckRecord* check)
         : interaction(interaction),
           decoder(decoder),
           entries(entries),
           totalSize(totalSize),
           consumer(consumer),
-          buffer(buffer) {}
+          buffer(buffer),
+          check(check) {}
 
     int BeginSegment(int32_t, int32_t, int64_t length) override {
         decoder.Reset(buffer, static_cast<int32_t>(length));
@@ -69,6 +72,12 @@ class Decoding : public SegmentWork {
     int EndSegment(int32_t first, int32_t end, int64_t done) override {
         const uint8_t* data = buffer;
         for (int32_t i = first; i < end; ++i) {
+            if (check && Crc32(data, static_cast<size_t>(entries.sizes[i])) !=
+                             check->fileCrcs[static_cast<size_t>(i)]) {
+                interaction.ShowWarning(
+                    FormatText(kEntryDamaged, PrintableName(entries.names[i]).c_str()).c_str());
+                return -1;
+            }
             const DecodedEntry entry{i,    entries.names[i], entries.times[i],
                                      data, entries.sizes[i], ProgressPercent(done, totalSize)};
             EntryResult result = consumer.Take(entry);
@@ -86,6 +95,7 @@ class Decoding : public SegmentWork {
     int64_t totalSize;
     EntryConsumer& consumer;
     uint8_t* buffer;
+    const CheckRecord* check;
 };
 
 }  // namespace
@@ -103,6 +113,8 @@ int ArchiveReader::LocateHeader(const char* archivePath, uint8_t header[]) {
         interaction.ShowWarning(FormatText(kInputReadFailed, archivePath).c_str());
         return -1;
     }
+    streamStart = static_cast<int64_t>(kHeaderSize);
+    trailerAt = -1;
     if (HasSignature(header)) return 0;
 
     // A self-extracting file: stub, header, stream, then the stream's length
@@ -118,8 +130,12 @@ int ArchiveReader::LocateHeader(const char* archivePath, uint8_t header[]) {
                 std::fseek(file, static_cast<long>(start), SEEK_SET) == 0 &&
                 std::fread(header, 1, kHeaderSize, file) == kHeaderSize && HasSignature(header);
         // The stream ends where the trailer begins.
-        const int64_t trailerAt = static_cast<int64_t>(end) - static_cast<int64_t>(kTrailerSize);
-        if (found) source->LimitTo(trailerAt - start - static_cast<int64_t>(kHeaderSize));
+        const int64_t trailer = static_cast<int64_t>(end) - static_cast<int64_t>(kTrailerSize);
+        if (found) {
+            source->LimitTo(trailer - start - static_cast<int64_t>(kHeaderSize));
+            streamStart = start + static_cast<int64_t>(kHeaderSize);
+            trailerAt = trailer;
+        }
     }
     if (!found) {
         interaction.ShowWarning(FormatText(kNotAnArchive, archivePath).c_str());
@@ -133,6 +149,8 @@ int ArchiveReader::Open(const char* archivePath) {
     directory.reset();
     decoder.reset();
     directoryBuffer.Release();
+    checking = false;
+    check = CheckRecord();
     source.reset(new (std::nothrow) FileByteSource(archivePath));
     if (!source || !source->File()) {
         interaction.ShowWarning(FormatText(kInputOpenFailed, archivePath).c_str());
@@ -148,6 +166,7 @@ int ArchiveReader::Open(const char* archivePath) {
     dataSize = static_cast<int32_t>(static_cast<int64_t>(totalSize) - directorySize);
     largeMode = (header.flags & kFlagLargeMode) != 0;
     fullUpdate = (header.flags & kFlagFullUpdate) != 0;
+    announcesCheckRecord = (header.flags & kFlagCheckRecord) != 0;
     if (!IsPlausibleHeader(header)) {
         interaction.ShowWarning(kMissingDataExtract);
         return -1;
@@ -166,7 +185,64 @@ int ArchiveReader::Open(const char* archivePath) {
             return -1;
         }
     }
+    // The record is read before the directory: nothing of a damaged archive
+    // is trusted, not even its names.
+    if (announcesCheckRecord && verifyCheckRecord) {
+        if (!ReadCheckRecord()) {
+            interaction.ShowWarning(
+                FormatText(kCheckRecordDamaged, PrintableName(archivePath).c_str()).c_str());
+            return -1;
+        }
+        checking = true;
+    }
     return DecodeDirectory();
+}
+
+// Reads the check record that ends the archive, untransformed, and leaves
+// the file at the first byte of the stream, which now ends where the record
+// begins. False when no valid record of fileCount entries is there.
+bool ArchiveReader::ReadCheckRecord() {
+    FILE* file = source->File();
+    if (std::fseek(file, 0, SEEK_END) != 0) return false;
+    const int64_t fileEnd = std::ftell(file);
+    // The record's tail, read at the given end of the archive; its length, or
+    // 0 where no tail is.
+    uint8_t tail[kCheckRecordTail];
+    const auto lengthEndingAt = [&](int64_t end) -> int64_t {
+        const int64_t at = end - static_cast<int64_t>(kCheckRecordTail);
+        if (at < streamStart || std::fseek(file, static_cast<long>(at), SEEK_SET) != 0 ||
+            std::fread(tail, 1, sizeof tail, file) != sizeof tail) {
+            return 0;
+        }
+        ApplyKeyAt(source->key, at - streamStart, tail, sizeof tail);
+        return CheckRecordLength(tail);
+    };
+    int64_t end = trailerAt >= 0 ? trailerAt : fileEnd;
+    int64_t length = lengthEndingAt(end);
+    // A self-extracting file whose stub could not be read starts with its
+    // header and still ends with a trailer that counts the whole file.
+    if (length == 0 && trailerAt < 0 && fileEnd >= static_cast<int64_t>(kTrailerSize)) {
+        uint8_t trailer[kTrailerSize];
+        end = fileEnd - static_cast<int64_t>(kTrailerSize);
+        if (std::fseek(file, static_cast<long>(end), SEEK_SET) == 0 &&
+            std::fread(trailer, 1, kTrailerSize, file) == kTrailerSize &&
+            static_cast<int64_t>(ReadBigEndian32(trailer)) == end) {
+            length = lengthEndingAt(end);
+        }
+    }
+    if (length != CheckRecordSize(fileCount) || length > end - streamStart) return false;
+
+    std::vector<uint8_t> bytes(static_cast<size_t>(length));
+    const int64_t recordStart = end - length;
+    if (std::fseek(file, static_cast<long>(recordStart), SEEK_SET) != 0 ||
+        std::fread(bytes.data(), 1, bytes.size(), file) != bytes.size()) {
+        return false;
+    }
+    ApplyKeyAt(source->key, recordStart - streamStart, bytes.data(), bytes.size());
+    if (!DecodeCheckRecord(bytes.data(), bytes.size(), fileCount, check)) return false;
+    if (std::fseek(file, static_cast<long>(streamStart), SEEK_SET) != 0) return false;
+    source->LimitTo(recordStart - streamStart);
+    return true;
 }
 
 // Decodes the first segment, the directory block, and builds the directory
@@ -195,6 +271,11 @@ int ArchiveReader::DecodeDirectory() {
             WarnDamaged(interaction, status, false);
             return -1;
         }
+    }
+
+    if (checking && Crc32(block, static_cast<size_t>(directorySize)) != check.directoryCrc) {
+        interaction.ShowWarning(kDirectoryDamaged);
+        return -1;
     }
 
     // The validity rule, in 64-bit arithmetic: both tables inside the block,
@@ -271,7 +352,13 @@ int ArchiveReader::DecodeEntries(const char* archivePath, EntryConsumer& consume
     interaction.SetUpperProgress(100);  // the upper bar simply stands full
     consumer.Begin();
 
-    Decoding decoding{interaction, *decoder, entries, totalSize, consumer, buffer.Data()};
+    Decoding decoding{interaction,
+                      *decoder,
+                      entries,
+                      totalSize,
+                      consumer,
+                      buffer.Data(),
+                      checking ? &check : nullptr};
     int result = WalkSegments(entries.sizes, fileCount, entries.largestSize, totalSize, decoding);
     if (result != 0) return result;
     interaction.SetLowerProgress(100);

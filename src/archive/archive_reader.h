@@ -8,6 +8,7 @@
 #include <string>
 
 #include "archive/archive_directory.h"
+#include "archive/check_record.h"
 #include "archive/entry_consumer.h"
 #include "archive/file_byte_source.h"
 #include "codec/owned_array.h"
@@ -44,9 +45,16 @@ class ArchiveReader {
     int32_t dataSize = 0;
     // Whether the last Extract compared instead of writing.
     bool compared = false;
+    // Whether the opened archive announces a check record (header flag bit 3).
+    bool announcesCheckRecord = false;
+    // Whether a check record is read and every CRC verified: the directory
+    // when it is decoded, each file before it is handed on. Off, the reader
+    // reads as one that does not know the record: the queries answer so.
+    bool verifyCheckRecord = true;
 
   private:
     int LocateHeader(const char* archivePath, uint8_t header[]);
+    bool ReadCheckRecord();
     int DecodeDirectory();
 
     Interaction& interaction;
@@ -58,4 +66,12 @@ class ArchiveReader {
     std::unique_ptr<StreamDecoder> decoder;
     bool largeMode = false;
     bool fullUpdate = false;
+    // Where the stream starts in the file, and where the archive ends: the
+    // file's end, or where the trailer of a self-extracting file begins
+    // (-1 when the header was found at the start).
+    int64_t streamStart = 0;
+    int64_t trailerAt = -1;
+    // The record, when one is verified.
+    bool checking = false;
+    CheckRecord check;
 };

@@ -8,6 +8,7 @@
 #include <new>
 
 #include "archive/archive_format.h"
+#include "archive/check_record.h"
 #include "archive/entry_name.h"
 #include "archive/file_byte_sink.h"
 #include "archive/file_list.h"
@@ -70,6 +71,7 @@ struct CreationRun {
     int64_t blockSize = 0;
     std::vector<int32_t> sizes;  // as recorded in the block
     int64_t sum = 0;
+    CheckRecord check;  // filled as the block and the files are read
 };
 
 // The output as it is before the run: whether a file of its name is there,
@@ -152,6 +154,8 @@ int BuildDirectory(CreationRun& run, const std::string& inputPath, const Existin
         names += entry.name.size() + 1;
     }
     run.blockSize = size;
+    run.check.directoryCrc = Crc32(block, static_cast<size_t>(size));
+    run.check.fileCrcs.assign(static_cast<size_t>(n), 0);
     return 0;
 }
 
@@ -179,6 +183,7 @@ int ReadSegment(CreationRun& run, int32_t first, int32_t end, uint8_t* buffer) {
                 FormatText(kEntryReadFailed, PrintableName(entry.path).c_str(), "").c_str());
             return -1;
         }
+        run.check.fileCrcs[static_cast<size_t>(i)] = Crc32(buffer, got);
         buffer += size;
     }
     return 0;
@@ -232,9 +237,9 @@ int WriteArchive(CreationRun& run, FileByteSink& sink, const PasswordKey& key) {
     const int32_t n = static_cast<int32_t>(run.list.entries.size());
     const int64_t totalSize = run.blockSize + run.sum;
     ArchiveHeader header;
-    header.flags = static_cast<uint8_t>((request.passwordMode ? kFlagPassword : 0) |
-                                        (request.fullUpdate ? kFlagFullUpdate : 0) |
-                                        (request.largeMode ? kFlagLargeMode : 0));
+    header.flags = static_cast<uint8_t>(
+        (request.passwordMode ? kFlagPassword : 0) | (request.fullUpdate ? kFlagFullUpdate : 0) |
+        (request.largeMode ? kFlagLargeMode : 0) | (request.checkRecord ? kFlagCheckRecord : 0));
     header.checkByte = key.checkByte;
     header.totalSize = static_cast<int32_t>(totalSize);
     header.directorySize = static_cast<int32_t>(run.blockSize);
@@ -275,6 +280,13 @@ int WriteArchive(CreationRun& run, FileByteSink& sink, const PasswordKey& key) {
         return -1;
     }
     if (sink.sinkState == FileByteSink::cancelled) return -2;
+    if (request.checkRecord) {
+        // Keyed like the stream, from the offset where the stream ended.
+        std::vector<uint8_t> record = EncodeCheckRecord(run.check);
+        const int64_t streamLength = sink.bytesWritten - stubLength - kHeaderSize;
+        ApplyKeyAt(key.key, streamLength, record.data(), record.size());
+        sink.WriteDirect(record.data(), static_cast<DWORD>(record.size()));
+    }
     if (request.stubPath) {
         uint8_t trailer[kTrailerSize];
         WriteBigEndian32(static_cast<uint32_t>(sink.bytesWritten - stubLength), trailer);
@@ -347,7 +359,7 @@ int CreateArchive(CreationRequest& request, const char* groupPath,
     }
 
     // Every file is found and examined before anything is asked or written.
-    CreationRun run{request, interaction, FileList(interaction), {}, 0, {}, 0};
+    CreationRun run{request, interaction, FileList(interaction), {}, 0, {}, 0, {}};
     for (const CreationInput& each : inputs) {
         if (run.list.Gather(each.path, each.name) != 0) return -1;
     }

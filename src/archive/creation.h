@@ -25,6 +25,9 @@ struct CreationRequest {
     int passwordMode = 0;
     int fullUpdate = 0;
     int largeMode = 0;
+    // Whether the check record (check_record.h) follows the stream; without
+    // it the archive is written exactly as by the format's first writers.
+    bool checkRecord = true;
 };
 
 // One input of several: a file or a directory on disk, and its name in the

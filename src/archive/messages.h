@@ -53,6 +53,15 @@ inline constexpr char kCompareFinishedEqual[] =
     "比較処理を終了しました。\nファイルの内容と一致します。(処理時間：%s 秒)";
 inline constexpr char kCompareFinishedDifferent[] =
     "比較処理を終了しました。\nファイルの内容と一致しませんでした。(処理時間：%s 秒)";
+// A check record that is missing or damaged (format field: the archive's
+// path), a directory or a file (format field: its name) whose CRC-32 does
+// not match: the same words for extraction, compare and test.
+inline constexpr char kCheckRecordDamaged[] =
+    "圧縮ファイル(%s)の検査レコードがないか、壊れています。\n処理を中止します。";
+inline constexpr char kDirectoryDamaged[] =
+    "圧縮ファイル内のファイル一覧が壊れています。(CRC 不一致)\n処理を中止します。";
+inline constexpr char kEntryDamaged[] =
+    "圧縮ファイル内のファイル(%s)の内容が壊れています。(CRC 不一致)\n処理を中止します。";
 // Damaged stream data, in extraction and in compare mode.
 inline constexpr char kAreaExceededExtract[] =
     "入力データが異常である。\n入力データ内にエリアを超えて解凍しようとするコードがある。\nファイル"

@@ -84,6 +84,23 @@ TEST(CommandLineTest, GivesTheTokensTheirRoles) {
         if (c.stub) {
             EXPECT_EQ(c.stub, line.stub);
         }
+        EXPECT_TRUE(line.checkRecord);
+    }
+}
+
+TEST(CommandLineTest, DashNLeavesTheCheckRecordOut) {
+    struct Case {
+        const char* text;
+        bool checkRecord;
+    } cases[] = {
+        {"c arc f", true},
+        {"c -n arc f", false},
+        {"c -nothing -y arc f", false},
+        {"c arc -n f", true},  // after the archive name it is an input
+        {"c -N arc f", true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.checkRecord, ReadCommandLine(SplitCommandLine(c.text)).checkRecord) << c.text;
     }
 }
 

@@ -1,5 +1,7 @@
 #include "archive_builder.h"
 
+#include <zlib.h>
+
 #include "../codec/stream_builder.h"
 #include "codec/byte_sink.h"
 #include "codec/stream_encoder.h"
@@ -14,6 +16,19 @@ void AppendBigEndian(std::string& bytes, uint32_t value) {
 
 const uint8_t* Bytes(const std::string& text) {
     return reinterpret_cast<const uint8_t*>(text.data());
+}
+
+uint32_t Crc(const std::string& bytes) {
+    return static_cast<uint32_t>(crc32(0, Bytes(bytes), static_cast<uInt>(bytes.size())));
+}
+
+std::string CheckRecordOf(const std::string& directory, const std::vector<Entry>& entries) {
+    std::string record;
+    AppendBigEndian(record, Crc(directory));
+    for (const Entry& e : entries) AppendBigEndian(record, Crc(e.data));
+    AppendBigEndian(record, static_cast<uint32_t>(record.size() + 12));
+    AppendBigEndian(record, Crc(record));
+    return record + "kq5c";
 }
 
 }  // namespace
@@ -66,7 +81,7 @@ std::string BuildArchive(const std::vector<Entry>& entries, const BuildOptions& 
     const int32_t count = static_cast<int32_t>(sizes.size());
 
     ArchiveHeader header;
-    header.flags = options.flags;
+    header.flags = options.flags | (options.checkRecord ? kFlagCheckRecord : 0);
     header.directorySize = static_cast<int32_t>(directory.size());
     header.totalSize = static_cast<int32_t>(directory.size() + data.size());
     header.fileCount = count;
@@ -101,6 +116,8 @@ std::string BuildArchive(const std::vector<Entry>& entries, const BuildOptions& 
     }
     std::string stream =
         options.stream ? *options.stream : std::string(sink.bytes.begin(), sink.bytes.end());
+    // The record is keyed as if it were more of the stream.
+    if (options.checkRecord) stream += CheckRecordOf(directory, entries);
     ApplyKey(key.key, reinterpret_cast<uint8_t*>(stream.data()), stream.size());
 
     uint8_t head[kHeaderSize];

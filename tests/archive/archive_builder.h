@@ -29,6 +29,9 @@ struct BuildOptions {
     const std::string* directoryBlock = nullptr;
     // A stream of its own (before the password) instead of our encoder's.
     const std::string* stream = nullptr;
+    // Flag bit 3 and the check record after the stream: the CRC-32 of the
+    // directory block and of each file, its length, its own CRC, "kq5c".
+    bool checkRecord = false;
 };
 
 // The directory block of the entries.

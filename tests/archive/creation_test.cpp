@@ -52,8 +52,10 @@ class CreationTest : public ::testing::Test {
     }
 
     int Create(const std::string& input, ScriptedInteraction& user, int passwordMode = 0,
-               const char* stub = nullptr, int fullUpdate = 0, int largeMode = 0) {
+               const char* stub = nullptr, int fullUpdate = 0, int largeMode = 0,
+               bool checkRecord = true) {
         request = CreationRequest();
+        request.checkRecord = checkRecord;
         request.interaction = &user;
         request.outputDir = out.c_str();
         request.stubPath = stub;
@@ -199,20 +201,25 @@ TEST_F(CreationTest, WhatIsWrittenIsExactlyTheFormatsLayout) {
         {"self-extracting, stub unreadable", 0, 0, 0, "missing-stub.exe"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        ScriptedInteraction user;
-        user.password = "pw";
-        ASSERT_EQ(0, Create("one", user, c.passwordMode, c.stub, c.fullUpdate, c.largeMode));
-        BuildOptions options;
-        options.flags = static_cast<uint8_t>((c.fullUpdate ? kFlagFullUpdate : 0) |
-                                             (c.largeMode ? kFlagLargeMode : 0));
-        options.password = c.passwordMode ? "pw" : "";
-        options.selfExtracting = c.stub != nullptr;
-        options.stub = c.stub == stubPath.c_str() ? stub : "";
-        EXPECT_EQ(BuildArchive(entries, options), ReadWholeFile(request.outputPath));
-        ASSERT_EQ(0, ExtractWith(request.outputPath, "pw"));
-        ExpectExtracted(entries);
-        FileRemove(request.outputPath.c_str());
+        for (bool checkRecord : {true, false}) {
+            SCOPED_TRACE(c.what);
+            SCOPED_TRACE(checkRecord ? "with the check record" : "without the check record");
+            ScriptedInteraction user;
+            user.password = "pw";
+            ASSERT_EQ(0, Create("one", user, c.passwordMode, c.stub, c.fullUpdate, c.largeMode,
+                                checkRecord));
+            BuildOptions options;
+            options.checkRecord = checkRecord;
+            options.flags = static_cast<uint8_t>((c.fullUpdate ? kFlagFullUpdate : 0) |
+                                                 (c.largeMode ? kFlagLargeMode : 0));
+            options.password = c.passwordMode ? "pw" : "";
+            options.selfExtracting = c.stub != nullptr;
+            options.stub = c.stub == stubPath.c_str() ? stub : "";
+            EXPECT_EQ(BuildArchive(entries, options), ReadWholeFile(request.outputPath));
+            ASSERT_EQ(0, ExtractWith(request.outputPath, "pw"));
+            ExpectExtracted(entries);
+            FileRemove(request.outputPath.c_str());
+        }
     }
 }
 

@@ -706,7 +706,7 @@ TEST_F(KqdecDialogTest, WithoutYesTheUserIsAskedAboutFilesThatAreThere) {
 
 // What the program is given instead of a whole self-extracting file, and the
 // warning it must give about it.
-enum class Refusal { notAnArchive, damagedStream, usage };
+enum class Refusal { notAnArchive, damagedStream, damagedRecord, usage };
 
 struct Refused {
     const char* what;
@@ -715,24 +715,33 @@ struct Refused {
     Refusal refusal;
 };
 
-// The job's self-extracting file, spoilt in each of the ways, and the stub
-// on its own.
-std::vector<Refused> RefusedFiles(const std::string& whole) {
+// Cut in the middle of the stream, with a trailer that fits the cut file.
+std::string CutInTheMiddle(const std::string& whole, size_t stubSize) {
+    const size_t streamStart = stubSize + kHeaderSize;
+    std::string cut =
+        whole.substr(0, streamStart + (whole.size() - kTrailerSize - streamStart) / 2);
+    uint8_t trailer[kTrailerSize];
+    WriteBigEndian32(static_cast<uint32_t>(cut.size() - stubSize), trailer);
+    cut.append(reinterpret_cast<const char*>(trailer), kTrailerSize);
+    return cut;
+}
+
+// The job's self-extracting file (and the same without the check record),
+// spoilt in each of the ways, and the stub on its own.
+std::vector<Refused> RefusedFiles(const std::string& whole, const std::string& withoutRecord) {
     const std::string stub = ReadWholeFile(StubPath());
     const size_t streamStart = stub.size() + kHeaderSize;
     const size_t streamLength = whole.size() - kTrailerSize - streamStart;
     std::string flipped = whole;
     for (size_t i = 0; i < 32; ++i) flipped[streamStart + streamLength / 2 + i] ^= 0xFF;
-    // Cut in the middle of the stream, with a trailer that fits the cut file.
-    std::string cut = whole.substr(0, streamStart + streamLength / 2);
-    uint8_t trailer[kTrailerSize];
-    WriteBigEndian32(static_cast<uint32_t>(cut.size() - stub.size()), trailer);
-    cut.append(reinterpret_cast<const char*>(trailer), kTrailerSize);
     return {
         {"the stub alone", stub, "", Refusal::notAnArchive},
         {"cut through the trailer", whole.substr(0, whole.size() - 2), "", Refusal::notAnArchive},
         {"bytes flipped in the stream", flipped, "", Refusal::damagedStream},
-        {"stream cut short", cut, "", Refusal::damagedStream},
+        {"stream cut short: no check record at its end", CutInTheMiddle(whole, stub.size()), "",
+         Refusal::damagedRecord},
+        {"stream cut short, archive without the record", CutInTheMiddle(withoutRecord, stub.size()),
+         "", Refusal::damagedStream},
         {"an argument after the directory", whole, " more", Refusal::usage},
     };
 }
@@ -740,8 +749,10 @@ std::vector<Refused> RefusedFiles(const std::string& whole) {
 TEST_F(KqdecDialogTest, WhatIsNoWholeSelfExtractingFileIsRefusedWithAWarning) {
     const std::vector<Entry> entries = JobEntries();
     const std::string whole = MakeSelfExtracting(entries, StubByName());
+    const std::string withoutRecord = MakeSelfExtracting(entries, StubByName() + " -n");
     ASSERT_FALSE(whole.empty());
-    for (const Refused& r : RefusedFiles(whole)) {
+    ASSERT_FALSE(withoutRecord.empty());
+    for (const Refused& r : RefusedFiles(whole, withoutRecord)) {
         SCOPED_TRACE(r.what);
         TempDirectory place, out;
         const std::string exe = place / "kqdec.exe";
@@ -754,13 +765,22 @@ TEST_F(KqdecDialogTest, WhatIsNoWholeSelfExtractingFileIsRefusedWithAWarning) {
                 expected = {Warning(FormatText(kNotAnArchive, exe.c_str())),
                             Info(kStubNothingExtracted)};
                 break;
-            case Refusal::damagedStream:
-                // Either text of a damaged stream, as the damage falls.
-                expected = {
-                    !outcome.boxes.empty() && outcome.boxes[0] == Warning(kAreaExceededExtract)
-                        ? Warning(kAreaExceededExtract)
-                        : Warning(kMissingDataExtract),
-                    Info(kStubNothingExtracted)};
+            case Refusal::damagedStream: {
+                // A text of a damaged stream or of a file whose CRC does not
+                // match, as the damage falls.
+                std::set<std::string> damaged = {Warning(kAreaExceededExtract),
+                                                 Warning(kMissingDataExtract)};
+                for (const Entry& e : entries) {
+                    damaged.insert(Warning(FormatText(kEntryDamaged, e.name.c_str())));
+                }
+                const std::string& first = outcome.boxes.empty() ? "" : outcome.boxes[0];
+                expected = {damaged.count(first) ? first : "a damaged stream's warning",
+                            Info(kStubNothingExtracted)};
+                break;
+            }
+            case Refusal::damagedRecord:
+                expected = {Warning(FormatText(kCheckRecordDamaged, exe.c_str())),
+                            Info(kStubNothingExtracted)};
                 break;
             case Refusal::usage:
                 expected = {Warning(FormatText(kStubUsage, "more"))};
@@ -778,8 +798,10 @@ TEST_F(KqdecDialogTest, WhatIsNoWholeSelfExtractingFileIsRefusedWithAWarning) {
 TEST_F(KqdecTest, WhatIsNoWholeSelfExtractingFileEndsWithExitCodeOneQuietly) {
     const std::vector<Entry> entries = JobEntries();
     const std::string whole = MakeSelfExtracting(entries, StubByName());
+    const std::string withoutRecord = MakeSelfExtracting(entries, StubByName() + " -n");
     ASSERT_FALSE(whole.empty());
-    for (const Refused& r : RefusedFiles(whole)) {
+    ASSERT_FALSE(withoutRecord.empty());
+    for (const Refused& r : RefusedFiles(whole, withoutRecord)) {
         // The usage box is the program's own answer to its command line.
         if (r.refusal == Refusal::usage) continue;
         SCOPED_TRACE(r.what);

@@ -45,8 +45,20 @@ same_files tree out/tree
 "$kq5" l tree.kq5 >list.txt
 grep -qx '       70000  2019-12-31 23:59:58  tree/alice.txt' list.txt || fail "list: $(cat list.txt)"
 grep -qx '          16  2020-01-02 03:04:05  tree/日本語/挨拶.txt' list.txt || fail "list: $(cat list.txt)"
-[ "$(tail -n 1 list.txt)" = "5 files, 70028 bytes" ] || fail "list totals: $(tail -n 1 list.txt)"
+[ "$(tail -n 1 list.txt)" = "5 files, 70028 bytes, with check record (CRC-32)" ] ||
+  fail "list totals: $(tail -n 1 list.txt)"
 [ "$(wc -l <list.txt)" = 6 ] || fail "list lines"
+
+# -n writes the archive without the check record: the same stream, flag bit 3
+# clear, 16 + 4 x 5 bytes shorter; it lists and extracts as well.
+"$kq5" c -n -i plain.kq5 tree || fail "create -n"
+[ "$(( $(stat -c %s tree.kq5) - $(stat -c %s plain.kq5) ))" = 36 ] || fail "-n size"
+[ "$(od -An -c -j6 -N1 plain.kq5 | tr -d ' ')" = 0 ] || fail "-n flags"
+[ "$(od -An -c -j6 -N1 tree.kq5 | tr -d ' ')" = 8 ] || fail "record flag"
+head -c "$(stat -c %s plain.kq5)" tree.kq5 >prefix.kq5
+cmp -n 6 plain.kq5 prefix.kq5 || fail "-n header"
+cmp -i 7 plain.kq5 prefix.kq5 || fail "-n stream"
+[ "$("$kq5" l plain.kq5 | tail -n 1)" = "5 files, 70028 bytes, no check record" ] || fail "list -n"
 
 # Another name: the archive is made aside and copied; several inputs are
 # archived under the archive's name.

@@ -65,7 +65,7 @@ grep -qxF "$(list_line tree/日本語/挨拶.txt '2019-12-31 23:59:58')" "$work/
 grep -qxF "$(list_line tree/sub/empty.txt "$(date -d "@$(stat -c %Y tree/sub/empty.txt)" '+%Y-%m-%d %H:%M:%S')")" \
     "$work/stdout" || fail "list: $(cat "$work/stdout")"
 [ "$(wc -l <"$work/stdout")" = $((files + 1)) ] || fail "list lines: $(cat "$work/stdout")"
-[ "$(tail -n 1 "$work/stdout")" = "$files files, $bytes bytes" ] ||
+[ "$(tail -n 1 "$work/stdout")" = "$files files, $bytes bytes, with check record (CRC-32)" ] ||
     fail "list totals: $(tail -n 1 "$work/stdout")"
 
 expect_status 0 t tree.kq5

@@ -21,7 +21,7 @@
 namespace {
 
 const char kUsage[] =
-    "usage: kq5 c [-y] [-i] [-pPASS | -PPASS] [-sSTUB] ARCHIVE [BASEDIR/] INPUT...\n"
+    "usage: kq5 c [-y] [-i] [-pPASS | -PPASS] [-sSTUB] [-n] ARCHIVE [BASEDIR/] INPUT...\n"
     "       kq5 x [-y] [-i] [-pPASS] ARCHIVE [DIR/]\n"
     "       kq5 l [-pPASS] ARCHIVE\n"
     "       kq5 t [-pPASS] ARCHIVE\n"
@@ -41,6 +41,8 @@ const char kHelp[] =
     "  -PPASS  (c) protect with a public password made from PASS, and show it\n"
     "  -sSTUB  (c) make a self-extracting file with the stub program STUB\n"
     "          (default kqdec.exe, looked up beside kq5, then on PATH)\n"
+    "  -n      (c) no check record: the archive exactly as older versions wrote\n"
+    "          it, without the CRC-32s that let x, t and l find damage\n"
     "\n"
     "A password given with -p or -P is visible to other users of this machine\n"
     "(in the process list). The password protection of the format is a byte XOR\n"
@@ -105,7 +107,8 @@ int List(ArchiveReader& reader, const CommandLine& line, const Terminal& termina
                     ToTerminalEncoding(PrintableName(name), terminal.encoding).c_str());
         total += directory.sizes[i];
     }
-    std::printf("%d files, %lld bytes\n", directory.fileCount, total);
+    std::printf("%d files, %lld bytes, %s\n", directory.fileCount, total,
+                reader.announcesCheckRecord ? "with check record (CRC-32)" : "no check record");
     return 0;
 }
 

@@ -1,0 +1,43 @@
+// The check record: the CRC-32 of the directory block and of every file's
+// contents, so that damage that still decodes is found. It follows the last
+// stream byte (in a self-extracting file it comes before the trailer, whose
+// length counts it) and header flag bit 3 announces it. A reader that does
+// not know it decodes the stream and never looks there. With a password it
+// is transformed with the key like the stream, continuing its offsets.
+//
+// Layout, big-endian, N the archive's file count:
+//   0        4      CRC-32 of the directory block
+//   4        4 x N  CRC-32 of each file's contents, in entry order
+//   4 + 4N   4      the record's length: 16 + 4N
+//   8 + 4N   4      CRC-32 of the bytes before this field
+//   12 + 4N  4      "kq5c"
+// The last three fields let a reader find the record from its end and
+// validate it before it trusts any of it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+inline constexpr size_t kCheckRecordTail = 12;
+inline constexpr char kCheckRecordSignature[] = "kq5c";
+
+// zlib's CRC-32.
+uint32_t Crc32(const uint8_t* data, size_t size);
+
+// The record's length for fileCount files.
+int64_t CheckRecordSize(int64_t fileCount);
+
+struct CheckRecord {
+    uint32_t directoryCrc = 0;
+    std::vector<uint32_t> fileCrcs;  // one per entry
+};
+
+// The record's bytes as they stand without a password.
+std::vector<uint8_t> EncodeCheckRecord(const CheckRecord& record);
+// The length the tail of a record states, from its last kCheckRecordTail
+// bytes (untransformed); 0 when the signature is not there.
+int64_t CheckRecordLength(const uint8_t* tail);
+// Reads a whole record of fileCount entries from its untransformed bytes:
+// false when its length, its signature or its own CRC does not match.
+bool DecodeCheckRecord(const uint8_t* bytes, size_t size, int64_t fileCount, CheckRecord& record);
