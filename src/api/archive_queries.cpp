@@ -16,6 +16,8 @@ bool OpenSilently(LPCSTR name, int32_t& fileCount) {
     try {
         Interaction silent;
         ArchiveReader reader(silent, nullptr);
+        // The answers stay what they were before archives had check records.
+        reader.verifyCheckRecord = false;
         // Host programs rely on a longer name being cut to its first 259 bytes.
         char path[MAX_PATH];
         lstrcpynA(path, name, sizeof path);

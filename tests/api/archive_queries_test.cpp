@@ -40,6 +40,11 @@ TEST(ArchiveQueryTest, AnswersForEveryKindOfFile) {
     BuildOptions tooMany;
     tooMany.fileCount = &hundred;
     const std::string plain = BuildArchive(kEntries);
+    BuildOptions withRecord;
+    withRecord.checkRecord = true;
+    const std::string wrongRecord = "a record that is no record";
+    BuildOptions withWrongRecord = withRecord;
+    withWrongRecord.record = &wrongRecord;
     struct Case {
         const char* what;
         std::string bytes;  // empty: no file at all
@@ -64,6 +69,10 @@ TEST(ArchiveQueryTest, AnswersForEveryKindOfFile) {
         // Unprotected: the directory must decode, the header's count is not enough.
         {"directory cut off", plain.substr(0, kHeaderSize + 2), FALSE, -1},
         {"more files announced than named", BuildArchive(kEntries, tooMany), FALSE, -1},
+        // The queries answer from the header and the directory, as they did
+        // before there was a check record: they never read it.
+        {"with the check record", BuildArchive(kEntries, withRecord), TRUE, 3},
+        {"check record spoilt", BuildArchive(kEntries, withWrongRecord), TRUE, 3},
     };
     TempDirectory temp;
     for (const Case& c : cases) {

@@ -117,7 +117,9 @@ std::string BuildArchive(const std::vector<Entry>& entries, const BuildOptions& 
     std::string stream =
         options.stream ? *options.stream : std::string(sink.bytes.begin(), sink.bytes.end());
     // The record is keyed as if it were more of the stream.
-    if (options.checkRecord) stream += CheckRecordOf(directory, entries);
+    if (options.checkRecord) {
+        stream += options.record ? *options.record : CheckRecordOf(directory, entries);
+    }
     ApplyKey(key.key, reinterpret_cast<uint8_t*>(stream.data()), stream.size());
 
     uint8_t head[kHeaderSize];

@@ -32,6 +32,8 @@ struct BuildOptions {
     // Flag bit 3 and the check record after the stream: the CRC-32 of the
     // directory block and of each file, its length, its own CRC, "kq5c".
     bool checkRecord = false;
+    // With checkRecord: these bytes (before the password) in place of the record.
+    const std::string* record = nullptr;
 };
 
 // The directory block of the entries.

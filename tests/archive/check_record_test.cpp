@@ -1,0 +1,212 @@
+// The check record: what the reader does with an archive that announces one
+// (flag bit 3), whole or damaged, in every mode of extraction, and that a
+// reader which ignores the record still reads such an archive.
+#include "archive/check_record.h"
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "archive/archive_format.h"
+#include "archive/archive_reader.h"
+#include "archive/messages.h"
+#include "archive_builder.h"
+#include "scripted_interaction.h"
+#include "test_files.h"
+#include "util/file_system.h"
+#include "util/number_format.h"
+
+namespace {
+
+const std::vector<Entry> kEntries = {
+    {"docs\\a.txt", "alpha alpha alpha alpha", 1000000000},
+    {"docs\\sub\\b.txt", "", 1100000000},
+    {"docs\\c.bin", std::string("\0\1\2\3 binary", 11), 1200000000},
+    {"docs\\d.txt", "the last file of the archive", 1300000000},
+};
+
+std::string RecordBytes(const CheckRecord& record) {
+    const std::vector<uint8_t> bytes = EncodeCheckRecord(record);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+// The right record of kEntries, to be spoilt.
+CheckRecord RightRecord() {
+    CheckRecord record;
+    const std::string block = DirectoryBlock(kEntries);
+    record.directoryCrc = Crc32(reinterpret_cast<const uint8_t*>(block.data()), block.size());
+    for (const Entry& e : kEntries) {
+        record.fileCrcs.push_back(
+            Crc32(reinterpret_cast<const uint8_t*>(e.data.data()), e.data.size()));
+    }
+    return record;
+}
+
+class CheckRecordTest : public ::testing::Test {
+  protected:
+    std::string Write(const std::string& bytes) {
+        const std::string path = temp / "test.kq5";
+        EXPECT_TRUE(WriteWholeFile(path, bytes));
+        return path;
+    }
+    // Extracts into out\ with the password "pw"; the reader's result.
+    int Extract(const std::string& bytes, ScriptedInteraction& user, bool verify = true) {
+        user.password = "pw";
+        user.yesToAll = true;
+        ArchiveReader reader(user, out.Path().c_str());
+        reader.verifyCheckRecord = verify;
+        return reader.Extract(Write(bytes).c_str());
+    }
+    // The files below out\ are exactly those of the entries.
+    void ExpectExtracted(const std::vector<Entry>& entries) {
+        for (const Entry& e : entries) {
+            std::string path = out / e.name;
+            EXPECT_EQ(e.data, ReadWholeFile(path)) << e.name;
+        }
+        EXPECT_EQ(std::vector<std::string>{"docs"}, ListDirectory(out.Path()));
+    }
+    TempDirectory temp, out;
+};
+
+TEST_F(CheckRecordTest, EveryArrangementWithTheRecordExtractsWhole) {
+    struct Case {
+        const char* what;
+        uint8_t flags;
+        const char* password;
+        bool selfExtracting;
+        const char* stub;
+    } cases[] = {
+        {"plain", 0, "", false, ""},
+        {"password", 0, "pw", false, ""},
+        {"self-extracting", 0, "", true, "MZ stub"},
+        {"self-extracting, password", 0, "pw", true, "MZ stub"},
+        // The stub could not be read: the header starts the file, which
+        // still ends with a trailer.
+        {"self-extracting without its stub", 0, "", true, ""},
+        {"self-extracting without its stub, password", 0, "pw", true, ""},
+        {"both stream modes", kFlagLargeMode | kFlagFullUpdate, "", false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        BuildOptions options;
+        options.flags = c.flags;
+        options.password = c.password;
+        options.selfExtracting = c.selfExtracting;
+        options.stub = c.stub;
+        options.checkRecord = true;
+        ScriptedInteraction user;
+        ASSERT_EQ(0, Extract(BuildArchive(kEntries, options), user));
+        EXPECT_TRUE(user.Texts("warning").empty());
+        ExpectExtracted(kEntries);
+        ArchiveReader tester(user, nullptr);
+        EXPECT_EQ(0, tester.Test(Write(BuildArchive(kEntries, options)).c_str()));
+    }
+}
+
+// Damage the stream cannot see: a record that is missing or spoilt is found
+// before the directory is trusted, a directory or a file whose CRC does not
+// match before anything is built from it or written.
+TEST_F(CheckRecordTest, DamageThatStillDecodesIsRefusedNamingWhatIsDamaged) {
+    const std::string path = temp / "test.kq5";
+    CheckRecord badDirectory = RightRecord();
+    badDirectory.directoryCrc ^= 1;
+    CheckRecord badThird = RightRecord();
+    badThird.fileCrcs[2] ^= 0x80000000u;
+    CheckRecord tooFew = RightRecord();
+    tooFew.fileCrcs.pop_back();
+    std::string spoiltOwnCrc = RecordBytes(RightRecord());
+    spoiltOwnCrc[5] ^= 0x10;
+    std::string noSignature = RecordBytes(RightRecord());
+    noSignature.back() = 'C';
+    const std::string missing;
+    const std::string badDirectoryBytes = RecordBytes(badDirectory);
+    const std::string badThirdBytes = RecordBytes(badThird);
+    const std::string tooFewBytes = RecordBytes(tooFew);
+    const std::string damagedRecord = FormatText(kCheckRecordDamaged, path.c_str());
+    struct Case {
+        const char* what;
+        const std::string* record;
+        std::string warning;
+        std::vector<Entry> written;  // what stands under its final name after
+    } cases[] = {
+        {"record missing (a cut archive)", &missing, damagedRecord, {}},
+        {"record's own CRC", &spoiltOwnCrc, damagedRecord, {}},
+        {"no signature", &noSignature, damagedRecord, {}},
+        {"a record of another file count", &tooFewBytes, damagedRecord, {}},
+        {"directory CRC", &badDirectoryBytes, kDirectoryDamaged, {}},
+        {"third file's CRC",
+         &badThirdBytes,
+         FormatText(kEntryDamaged, "docs\\c.bin"),
+         {kEntries[0], kEntries[1]}},
+    };
+    for (bool password : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            SCOPED_TRACE(password ? "password" : "no password");
+            BuildOptions options;
+            options.checkRecord = true;
+            options.record = c.record;
+            options.password = password ? "pw" : "";
+            const std::string archive = BuildArchive(kEntries, options);
+
+            ScriptedInteraction user;
+            EXPECT_EQ(-1, Extract(archive, user));
+            EXPECT_EQ(std::vector<std::string>{c.warning}, user.Texts("warning"));
+            for (const Entry& e : c.written) EXPECT_EQ(e.data, ReadWholeFile(out / e.name));
+            // Nothing else: no damaged file, under its name or a temporary one.
+            EXPECT_FALSE(Exists(out / "docs\\c.bin"));
+            EXPECT_FALSE(Exists(out / "docs\\d.txt"));
+            if (c.written.empty()) {
+                EXPECT_TRUE(ListDirectory(out.Path()).empty());
+            } else {
+                EXPECT_EQ((std::vector<std::string>{"a.txt", "sub"}),
+                          ListDirectory(out / "docs\\"));
+            }
+
+            // Test and compare say the same.
+            ScriptedInteraction tester;
+            tester.password = "pw";
+            ArchiveReader testing(tester, nullptr);
+            EXPECT_EQ(-1, testing.Test(Write(archive).c_str()));
+            EXPECT_EQ(std::vector<std::string>{c.warning}, tester.Texts("warning"));
+
+            ScriptedInteraction writer;
+            ASSERT_EQ(0, Extract(BuildArchive(kEntries, {.password = options.password}), writer));
+            ScriptedInteraction comparer;
+            comparer.password = "pw";
+            comparer.answers = {Answer::No, Answer::Yes};  // not overwrite; compare
+            ArchiveReader comparing(comparer, out.Path().c_str());
+            EXPECT_EQ(-1, comparing.Extract(Write(archive).c_str()));
+            EXPECT_EQ(!c.written.empty(), comparing.compared);
+            EXPECT_EQ(std::vector<std::string>{c.warning}, comparer.Texts("warning"));
+            ExpectExtracted(kEntries);  // compare changes nothing
+            DeleteTree(PathString(out.Path().c_str()));
+            CreateDirectoryA(out.Path().c_str(), nullptr);
+        }
+    }
+}
+
+// A reader that does not know the record reads an archive that has it as
+// any other: bit 3 ignored, the bytes after the stream never looked at.
+TEST_F(CheckRecordTest, AReaderThatIgnoresTheRecordReadsTheArchiveAsBefore) {
+    CheckRecord wrong = RightRecord();
+    wrong.fileCrcs[0] ^= 1;
+    const std::string wrongBytes = RecordBytes(wrong);
+    const std::string missing;
+    for (const std::string* record :
+         {static_cast<const std::string*>(nullptr), &wrongBytes, &missing}) {
+        BuildOptions options;
+        options.checkRecord = true;
+        options.record = record;
+        ScriptedInteraction user;
+        ASSERT_EQ(0, Extract(BuildArchive(kEntries, options), user, false));
+        EXPECT_TRUE(user.Texts("warning").empty());
+        ExpectExtracted(kEntries);
+        DeleteTree(PathString(out.Path().c_str()));
+        CreateDirectoryA(out.Path().c_str(), nullptr);
+    }
+}
+
+}  // namespace
