@@ -63,6 +63,9 @@ PasswordKey DeriveKey(const char* password, size_t length) {
 }
 
 void ApplyKey(const uint8_t key[4], uint8_t* block, size_t count) {
+    // Without a password the key is zero: nothing to do, and a pass over
+    // every byte of the stream would cost reading and writing alike.
+    if ((key[0] | key[1] | key[2] | key[3]) == 0) return;
     for (size_t i = 0; i < count; ++i) block[i] ^= key[i % 4];
 }
 
