@@ -19,16 +19,15 @@
 #include <string>
 #include <vector>
 
-#include "../codec/piece_byte_source.h"
 #include "../fuzz/reader_fuzz_entry.h"
 #include "archive/archive_format.h"
 #include "archive/archive_reader.h"
-#include "archive/check_record.h"
 #include "archive/messages.h"
 #include "archive_builder.h"
 #include "codec/byte_source.h"
 #include "codec/stream_decoder.h"
 #include "scripted_interaction.h"
+#include "stream_layout.h"
 #include "test_files.h"
 #include "util/file_system.h"
 
@@ -480,36 +479,10 @@ class RecordDamageSweep : public ::testing::TestWithParam<Variant> {
         options.stub = kStub;
         options.checkRecord = true;
         archive = BuildArchive(entries, options);
-        headerAt = v.selfExtracting ? std::strlen(kStub) : 0;
-        streamEnd = archive.size() - (v.selfExtracting ? kTrailerSize : 0);
-        recordStart = streamEnd - static_cast<size_t>(CheckRecordSize(entries.size()));
-        MeasureDirectorySegment();
-        ASSERT_LT(directoryEnd, recordStart) << "the data lies between directory and record";
+        layout = MeasureLayout(archive, v.selfExtracting ? std::strlen(kStub) : 0, v.selfExtracting,
+                               DirectoryBlock(entries), options.password);
+        ASSERT_LT(layout.directoryEnd, layout.recordStart) << "data between directory and record";
         ASSERT_EQ(0, Check(archive, "intact")) << "the intact archive";
-    }
-
-    // Where the code tables and the directory segment end: the stream is
-    // handed to a decoder one byte at a time, so that only the few bytes the
-    // bit window takes ahead are counted beyond each.
-    void MeasureDirectorySegment() {
-        const size_t streamStart = headerAt + kHeaderSize;
-        std::string stream = archive.substr(streamStart, recordStart - streamStart);
-        if (GetParam().password) {
-            PasswordKey key = DeriveKey(kPassword, std::strlen(kPassword));
-            ApplyKey(key.key, reinterpret_cast<uint8_t*>(stream.data()), stream.size());
-        }
-        PieceByteSource source(reinterpret_cast<const uint8_t*>(stream.data()),
-                               static_cast<uint32_t>(stream.size()), 1);
-        StreamDecoder decoder(source, (GetParam().flags & kFlagFullUpdate) != 0,
-                              (GetParam().flags & kFlagLargeMode) != 0);
-        tablesEnd = streamStart + source.ReadCount();
-        const std::string block = DirectoryBlock(entries);
-        std::string decoded(block.size(), '\0');
-        decoder.Reset(reinterpret_cast<uint8_t*>(decoded.data()),
-                      static_cast<int32_t>(decoded.size()));
-        EXPECT_EQ(DecodeStatus::Ok, decoder.DecodeUntil(static_cast<int32_t>(decoded.size())));
-        EXPECT_EQ(block, decoded);
-        directoryEnd = streamStart + source.ReadCount();
     }
 
     // Extracts a damaged copy and checks the strict outcome, and what the
@@ -578,11 +551,11 @@ class RecordDamageSweep : public ::testing::TestWithParam<Variant> {
         // What the reader ignores: the stub, the version bytes 4-5, the bits
         // above the flags, an unprotected archive's check byte; and bit 3
         // flipped off leaves an archive without the record, intact.
-        const size_t inHeader = pos - headerAt;
-        const bool ignored = pos < headerAt || inHeader == 4 || inHeader == 5 ||
+        const size_t inHeader = pos - layout.headerAt;
+        const bool ignored = pos < layout.headerAt || inHeader == 4 || inHeader == 5 ||
                              (inHeader == 6 && (mask & 0xF8) != 0) ||
                              (inHeader == 7 && !GetParam().password);
-        const bool flagsOrCheckByte = pos >= headerAt && (inHeader == 6 || inHeader == 7);
+        const bool flagsOrCheckByte = pos >= layout.headerAt && (inHeader == 6 || inHeader == 7);
         Check(damaged, "byte " + std::to_string(pos) + " bit " + std::to_string(bit % 8),
               ignored ? Demand::extracts : Demand::nothingMore, flagsOrCheckByte);
     }
@@ -590,39 +563,32 @@ class RecordDamageSweep : public ::testing::TestWithParam<Variant> {
     TempDirectory temp;
     std::vector<Entry> entries;
     std::string archive;
-    // The header's first byte, the ends of the code tables and of the
-    // directory segment in the stream, the record's first byte, and the end
-    // of the stream with its record.
-    size_t headerAt = 0;
-    size_t tablesEnd = 0;
-    size_t directoryEnd = 0;
-    size_t recordStart = 0;
-    size_t streamEnd = 0;
+    StreamLayout layout;
 };
 
 TEST_P(RecordDamageSweep, EveryBitOfTheHeaderTheRecordAndTheTrailer) {
-    FlipBits(headerAt, headerAt + kHeaderSize, kDensity.headerStride);
-    FlipBits(recordStart, archive.size(), kDensity.recordStride);
+    FlipBits(layout.headerAt, layout.headerAt + kHeaderSize, kDensity.headerStride);
+    FlipBits(layout.recordStart, archive.size(), kDensity.recordStride);
 }
 
 // The directory's own codes, after the code tables.
 TEST_P(RecordDamageSweep, EveryBitOfTheDirectory) {
-    FlipBits(tablesEnd, directoryEnd, kDensity.directoryStride);
+    FlipBits(layout.tablesEnd, layout.directoryEnd, kDensity.directoryStride);
 }
 
 // The code tables (some hundred bytes) that every segment is decoded with.
 TEST_P(RecordDamageSweep, BitsOfTheCodeTables) {
-    FlipBits(headerAt + kHeaderSize, tablesEnd, kDensity.tableStride);
+    FlipBits(layout.headerAt + kHeaderSize, layout.tablesEnd, kDensity.tableStride);
 }
 
 // Bits spread deterministically over the rest: the stub and the data.
 TEST_P(RecordDamageSweep, BitsSpreadOverTheStubAndTheData) {
-    const size_t stubBits = 8 * headerAt;
-    const size_t dataBits = 8 * (recordStart - directoryEnd);
+    const size_t stubBits = 8 * layout.headerAt;
+    const size_t dataBits = 8 * (layout.recordStart - layout.directoryEnd);
     Sequence sequence(static_cast<uint32_t>(archive.size()) * 2246822519u);
     for (int i = 0; i < kDensity.dataFlips && Failures() < kFailureLimit; ++i) {
         const size_t pick = sequence.Next(static_cast<uint32_t>(stubBits + dataBits));
-        FlipBit(pick < stubBits ? pick : 8 * directoryEnd + (pick - stubBits));
+        FlipBit(pick < stubBits ? pick : 8 * layout.directoryEnd + (pick - stubBits));
     }
 }
 
@@ -637,11 +603,11 @@ TEST_P(RecordDamageSweep, ACutFailsBeforeAnythingIsWritten) {
               Demand::failsWritingNothing);
     }
     if (!GetParam().selfExtracting) return;
-    for (size_t length = headerAt; length < streamEnd && Failures() < kFailureLimit;
+    for (size_t length = layout.headerAt; length < layout.streamEnd && Failures() < kFailureLimit;
          length += stride) {
         std::string damaged = archive.substr(0, length);
         uint8_t trailer[kTrailerSize];
-        WriteBigEndian32(static_cast<uint32_t>(length - headerAt), trailer);
+        WriteBigEndian32(static_cast<uint32_t>(length - layout.headerAt), trailer);
         damaged.append(reinterpret_cast<const char*>(trailer), kTrailerSize);
         Check(damaged, "cut at " + std::to_string(length) + ", trailer kept",
               Demand::failsWritingNothing);
