@@ -480,7 +480,8 @@ class RecordDamageSweep : public ::testing::TestWithParam<Variant> {
         options.checkRecord = true;
         archive = BuildArchive(entries, options);
         layout = MeasureLayout(archive, v.selfExtracting ? std::strlen(kStub) : 0, v.selfExtracting,
-                               DirectoryBlock(entries), options.password);
+                               options.password);
+        ASSERT_EQ(DirectoryBlock(entries), layout.directory);
         ASSERT_LT(layout.directoryEnd, layout.recordStart) << "data between directory and record";
         ASSERT_EQ(0, Check(archive, "intact")) << "the intact archive";
     }

@@ -1,14 +1,12 @@
 #include "stream_layout.h"
 
-#include <gtest/gtest.h>
-
 #include "../codec/piece_byte_source.h"
 #include "archive/archive_format.h"
 #include "archive/check_record.h"
 #include "codec/stream_decoder.h"
 
 StreamLayout MeasureLayout(const std::string& archive, size_t headerAt, bool selfExtracting,
-                           const std::string& directoryBlock, const std::string& password) {
+                           const std::string& password) {
     StreamLayout layout;
     layout.headerAt = headerAt;
     const ArchiveHeader header =
@@ -27,10 +25,9 @@ StreamLayout MeasureLayout(const std::string& archive, size_t headerAt, bool sel
     StreamDecoder decoder(source, (header.flags & kFlagFullUpdate) != 0,
                           (header.flags & kFlagLargeMode) != 0);
     layout.tablesEnd = streamStart + source.ReadCount();
-    std::string decoded(directoryBlock.size(), '\0');
-    decoder.Reset(reinterpret_cast<uint8_t*>(decoded.data()), static_cast<int32_t>(decoded.size()));
-    EXPECT_EQ(DecodeStatus::Ok, decoder.DecodeUntil(static_cast<int32_t>(decoded.size())));
-    EXPECT_EQ(directoryBlock, decoded) << "the directory segment decodes";
+    std::string block(static_cast<size_t>(header.directorySize), '\0');
+    decoder.Reset(reinterpret_cast<uint8_t*>(block.data()), header.directorySize);
+    if (decoder.DecodeUntil(header.directorySize) == DecodeStatus::Ok) layout.directory = block;
     layout.directoryEnd = streamStart + source.ReadCount();
     return layout;
 }
