@@ -3,12 +3,16 @@
 // large-mode archives of several segments. Whatever the damage, extraction
 // ends with -1 and a message or with every file right; it never leaves a file
 // that differs from what its entry holds, nor a temporary file, nor anything
-// outside the output directory.
+// outside the output directory. With the check record, every bit of the
+// header, the directory segment and the record is flipped, bits over the rest
+// and cuts besides, and the outcome is stricter: only the original files,
+// complete or not at all.
 #include <gtest/gtest.h>
 #include <windows.h>
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <new>
 #include <ostream>
@@ -18,10 +22,12 @@
 #include "../fuzz/reader_fuzz_entry.h"
 #include "archive/archive_format.h"
 #include "archive/archive_reader.h"
+#include "archive/messages.h"
 #include "archive_builder.h"
 #include "codec/byte_source.h"
 #include "codec/stream_decoder.h"
 #include "scripted_interaction.h"
+#include "stream_layout.h"
 #include "test_files.h"
 #include "util/file_system.h"
 
@@ -172,6 +178,47 @@ std::vector<Entry> HeldEntries(const std::string& archive, size_t headerAt, size
     return held;
 }
 
+// Failed checks so far: a sweep stops after a few failing cases, so that one
+// fault does not flood the log.
+int Failures() {
+    return ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count();
+}
+
+constexpr int kFailureLimit = 20;
+
+// Writes the archive into a fresh case directory in temp, extracts it into
+// out\\ there (every question Yes, the password given) and hands the result
+// to inspect; then checks that nothing appeared beside out\\ and deletes the
+// case. verifyCheckRecord: as the reader's. Returns the result of Extract.
+template <typename Inspect>
+int ExtractInCase(const TempDirectory& temp, const std::string& archive, bool verifyCheckRecord,
+                  Inspect inspect) {
+    const std::string caseDir = temp / "case\\";
+    const std::string out = caseDir + "out\\";
+    const std::string path = caseDir + "damaged.kq5";
+    int result = -100;
+    if (!CreateDirectoryA((temp / "case").c_str(), nullptr) ||
+        !CreateDirectoryA((caseDir + "out").c_str(), nullptr) || !WriteWholeFile(path, archive)) {
+        ADD_FAILURE() << "cannot set up the case directory";
+    } else {
+        ScriptedInteraction user;
+        user.yesToAll = true;
+        user.password = kPassword;
+        ArchiveReader reader(user, out.c_str());
+        reader.verifyCheckRecord = verifyCheckRecord;
+        result = reader.Extract(path.c_str());
+        inspect(result, user, reader, out);
+        std::vector<std::string> top;
+        reader_fuzz::List(caseDir, "", false, top);
+        std::sort(top.begin(), top.end());
+        EXPECT_EQ((std::vector<std::string>{"damaged.kq5", "out"}), top)
+            << "nothing is written beside the output directory";
+    }
+    PathString directory((temp / "case").c_str());
+    DeleteTree(directory);
+    return result;
+}
+
 enum class Damage {
     cut,           // must fail
     flip,          // may hold other contents than the archive was made of
@@ -204,31 +251,12 @@ class DamageSweep : public ::testing::TestWithParam<Variant> {
     int Extract(const std::string& damaged, Damage damage, const std::string& what,
                 std::vector<std::string>* written = nullptr) {
         SCOPED_TRACE(what);
-        const std::string caseDir = temp / "case\\";
-        const std::string out = caseDir + "out\\";
-        const std::string path = caseDir + "damaged.kq5";
-        int result = -100;
-        if (!CreateDirectoryA((temp / "case").c_str(), nullptr) ||
-            !CreateDirectoryA((caseDir + "out").c_str(), nullptr) ||
-            !WriteWholeFile(path, damaged)) {
-            ADD_FAILURE() << "cannot set up the case directory";
-        } else {
-            ScriptedInteraction user;
-            user.yesToAll = true;
-            user.password = kPassword;
-            ArchiveReader reader(user, out.c_str());
-            result = reader.Extract(path.c_str());
-            CheckOutcome(result, user, reader, damaged, damage, out);
-            if (written) reader_fuzz::List(out, "", true, *written);
-            std::vector<std::string> top;
-            reader_fuzz::List(caseDir, "", false, top);
-            std::sort(top.begin(), top.end());
-            EXPECT_EQ((std::vector<std::string>{"damaged.kq5", "out"}), top)
-                << "nothing is written beside the output directory";
-        }
-        PathString directory((temp / "case").c_str());
-        DeleteTree(directory);
-        return result;
+        return ExtractInCase(temp, damaged, true,
+                             [&](int result, const ScriptedInteraction& user,
+                                 const ArchiveReader& reader, const std::string& out) {
+                                 CheckOutcome(result, user, reader, damaged, damage, out);
+                                 if (written) reader_fuzz::List(out, "", true, *written);
+                             });
     }
 
     void CheckOutcome(int result, const ScriptedInteraction& user, const ArchiveReader& reader,
@@ -299,22 +327,11 @@ class DamageSweep : public ::testing::TestWithParam<Variant> {
         return cut;
     }
 
-    // Failed checks so far: a sweep stops after a few failing cases, so that
-    // one fault does not flood the log.
-    static int Failures() {
-        return ::testing::UnitTest::GetInstance()
-            ->current_test_info()
-            ->result()
-            ->total_part_count();
-    }
-
     TempDirectory temp;
     std::vector<Entry> entries;
     std::string archive;
     size_t headerAt = 0;
 };
-
-constexpr int kFailureLimit = 20;
 
 // Every length from empty to one byte short (the larger archives every 100
 // bytes, and every byte of their first and last 64): the stream, the header,
@@ -416,6 +433,202 @@ TEST_P(DamageSweep, AFlippedByteFailsWithAMessageOrGivesWhatTheArchiveHolds) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Archives, DamageSweep, ::testing::ValuesIn(kVariants),
+                         [](const ::testing::TestParamInfo<Variant>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// With the check record the outcome is strict: a damaged copy either fails
+// with a warning, leaving no file that is not exactly its original entry, or
+// extracts exactly the original entries (flag bit 3 flipped off reads as an
+// archive without the record, whose data is intact).
+const Variant kRecordVariants[] = {
+    {"CorpusPlain", true, 0, false, false},
+    {"CorpusPassword", true, 0, true, false},
+    {"CorpusSelfExtracting", true, 0, false, true},
+    {"SmallSelfExtractingPassword", false, 0, true, true},
+    {"SmallLargeMode", false, kFlagLargeMode, false, false},
+    {"SmallFullUpdate", false, kFlagFullUpdate, false, false},
+};
+
+// How densely each part is swept: natively every bit but of the code tables;
+// under Wine, where a case costs some milliseconds of file calls, a sample.
+// Strides of bits are odd, so that every bit position of a byte comes up.
+struct Density {
+    size_t headerStride, recordStride, directoryStride, tableStride;
+    int dataFlips;
+    size_t smallCutStride, corpusCutStride;  // in bytes
+};
+#ifdef _WIN32
+constexpr Density kDensity = {5, 13, 13, 197, 30, 41, 397};
+#else
+constexpr Density kDensity = {1, 1, 1, 11, 1000, 7, 37};
+#endif
+
+// What a damaged copy must do besides the strict outcome.
+enum class Demand { nothingMore, extracts, failsWritingNothing };
+
+class RecordDamageSweep : public ::testing::TestWithParam<Variant> {
+  protected:
+    void SetUp() override {
+        const Variant& v = GetParam();
+        entries = v.corpus ? CorpusEntries() : SmallEntries();
+        BuildOptions options;
+        options.flags = v.flags;
+        if (v.password) options.password = kPassword;
+        options.selfExtracting = v.selfExtracting;
+        options.stub = kStub;
+        options.checkRecord = true;
+        archive = BuildArchive(entries, options);
+        layout = MeasureLayout(archive, v.selfExtracting ? std::strlen(kStub) : 0, v.selfExtracting,
+                               options.password);
+        ASSERT_EQ(DirectoryBlock(entries), layout.directory);
+        ASSERT_LT(layout.directoryEnd, layout.recordStart) << "data between directory and record";
+        ASSERT_EQ(0, Check(archive, "intact")) << "the intact archive";
+    }
+
+    // Extracts a damaged copy and checks the strict outcome, and what the
+    // damage demands besides; passwordRefusal: the damage lies where a wrong
+    // password is an answer too (the flags, the check byte). Returns the
+    // result of Extract.
+    int Check(const std::string& damaged, const std::string& what,
+              Demand demand = Demand::nothingMore, bool passwordRefusal = false) {
+        SCOPED_TRACE(what);
+        return ExtractInCase(
+            temp, damaged, true,
+            [&](int result, const ScriptedInteraction& user, const ArchiveReader&,
+                const std::string& out) {
+                if (result != 0) {
+                    EXPECT_EQ(-1, result);
+                    const bool refused = passwordRefusal && user.Has("info", kPasswordMismatch);
+                    EXPECT_TRUE(!user.Texts("warning").empty() || refused)
+                        << "a failure comes with a warning";
+                }
+                const size_t files = ExpectOnlyOriginals(out, result == 0);
+                if (demand == Demand::extracts) {
+                    EXPECT_EQ(0, result) << "damage where the reader never looks";
+                } else if (demand == Demand::failsWritingNothing) {
+                    EXPECT_EQ(-1, result);
+                    EXPECT_EQ(0u, files) << "written before the record was found wanting";
+                }
+            });
+    }
+
+    // Every file in out is exactly the original entry of its name, and with
+    // complete every original entry is there. Returns the number of files.
+    size_t ExpectOnlyOriginals(const std::string& out, bool complete) const {
+        std::map<std::string, const Entry*> originals;
+        for (const Entry& e : entries) originals[HostForm(e.name)] = &e;
+        std::vector<std::string> files;
+        reader_fuzz::List(out, "", true, files);
+        for (const std::string& file : files) {
+            EXPECT_FALSE(reader_fuzz::IsTemporaryName(file)) << "a temporary file stays: " << file;
+            const auto original = originals.find(HostForm(file));
+            if (original == originals.end()) {
+                ADD_FAILURE() << "a file of no original entry: " << file;
+                continue;
+            }
+            std::string bytes;
+            EXPECT_TRUE(ReadWholeFile(out + file, bytes)) << file;
+            EXPECT_TRUE(bytes == original->second->data) << "differs from the original: " << file;
+        }
+        if (complete) {
+            EXPECT_EQ(entries.size(), files.size()) << "not every original entry";
+        }
+        return files.size();
+    }
+
+    // Flips every stride-th bit of the bytes [from, to) in turn.
+    void FlipBits(size_t from, size_t to, size_t stride) {
+        for (size_t bit = 8 * from; bit < 8 * to && Failures() < kFailureLimit; bit += stride) {
+            FlipBit(bit);
+        }
+    }
+
+    void FlipBit(size_t bit) {
+        const size_t pos = bit / 8;
+        const uint8_t mask = static_cast<uint8_t>(1u << (bit % 8));
+        std::string damaged = archive;
+        damaged[pos] = static_cast<char>(damaged[pos] ^ mask);
+        // What the reader ignores: the stub, the version bytes 4-5, the bits
+        // above the flags, an unprotected archive's check byte; and bit 3
+        // flipped off leaves an archive without the record, intact.
+        const size_t inHeader = pos - layout.headerAt;
+        const bool ignored = pos < layout.headerAt || inHeader == 4 || inHeader == 5 ||
+                             (inHeader == 6 && (mask & 0xF8) != 0) ||
+                             (inHeader == 7 && !GetParam().password);
+        const bool flagsOrCheckByte = pos >= layout.headerAt && (inHeader == 6 || inHeader == 7);
+        Check(damaged, "byte " + std::to_string(pos) + " bit " + std::to_string(bit % 8),
+              ignored ? Demand::extracts : Demand::nothingMore, flagsOrCheckByte);
+    }
+
+    TempDirectory temp;
+    std::vector<Entry> entries;
+    std::string archive;
+    StreamLayout layout;
+};
+
+TEST_P(RecordDamageSweep, EveryBitOfTheHeaderTheRecordAndTheTrailer) {
+    FlipBits(layout.headerAt, layout.headerAt + kHeaderSize, kDensity.headerStride);
+    FlipBits(layout.recordStart, archive.size(), kDensity.recordStride);
+}
+
+// The directory's own codes, after the code tables.
+TEST_P(RecordDamageSweep, EveryBitOfTheDirectory) {
+    FlipBits(layout.tablesEnd, layout.directoryEnd, kDensity.directoryStride);
+}
+
+// The code tables (some hundred bytes) that every segment is decoded with.
+TEST_P(RecordDamageSweep, BitsOfTheCodeTables) {
+    FlipBits(layout.headerAt + kHeaderSize, layout.tablesEnd, kDensity.tableStride);
+}
+
+// Bits spread deterministically over the rest: the stub and the data.
+TEST_P(RecordDamageSweep, BitsSpreadOverTheStubAndTheData) {
+    const size_t stubBits = 8 * layout.headerAt;
+    const size_t dataBits = 8 * (layout.recordStart - layout.directoryEnd);
+    Sequence sequence(static_cast<uint32_t>(archive.size()) * 2246822519u);
+    for (int i = 0; i < kDensity.dataFlips && Failures() < kFailureLimit; ++i) {
+        const size_t pick = sequence.Next(static_cast<uint32_t>(stubBits + dataBits));
+        FlipBit(pick < stubBits ? pick : 8 * layout.directoryEnd + (pick - stubBits));
+    }
+}
+
+// A cut removes the record's tail: Open fails before anything is written. A
+// self-extracting file is also cut behind its stub with a trailer that still
+// finds its header.
+TEST_P(RecordDamageSweep, ACutFailsBeforeAnythingIsWritten) {
+    const size_t stride = GetParam().corpus ? kDensity.corpusCutStride : kDensity.smallCutStride;
+    for (size_t length = 0; length < archive.size() && Failures() < kFailureLimit;
+         length += stride) {
+        Check(archive.substr(0, length), "cut at " + std::to_string(length),
+              Demand::failsWritingNothing);
+    }
+    if (!GetParam().selfExtracting) return;
+    for (size_t length = layout.headerAt; length < layout.streamEnd && Failures() < kFailureLimit;
+         length += stride) {
+        std::string damaged = archive.substr(0, length);
+        uint8_t trailer[kTrailerSize];
+        WriteBigEndian32(static_cast<uint32_t>(length - layout.headerAt), trailer);
+        damaged.append(reinterpret_cast<const char*>(trailer), kTrailerSize);
+        Check(damaged, "cut at " + std::to_string(length) + ", trailer kept",
+              Demand::failsWritingNothing);
+    }
+}
+
+// A reader that does not know the record follows the format without it: the
+// record is only bytes after the stream, and every file comes out.
+TEST_P(RecordDamageSweep, AReaderWithoutTheRecordExtractsTheOriginal) {
+    ExtractInCase(temp, archive, false,
+                  [&](int result, const ScriptedInteraction& user, const ArchiveReader& reader,
+                      const std::string& out) {
+                      EXPECT_EQ(0, result);
+                      EXPECT_TRUE(reader.announcesCheckRecord);
+                      EXPECT_TRUE(user.Texts("warning").empty());
+                      ExpectOnlyOriginals(out, true);
+                  });
+}
+
+INSTANTIATE_TEST_SUITE_P(Archives, RecordDamageSweep, ::testing::ValuesIn(kRecordVariants),
                          [](const ::testing::TestParamInfo<Variant>& info) {
                              return std::string(info.param.name);
                          });

@@ -61,6 +61,13 @@ TEST(ReaderSeeds, EverySeedEndsAsItShould) {
         // Natively the case's output directory holds a link of that name.
         {"through_link.kq5", 0, -1, 2, 0},
 #endif
+        // With the check record: verified, so every file is written; the
+        // protected one again stops at the empty password.
+        {"check_record.kq5", 0, 0, 3, 3},
+        {"check_record_password.kq5", -1, -1, -1, 0},
+        {"check_record_self_extracting.kq5", 0, 0, 3, 3},
+        {"check_record_no_stub.kq5", 0, 0, 3, 3},
+        {"check_record_segments.kq5", 0, 0, 4, 4},
     };
     TempDirectory temp;
     std::set<std::string> named;
@@ -106,6 +113,11 @@ TEST(ReaderSeeds, EverySeedDecodesIntoMemoryAsItShould) {
         // Neither the same file twice nor a link: nothing is written.
         {"same_file_twice.kq5", 0, 2},
         {"through_link.kq5", 0, 2},
+        {"check_record.kq5", 0, 3},
+        {"check_record_password.kq5", -1, 0},
+        {"check_record_self_extracting.kq5", 0, 3},
+        {"check_record_no_stub.kq5", 0, 3},
+        {"check_record_segments.kq5", 0, 4},
     };
     TempDirectory temp;
     for (const Seed& seed : seeds) {

@@ -22,6 +22,7 @@
 #include "box_user.h"
 #include "dialog_driver.h"
 #include "kq5_host.h"
+#include "stream_layout.h"
 #include "test_files.h"
 #include "ui/dialog_ids.h"
 #include "ui/messages.h"
@@ -421,6 +422,109 @@ TEST_F(Kq5CommandDialogTest, HostileArchivesAreRefusedNamingWhatIsWrong) {
 }
 
 // --- Creation from one input -------------------------------------------------
+
+// An archive the library made (with its check record, the default),
+// damaged in a sample of ways over each of its parts: each quiet extraction
+// either fails, leaving no file that is not exactly its original, or gives
+// exactly the original files (flag bit 3 cleared reads as an archive without
+// the record, its data intact).
+TEST_F(Kq5CommandTest, ADamagedArchiveGivesTheOriginalFilesOrNone) {
+    const Tree input = {
+        {"job\\", ""},          {"job\\report.txt", WordText(3000)},
+        {"job\\data\\", ""},    {"job\\data\\table.bin", std::string("\0\x01\xFE\xFF table", 10)},
+        {"job\\empty.txt", ""},
+    };
+    MakeTree(temp.Path(), input);
+    const std::string stub = "MZ a few bytes that stand in for the stub";
+    ASSERT_TRUE(WriteWholeFile(temp / "stub.bin", stub));
+    struct Case {
+        std::string options;
+        const char* archive;
+        size_t headerAt;
+    } cases[] = {
+        {"", "job.kq5", 0},
+        {Quote("-s" + temp / "stub.bin"), "job.exe", stub.size()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.archive);
+        ASSERT_EQ(0, Run("c -i " + c.options + " " + c.archive + " job").result);
+        const std::string archive = ReadWholeFile(temp / c.archive);
+        ASSERT_TRUE(DeleteFileA((temp / c.archive).c_str()));
+        ASSERT_GT(archive.size(), c.headerAt + 6);
+        ASSERT_TRUE(archive[c.headerAt + 6] & kFlagCheckRecord) << "with the record by default";
+        const StreamLayout parts = MeasureLayout(archive, c.headerAt, c.headerAt != 0);
+        ASSERT_FALSE(parts.directory.empty());
+        ASSERT_LT(parts.directoryEnd + 8, parts.recordStart);
+        ASSERT_EQ(28u, parts.streamEnd - parts.recordStart) << "three files";
+
+        // Bits of the header (signature, flags: large mode and the record,
+        // sizes, count), the code tables, the directory, the data, each field
+        // of the record, the trailer; cuts at the record, one byte short,
+        // inside the stream and inside the header.
+        const size_t h = c.headerAt;
+        const size_t tables = h + kHeaderSize, directory = parts.tablesEnd;
+        const size_t data = parts.directoryEnd, record = parts.recordStart;
+        const size_t dataBytes = record - data;
+        const std::vector<std::pair<size_t, int>> flips = {
+            {h, 0},
+            {h + 6, 0},
+            {h + 6, 3},
+            {h + 11, 0},
+            {h + 15, 1},
+            {h + 19, 0},
+            {tables, 7},
+            {(tables + directory) / 2, 2},
+            {directory, 0},
+            {(directory + data) / 2, 5},
+            {data - 1, 6},
+            {data + 1, 1},
+            {data + dataBytes / 3, 4},
+            {data + 2 * dataBytes / 3, 3},
+            {record - 1, 0},
+            {record, 0},
+            {record + 5, 2},   // the first file's CRC
+            {record + 19, 0},  // the length
+            {record + 21, 6},  // the record's own CRC
+            {record + 26, 1},  // the signature
+            {parts.streamEnd - 1, 0},
+            {archive.size() - 1, 1},
+        };
+        std::vector<std::pair<std::string, std::string>> damaged;
+        for (const auto& flip : flips) {
+            std::string bytes = archive;
+            bytes[flip.first] = static_cast<char>(bytes[flip.first] ^ (1 << flip.second));
+            damaged.push_back(
+                {"byte " + std::to_string(flip.first) + " bit " + std::to_string(flip.second),
+                 bytes});
+        }
+        for (size_t length : {record, archive.size() - 1, (directory + record) / 2, h + 10}) {
+            damaged.push_back({"cut at " + std::to_string(length), archive.substr(0, length)});
+        }
+        for (const auto& d : damaged) {
+            SCOPED_TRACE(d.first);
+            TempDirectory place;
+            ASSERT_TRUE(WriteWholeFile(place / c.archive, d.second));
+            ASSERT_TRUE(CreateDirectoryA((place / "out").c_str(), nullptr));
+            Outcome outcome =
+                Run("x -i -y " + Quote(place / c.archive) + " " + Quote(place / "out\\"));
+            EXPECT_EQ(kNoBoxes, outcome.boxes);
+            const Tree written = TreeOf(place / "out\\");
+            if (outcome.result == 0) {
+                EXPECT_EQ(input, written);
+            } else {
+                EXPECT_EQ(-1, outcome.result);
+                for (const auto& file : written) {
+                    const auto original = input.find(file.first);
+                    EXPECT_TRUE(original != input.end() && original->second == file.second)
+                        << "not an original file: " << file.first;
+                }
+            }
+            std::set<std::string> beside = {c.archive, "out\\"};
+            for (const auto& file : written) beside.insert("out\\" + file.first);
+            EXPECT_EQ(beside, NamesOf(TreeOf(place.Path())));
+        }
+    }
+}
 
 TEST_F(Kq5CommandTest, CreatesInPlaceOrUnderAnotherName) {
     const Tree input = {{"f.txt", WordText(3000, 1)}};

@@ -41,6 +41,19 @@ BuildOptions SelfExtracting() {
     return options;
 }
 
+BuildOptions WithCheckRecord(BuildOptions options) {
+    options.checkRecord = true;
+    return options;
+}
+
+// A self-extracting file whose stub is gone: the header at the start, the
+// trailer still counting the whole file.
+BuildOptions WithoutStub() {
+    BuildOptions options = SelfExtracting();
+    options.stub.clear();
+    return options;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -80,6 +93,13 @@ int main(int argc, char** argv) {
         {"same_file_twice.kq5", {{"d\\same", "first"}, {"d\\same", "second"}}, {}},
         // The fuzz case puts a link "link" into the output directory (natively).
         {"through_link.kq5", {{"ok.txt", "ok"}, {"link\\inside.txt", "through"}}, {}},
+        // The check record after the stream (and before the trailer).
+        {"check_record.kq5", texts, WithCheckRecord({})},
+        {"check_record_password.kq5", texts, WithCheckRecord(WithPassword())},
+        {"check_record_self_extracting.kq5", texts, WithCheckRecord(SelfExtracting())},
+        {"check_record_no_stub.kq5", texts, WithCheckRecord(WithoutStub())},
+        {"check_record_segments.kq5", segments,
+         WithCheckRecord(WithFlags(kFlagLargeMode | kFlagFullUpdate))},
     };
     for (const Seed& seed : seeds) {
         const std::string bytes = BuildArchive(seed.entries, seed.options);

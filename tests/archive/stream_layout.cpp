@@ -1,0 +1,33 @@
+#include "stream_layout.h"
+
+#include "../codec/piece_byte_source.h"
+#include "archive/archive_format.h"
+#include "archive/check_record.h"
+#include "codec/stream_decoder.h"
+
+StreamLayout MeasureLayout(const std::string& archive, size_t headerAt, bool selfExtracting,
+                           const std::string& password) {
+    StreamLayout layout;
+    layout.headerAt = headerAt;
+    const ArchiveHeader header =
+        DecodeHeader(reinterpret_cast<const uint8_t*>(archive.data()) + headerAt);
+    layout.streamEnd = archive.size() - (selfExtracting ? kTrailerSize : 0);
+    layout.recordStart = layout.streamEnd - static_cast<size_t>(CheckRecordSize(header.fileCount));
+
+    const size_t streamStart = headerAt + kHeaderSize;
+    std::string stream = archive.substr(streamStart, layout.recordStart - streamStart);
+    if (!password.empty()) {
+        PasswordKey key = DeriveKey(password.data(), password.size());
+        ApplyKey(key.key, reinterpret_cast<uint8_t*>(stream.data()), stream.size());
+    }
+    PieceByteSource source(reinterpret_cast<const uint8_t*>(stream.data()),
+                           static_cast<uint32_t>(stream.size()), 1);
+    StreamDecoder decoder(source, (header.flags & kFlagFullUpdate) != 0,
+                          (header.flags & kFlagLargeMode) != 0);
+    layout.tablesEnd = streamStart + source.ReadCount();
+    std::string block(static_cast<size_t>(header.directorySize), '\0');
+    decoder.Reset(reinterpret_cast<uint8_t*>(block.data()), header.directorySize);
+    if (decoder.DecodeUntil(header.directorySize) == DecodeStatus::Ok) layout.directory = block;
+    layout.directoryEnd = streamStart + source.ReadCount();
+    return layout;
+}
