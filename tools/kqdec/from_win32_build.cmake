@@ -20,3 +20,20 @@ add_custom_target(kqdec ALL ${steps}
   DEPENDS ${KQ5_WIN32_BUILD}/CMakeCache.txt
   BYPRODUCTS ${KQ5_STUB}
   COMMENT "kqdec.exe from ${KQ5_WIN32_BUILD}")
+
+# Installed where each build's programs find it: beside the DLL and kq5.exe
+# on Windows, in share/kq5/ beside bin/ on Linux (kq5 looks there last).
+if(WIN32)
+  install(PROGRAMS ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/kqdec.exe DESTINATION bin)
+else()
+  install(PROGRAMS ${KQ5_STUB} DESTINATION share/kq5)
+endif()
+
+if(WIN32)
+  # The 32-bit half of the Windows zip, built in the win32 tree, whose
+  # install CPack takes in (cmake --workflow --preset windows).
+  add_custom_target(win32_parts
+    COMMAND ${CMAKE_COMMAND} --build ${KQ5_WIN32_BUILD} --target KQ5 kq5 kqdec kq5_import_libraries
+    DEPENDS ${KQ5_WIN32_BUILD}/CMakeCache.txt
+    COMMENT "The 32-bit programs in ${KQ5_WIN32_BUILD}")
+endif()
