@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# win32_bench.sh [ROUNDS] [CORPUS_DIR]: the codec of the 32-bit Windows build
-# (kq5stream.exe bench under Wine) beside the native release build, in the
-# same run: per set the MB/s of both, each the best of ROUNDS rounds (default
-# 5) that alternate between the two, so that a slow spell of the machine
-# hits both alike. Run by hand (README.md).
+# win32_bench.sh [ROUNDS] [CORPUS_DIR]: the codec of the 32-bit and the 64-bit
+# Windows builds (kq5stream.exe bench under Wine, each in its build's own
+# prefix) beside the native release build, in the same run: per set the MB/s
+# of each, the best of ROUNDS rounds (default 5) that alternate between the
+# three, so that a slow spell of the machine hits all alike. Run by hand
+# (README.md).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 rounds=${1:-5}
@@ -11,20 +12,25 @@ corpus=${2:-$root/../shared/corpus}
 [ -d "$corpus/canterbury" ] || corpus=/work/shared/corpus
 corpus=$(cd "$corpus" && pwd)
 native=$root/build/release/bin/kq5stream
-windows=$root/build/win32/bin/kq5stream.exe
-for program in "$native" "$windows"; do
+for program in "$native" "$root"/build/win{32,64}/bin/kq5stream.exe; do
     [ -x "$program" ] || { echo "win32_bench: $program is not built" >&2; exit 1; }
 done
-export WINEPREFIX=$root/build/win32/wineprefix WINEDEBUG=-all WINEARCH=win32
 
 # Wine sees the Linux root as drive Z:.
 windows_name() { echo "Z:${1//\//\\}"; }
 
 # "ENCODE DECODE" of the last line (the set's total) of one bench run.
 totals() { "$@" | tail -n 1 | awk '{print $5, $6}'; }
+# The same for the Windows build ARCH, in its build tree's Wine prefix.
+windows_totals() {
+    local arch=$1
+    shift
+    (. "$root/build/$arch/wine-env.sh" && totals wine "$root/build/$arch/bin/kq5stream.exe" bench "$@")
+}
 
-printf '| set | native enc | win32 enc | win32/native | native dec | win32 dec | win32/native |\n'
-printf '|---|---:|---:|---:|---:|---:|---:|\n'
+printf '| set | native enc | win32 enc | win64 enc | win32/native | win64/native '
+printf '| native dec | win32 dec | win64 dec | win32/native | win64/native |\n'
+printf '|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n'
 for set in "large/bible.txt large/world192.txt" canterbury artificial misc/pi.txt; do
     files=()
     for name in $set; do
@@ -36,15 +42,16 @@ for set in "large/bible.txt large/world192.txt" canterbury artificial misc/pi.tx
     done
     wfiles=()
     for f in "${files[@]}"; do wfiles+=("$(windows_name "$f")"); done
-    best="0 0 0 0"
+    best="0 0 0 0 0 0"
     for _ in $(seq "$rounds"); do
         read -r ne nd < <(totals "$native" bench "${files[@]}")
-        read -r we wd < <(totals wine "$windows" bench "${wfiles[@]}")
-        best=$(echo "$best $ne $nd $we $wd" | awk '{ printf "%s %s %s %s",
-            ($5 > $1 ? $5 : $1), ($6 > $2 ? $6 : $2), ($7 > $3 ? $7 : $3), ($8 > $4 ? $8 : $4) }')
+        read -r e32 d32 < <(windows_totals win32 "${wfiles[@]}")
+        read -r e64 d64 < <(windows_totals win64 "${wfiles[@]}")
+        best=$(echo "$best $ne $e32 $e64 $nd $d32 $d64" | awk '{
+            for (i = 1; i <= 6; ++i) printf "%s ", ($(i + 6) > $i ? $(i + 6) : $i) }')
     done
-    echo "$set $best" | awk -v label="${set// /, }" '{ n = NF;
-        ne = $(n-3); nd = $(n-2); we = $(n-1); wd = $n;
-        printf "| %s | %.1f | %.1f | %.0f%% | %.1f | %.1f | %.0f%% |\n",
-            label, ne, we, 100 * we / ne, nd, wd, 100 * wd / nd }'
+    echo "$best" | awk -v label="${set// /, }" '{
+        printf "| %s | %.1f | %.1f | %.1f | %.0f%% | %.0f%% | %.1f | %.1f | %.1f | %.0f%% | %.0f%% |\n",
+            label, $1, $2, $3, 100 * $2 / $1, 100 * $3 / $1,
+            $4, $5, $6, 100 * $5 / $4, 100 * $6 / $4 }'
 done

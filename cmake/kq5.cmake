@@ -25,9 +25,24 @@ if(NOT EXISTS ${KQ5_CORPUS_DIR}/canterbury)
   message(WARNING "No test corpus at ${KQ5_CORPUS_DIR}: set KQ5_CORPUS_DIR")
 endif()
 
+if(WIN32)
+  # Both DLLs stand in one folder: the 64-bit one carries "64" in its name.
+  if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+    set(KQ5_DLL_NAME KQ5_64.DLL)
+    set(KQ5_WINEARCH win64)
+  else()
+    set(KQ5_DLL_NAME KQ5.DLL)
+    set(KQ5_WINEARCH win32)
+  endif()
+  # The programs that load the library by its file name (tests, hosts).
+  add_compile_definitions(KQ5_DLL_NAME="${KQ5_DLL_NAME}")
+endif()
+
 if(CMAKE_CROSSCOMPILING)
   # Cross-built programs run under Wine through a wrapper that carries the
-  # Wine settings and the prefix inside this build tree.
+  # Wine settings and the prefix inside this build tree (wine-env.sh, which
+  # scripts/wine-session.sh reads too).
+  configure_file(${PROJECT_SOURCE_DIR}/scripts/wine-env.sh.in ${CMAKE_BINARY_DIR}/wine-env.sh @ONLY)
   configure_file(${PROJECT_SOURCE_DIR}/scripts/wine-run.sh.in ${CMAKE_BINARY_DIR}/wine-run.sh @ONLY)
   set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_BINARY_DIR}/wine-run.sh)
 endif()

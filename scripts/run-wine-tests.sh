@@ -1,24 +1,31 @@
 #!/usr/bin/env bash
-# Runs the cross-built tests under Wine: one virtual display and one Wine
-# server for the whole run. Fails when a test fails, when no test ran, or when
-# any test was skipped. The output of each failed test stays in
-# build/win32/failed-tests/.
+# run-wine-tests.sh [BUILD_DIR] [CTEST_ARGS...]: runs the cross-built tests of
+# one build tree (default build/win32; build/win64 for the 64-bit build) under
+# Wine: one virtual display and one Wine server for the whole run, in the
+# tree's own prefix. Fails when a test fails, when no test ran, or when any
+# test was skipped. The output of each failed test stays in
+# BUILD_DIR/failed-tests/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 build=build/win32
-report="$build/wine-tests.xml"
+if [ $# -gt 0 ] && [ -d "$1" ]; then
+  build=${1%/}
+  shift
+fi
+report="$(cd "$build" && pwd)/wine-tests.xml"
 rm -f "$report"
 bash scripts/keep-failed-outputs.sh "$build" \
   xvfb-run -a -s "-screen 0 1280x1024x24" bash scripts/wine-session.sh "$build" \
-  ctest --preset win32 --output-junit "$(pwd)/$report" "$@"
+  ctest --test-dir "$build" --output-on-failure --no-tests=error -j 4 \
+  --output-junit "$report" "$@"
 
 # CTest's report: <testsuite ... tests="N" failures="F" disabled="D" skipped="S" ...>
 # (the attributes may stand on lines of their own)
 suite=$(tr '\n' ' ' <"$report" | grep -o '<testsuite [^>]*>' | head -n 1)
 count() { printf '%s' "$suite" | sed -n "s/.*[[:space:]]$1=\"\([0-9]*\)\".*/\1/p"; }
 tests=$(count tests); skipped=$(count skipped); disabled=$(count disabled)
-echo "Wine tests: ${tests:-0} run, ${skipped:-0} skipped, ${disabled:-0} disabled"
+echo "Wine tests ($build): ${tests:-0} run, ${skipped:-0} skipped, ${disabled:-0} disabled"
 if [ "${tests:-0}" -eq 0 ] || [ "${skipped:-0}" -ne 0 ] || [ "${disabled:-0}" -ne 0 ]; then
   echo "The Wine run must run tests and skip none." >&2
   exit 1

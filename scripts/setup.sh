@@ -5,10 +5,10 @@ set -euo pipefail
 
 packages=(
   cmake g++ make googletest pkg-config
-  g++-mingw-w64-i686 mingw-w64-i686-dev
-  wine wine32 xvfb xauth x11-utils imagemagick
+  g++-mingw-w64-i686 mingw-w64-i686-dev g++-mingw-w64-x86-64 mingw-w64-x86-64-dev
+  wine wine32 wine64 xvfb xauth x11-utils imagemagick
   locales fonts-ipafont-gothic
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev llvm dpkg-dev file
   zlib1g-dev libz-mingw-w64-dev libbz2-dev liblzma-dev libzstd-dev
 )
 

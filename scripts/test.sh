@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds both targets and runs every test: the
-# native tests (with sanitizers) and the cross-built tests under Wine.
+# Installs what is missing, builds every target and runs every test: the
+# native tests (with sanitizers), then the 32-bit and the 64-bit Windows
+# builds' tests under Wine, each build in its own Wine prefix.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -9,6 +10,8 @@ cmake --preset native
 cmake --build --preset native
 bash scripts/keep-failed-outputs.sh build/native ctest --preset native
 
-cmake --preset win32
-cmake --build --preset win32
-bash scripts/run-wine-tests.sh
+for arch in win32 win64; do
+  cmake --preset $arch
+  cmake --build --preset $arch
+  bash scripts/run-wine-tests.sh build/$arch
+done

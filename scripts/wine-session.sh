@@ -1,14 +1,11 @@
 #!/usr/bin/env bash
 # wine-session.sh BUILD_DIR COMMAND...: runs the command with one persistent
-# Wine server for the prefix of the build tree, creating the prefix once.
+# Wine server for the prefix of the build tree, creating the prefix once. The
+# prefix and its architecture come from the tree's wine-env.sh.
 set -euo pipefail
 build=$1
 shift
-export WINEPREFIX="$(cd "$build" && pwd)/wineprefix"
-export WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml="
-export LC_ALL=ja_JP.UTF-8
-export WINEARCH=win32
+. "$build/wine-env.sh"
 
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
   wineboot -i >/dev/null 2>&1 || true

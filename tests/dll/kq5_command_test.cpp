@@ -373,8 +373,12 @@ TEST_F(Kq5CommandDialogTest, HostileArchivesAreRefusedNamingWhatIsWrong) {
     BuildOptions lying;
     lying.directoryBlock = &gigabytes;
     // 238 million empty names in a directory block of 2 GiB: more than a
-    // 32-bit process can hold.
+    // 32-bit process can hold; a 64-bit one holds it and refuses the first
+    // (empty) name.
     const int32_t many = 238000000, manyBytes = 9 * many;
+    const std::string manyNamesWarning =
+        sizeof(void*) == 4 ? Warning(FormatText(kDecodeMemoryFailed, Thousands(manyBytes).c_str()))
+                           : Warning(FormatText(kRefusedName, ""));
     struct Case {
         const char* what;
         std::string archive;
@@ -400,10 +404,7 @@ TEST_F(Kq5CommandDialogTest, HostileArchivesAreRefusedNamingWhatIsWrong) {
          Warning(FormatText(kRefusedName, "12:00 notes.txt")),
          {}},
         {"sizes beyond the data", BuildArchive(three, lying), Warning(kMissingDataExtract), {}},
-        {"238 million names",
-         EmptyNamesArchive(many),
-         Warning(FormatText(kDecodeMemoryFailed, Thousands(manyBytes).c_str())),
-         {}},
+        {"238 million names", EmptyNamesArchive(many), manyNamesWarning, {}},
         {"one file in two cases",
          BuildArchive({{"d\\Name.txt", "first"}, {"D\\NAME.txt", "second"}}),
          Warning(FormatText(kSameFileTwice, "D\\NAME.txt", "d\\Name.txt")),

@@ -50,7 +50,7 @@ std::string NewWorkDirectory(const std::set<std::string>& before) {
 const void* DirectoryOf(HMODULE module, int index) {
     auto* base = reinterpret_cast<const BYTE*>(module);
     auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
-    auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS32*>(base + dos->e_lfanew);
+    auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
     return base + nt->OptionalHeader.DataDirectory[index].VirtualAddress;
 }
 
@@ -138,7 +138,7 @@ TEST_F(Kq5DllTest, ExportTableSpansOrdinalsOneToEighteen) {
     EXPECT_EQ(1u, table->Base);
     EXPECT_EQ(18u, table->NumberOfFunctions);
     EXPECT_EQ(7u, table->NumberOfNames);
-    EXPECT_STREQ("KQ5.DLL", reinterpret_cast<const char*>(base + table->Name));
+    EXPECT_STREQ(KQ5_DLL_NAME, reinterpret_cast<const char*>(base + table->Name));
 }
 
 TEST_F(Kq5DllTest, ImportsOnlySystemLibraries) {
@@ -271,6 +271,9 @@ TEST_F(Kq5DllTest, ArchiveQueriesAnswerSilently) {
     const std::string gigabytes = GigabyteSizesBlock(kEntries);
     BuildOptions lying;
     lying.directoryBlock = &gigabytes;
+    // A directory of 2 GiB: more than a 32-bit process can hold, an archive
+    // (of empty names) for a 64-bit one.
+    const bool holdsManyNames = sizeof(void*) == 8;
     struct Case {
         const char* what;
         std::string bytes;  // empty: no file at all
@@ -282,7 +285,8 @@ TEST_F(Kq5DllTest, ArchiveQueriesAnswerSilently) {
         {"self-extracting", BuildArchive(kEntries, selfExtracting), TRUE, 3},
         {"text", std::string(200, 't'), FALSE, -1},
         {"sizes beyond the data", BuildArchive(kEntries, lying), FALSE, -1},
-        {"238 million names", EmptyNamesArchive(238000000), FALSE, -1},
+        {"238 million names", EmptyNamesArchive(238000000), holdsManyNames,
+         holdsManyNames ? 238000000 : -1},
         {"missing", "", FALSE, -1},
     };
     TempDirectory temp;

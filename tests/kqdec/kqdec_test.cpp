@@ -373,7 +373,7 @@ Outcome RunProgram(const std::string& exe, const std::string& arguments,
 class KqdecTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        library = LoadLibraryA((ProgramDirectory() + "KQ5.DLL").c_str());
+        library = LoadLibraryA((ProgramDirectory() + KQ5_DLL_NAME).c_str());
         ASSERT_NE(nullptr, library);
         kq5 = Get<Kq5Function>("Kq5");
         check = Get<CheckArchiveFunction>("Kq5CheckArchive");

@@ -22,7 +22,7 @@ typedef BOOL(WINAPI* QueryFunctionListFunction)(int);
 // are built beside it.
 std::string ProgramDirectory();
 inline std::string LibraryPath() {
-    return ProgramDirectory() + "KQ5.DLL";
+    return ProgramDirectory() + KQ5_DLL_NAME;
 }
 
 inline std::string Warning(const std::string& text) {

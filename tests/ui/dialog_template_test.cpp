@@ -16,7 +16,7 @@ std::string LibraryPath() {
     char path[MAX_PATH];
     DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
     std::string program(path, length);
-    return program.substr(0, program.rfind('\\') + 1) + "KQ5.DLL";
+    return program.substr(0, program.rfind('\\') + 1) + KQ5_DLL_NAME;
 }
 
 struct Control {

@@ -11,6 +11,7 @@
 #include "api/dispatch.h"
 #include "api/outcome.h"
 #include "archive/archive_reader.h"
+#include "packaged_stub.h"
 #include "ui/terminal_encoding.h"
 #include "ui/terminal_guard.h"
 #include "ui/terminal_interaction.h"
@@ -40,7 +41,8 @@ const char kHelp[] =
     "  -pPASS  password; without -p a protected archive asks on the terminal\n"
     "  -PPASS  (c) protect with a public password made from PASS, and show it\n"
     "  -sSTUB  (c) make a self-extracting file with the stub program STUB\n"
-    "          (default kqdec.exe, looked up beside kq5, then on PATH)\n"
+    "          (default kqdec.exe, looked up beside kq5, then on PATH, then in\n"
+    "          ../share/kq5/ beside the bin/ of kq5, where its package puts it)\n"
     "  -n      (c) no check record: the archive exactly as older versions wrote\n"
     "          it, without the CRC-32s that let x, t and l find damage\n"
     "\n"
@@ -166,6 +168,7 @@ int Run(int argc, char** argv, const Terminal& terminal) {
     }
     if (line.kind == CommandKind::create && line.firstInputIndex < 0) return Usage();
 
+    if (line.hasStub && line.stub.empty()) line.stub = DefaultStub();
     PreparedCommand prepared;
     const Preparation preparation = PrepareCommand(line, user, prepared);
     if (preparation != Preparation::Ready) {

@@ -54,7 +54,7 @@ void PrintVersionResource(const char* path) {
 void PrintExports(HMODULE library) {
     auto* base = reinterpret_cast<const BYTE*>(library);
     auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
-    auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS32*>(base + dos->e_lfanew);
+    auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
     const IMAGE_DATA_DIRECTORY& entry =
         nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_EXPORT];
     auto* table = reinterpret_cast<const IMAGE_EXPORT_DIRECTORY*>(base + entry.VirtualAddress);
@@ -98,7 +98,7 @@ bool RunSteps(HMODULE library, int count, char** steps) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const char* path = argc > 1 ? argv[1] : "KQ5.DLL";
+    const char* path = argc > 1 ? argv[1] : KQ5_DLL_NAME;
     HMODULE library = LoadLibraryA(path);
     if (!library) {
         std::fprintf(stderr, "kq5host: cannot load %s (error %lu)\n", path, GetLastError());
