@@ -53,6 +53,18 @@ void ReadOption(const std::string& token, CommandLine& line) {
         case 'n':
             line.checkRecord = false;
             break;
+        case '0':
+        case '1':
+        case '2':
+        case '3':
+        case '4':
+        case '5':
+        case '6':
+        case '7':
+        case '8':
+        case '9':
+            line.level = letter - '0';
+            break;
         default:
             break;  // unknown options are ignored
     }

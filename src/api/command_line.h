@@ -27,6 +27,9 @@ struct CommandLine {
     // -n: create without the check record, exactly as the format's first
     // writers did (extraction ignores it).
     bool checkRecord = true;
+    // -0 to -9: the compression level of a create (creation.h); 0 writes
+    // exactly as before levels existed.
+    int level = 0;
 };
 
 // Gives the tokens their roles. Options come before the archive name; the

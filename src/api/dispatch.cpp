@@ -70,6 +70,7 @@ CreationRequest MakeRequest(const PreparedCommand& prepared, Interaction& intera
     request.stubPath = prepared.hasStub ? prepared.stubPath.c_str() : nullptr;
     request.passwordMode = line.passwordMode;
     request.checkRecord = line.checkRecord;
+    request.level = line.level;
     return request;
 }
 

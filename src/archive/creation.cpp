@@ -10,13 +10,16 @@
 #include "archive/archive_format.h"
 #include "archive/check_record.h"
 #include "archive/entry_name.h"
+#include "archive/entry_order.h"
 #include "archive/file_byte_sink.h"
+#include "archive/file_kind.h"
 #include "archive/file_list.h"
 #include "archive/interaction.h"
 #include "archive/messages.h"
 #include "archive/name_check.h"
 #include "archive/public_password.h"
 #include "archive/segment_walk.h"
+#include "archive/stream_mode_choice.h"
 #include "codec/owned_array.h"
 #include "codec/stream_encoder.h"
 #include "util/crt_files.h"
@@ -70,6 +73,7 @@ struct CreationRun {
     OwnedArray<uint8_t> block;
     int64_t blockSize = 0;
     std::vector<int32_t> sizes;  // as recorded in the block
+    std::vector<uint32_t> times;
     int64_t sum = 0;
     CheckRecord check;  // filled as the block and the files are read
 };
@@ -100,29 +104,28 @@ void NoteNamesWindowsRefuses(Interaction& interaction, const FileList& list) {
             .c_str());
 }
 
-// The directory block of the list: sizes, times, then the names. -1 after
-// a message, also when an input is the output itself.
-int BuildDirectory(CreationRun& run, const std::string& inputPath, const ExistingOutput& output) {
-    Interaction& interaction = run.interaction;
-    const FileList& list = run.list;
-    const int64_t n = static_cast<int64_t>(list.entries.size());
-    int64_t size = 8 * n;
+// The directory block's size: the two tables and the names.
+int64_t DirectoryBlockSize(const FileList& list) {
+    int64_t size = 8 * static_cast<int64_t>(list.entries.size());
     for (const FileList::Entry& entry : list.entries) {
         size += static_cast<int64_t>(entry.name.size()) + 1;
     }
+    return size;
+}
+
+// The size and time of every entry, and their sum. -1 after a message, also
+// when an input is the output itself.
+int ExamineEntries(CreationRun& run, const std::string& inputPath, const ExistingOutput& output) {
+    Interaction& interaction = run.interaction;
+    const int64_t size = DirectoryBlockSize(run.list);
     if (size >= kLargestTotal) {
         interaction.ShowWarning(
             FormatText(kInputTooLarge, PrintableName(inputPath).c_str(), Thousands(size).c_str())
                 .c_str());
         return -1;
     }
-    if (!run.block.Allocate(static_cast<uint32_t>(size))) {
-        interaction.ShowWarning(FormatText(kHeaderMemoryFailed, Thousands(size).c_str()).c_str());
-        return -1;
-    }
-    uint8_t* block = run.block.Data();
-    for (int64_t i = 0; i < n; ++i) {
-        const std::string& path = list.entries[static_cast<size_t>(i)].path;
+    for (const FileList::Entry& entry : run.list.entries) {
+        const std::string& path = entry.path;
         FileStatus status;
         if (FileStat(path.c_str(), &status) != 0) {
             interaction.ShowWarning(
@@ -145,8 +148,62 @@ int BuildDirectory(CreationRun& run, const std::string& inputPath, const Existin
             return -1;
         }
         run.sizes.push_back(static_cast<int32_t>(status.size));
-        WriteBigEndian32(static_cast<uint32_t>(status.size), block + 4 * i);
-        WriteBigEndian32(static_cast<uint32_t>(status.modified), block + 4 * (n + i));
+        run.times.push_back(static_cast<uint32_t>(status.modified));
+    }
+    return 0;
+}
+
+// Whether the file's bytes are compressed already, by its name or else by
+// its first bytes. A file that cannot be read counts as not compressed:
+// reading it for the archive reports it.
+bool IsCompressedEntry(const FileList::Entry& entry, int32_t size) {
+    if (IsCompressedKind(NameKind(entry.name))) return true;
+    if (size == 0) return false;
+    FILE* file = FileOpen(entry.path.c_str(), "rb");
+    if (!file) return false;
+    uint8_t head[kSignatureBytes];
+    const size_t got = std::fread(head, 1, sizeof head, file);
+    std::fclose(file);
+    return HasCompressedSignature(head, got);
+}
+
+// The entries, their sizes and times in the coding order of entry_order.h.
+void PutInCodingOrder(CreationRun& run) {
+    std::vector<FileList::Entry>& entries = run.list.entries;
+    std::vector<OrderedEntry> ordered;
+    ordered.reserve(entries.size());
+    for (size_t i = 0; i < entries.size(); ++i) {
+        ordered.push_back(
+            {entries[i].name, run.sizes[i], IsCompressedEntry(entries[i], run.sizes[i])});
+    }
+    std::vector<FileList::Entry> newEntries;
+    std::vector<int32_t> newSizes;
+    std::vector<uint32_t> newTimes;
+    for (size_t i : CodingOrder(ordered)) {
+        newEntries.push_back(std::move(entries[i]));
+        newSizes.push_back(run.sizes[i]);
+        newTimes.push_back(run.times[i]);
+    }
+    entries = std::move(newEntries);
+    run.sizes = std::move(newSizes);
+    run.times = std::move(newTimes);
+}
+
+// The directory block of the entries: sizes, times, then the names. -1
+// after a message.
+int BuildDirectory(CreationRun& run) {
+    const FileList& list = run.list;
+    const int64_t n = static_cast<int64_t>(list.entries.size());
+    const int64_t size = DirectoryBlockSize(list);
+    if (!run.block.Allocate(static_cast<uint32_t>(size))) {
+        run.interaction.ShowWarning(
+            FormatText(kHeaderMemoryFailed, Thousands(size).c_str()).c_str());
+        return -1;
+    }
+    uint8_t* block = run.block.Data();
+    for (int64_t i = 0; i < n; ++i) {
+        WriteBigEndian32(static_cast<uint32_t>(run.sizes[static_cast<size_t>(i)]), block + 4 * i);
+        WriteBigEndian32(run.times[static_cast<size_t>(i)], block + 4 * (n + i));
     }
     uint8_t* names = block + 8 * n;
     for (const FileList::Entry& entry : list.entries) {
@@ -215,6 +272,47 @@ class Encoding : public SegmentWork {
     uint8_t* buffer;
 };
 
+// The first bytes of the data segment that starts with the piece's file,
+// for the choice of the stream modes. A file that cannot be read ends the
+// piece early: reading it for the archive reports it.
+std::vector<uint8_t> ReadSamplePiece(const CreationRun& run, const SamplePiece& piece) {
+    std::vector<uint8_t> bytes(static_cast<size_t>(piece.bytes));
+    size_t filled = 0;
+    for (size_t i = static_cast<size_t>(piece.first); filled < bytes.size(); ++i) {
+        FILE* file = FileOpen(run.list.entries[i].path.c_str(), "rb");
+        if (!file) break;
+        const size_t wanted = std::min(bytes.size() - filled, static_cast<size_t>(run.sizes[i]));
+        const size_t got = std::fread(bytes.data() + filled, 1, wanted, file);
+        std::fclose(file);
+        filled += got;
+        if (got != wanted) break;
+    }
+    bytes.resize(filled);
+    return bytes;
+}
+
+// The stream modes of the archive: the request's below level 2, else those
+// that code a sample of the data best.
+StreamModes ArchiveModes(const CreationRun& run) {
+    const CreationRequest& request = run.request;
+    if (request.level < 2) return {request.fullUpdate != 0, request.largeMode != 0};
+    const int32_t n = static_cast<int32_t>(run.sizes.size());
+    std::vector<std::vector<uint8_t>> sample;
+    for (const SamplePiece& piece :
+         SamplePieces(run.sizes.data(), n, BatchLimit(run.sizes.data(), n))) {
+        sample.push_back(ReadSamplePiece(run, piece));
+    }
+    return ChooseStreamModes(sample);
+}
+
+// The one place where the archive's encoder is made: what a level asks of
+// the coder beyond the stream modes goes here. Levels 3 to 9 code as level
+// 2 for now.
+StreamEncoder* MakeArchiveEncoder(ByteSink& sink, StreamModes modes, int level) {
+    (void)level;
+    return new (std::nothrow) StreamEncoder(sink, modes.fullUpdate, modes.largeMode);
+}
+
 // Stub, header, stream and trailer into the sink's open output.
 int WriteArchive(CreationRun& run, FileByteSink& sink, const PasswordKey& key) {
     CreationRequest& request = run.request;
@@ -236,10 +334,11 @@ int WriteArchive(CreationRun& run, FileByteSink& sink, const PasswordKey& key) {
 
     const int32_t n = static_cast<int32_t>(run.list.entries.size());
     const int64_t totalSize = run.blockSize + run.sum;
+    const StreamModes modes = ArchiveModes(run);
     ArchiveHeader header;
     header.flags = static_cast<uint8_t>(
-        (request.passwordMode ? kFlagPassword : 0) | (request.fullUpdate ? kFlagFullUpdate : 0) |
-        (request.largeMode ? kFlagLargeMode : 0) | (request.checkRecord ? kFlagCheckRecord : 0));
+        (request.passwordMode ? kFlagPassword : 0) | (modes.fullUpdate ? kFlagFullUpdate : 0) |
+        (modes.largeMode ? kFlagLargeMode : 0) | (request.checkRecord ? kFlagCheckRecord : 0));
     header.checkByte = key.checkByte;
     header.totalSize = static_cast<int32_t>(totalSize);
     header.directorySize = static_cast<int32_t>(run.blockSize);
@@ -255,8 +354,7 @@ int WriteArchive(CreationRun& run, FileByteSink& sink, const PasswordKey& key) {
             FormatText(kSourceMemoryFailed, Thousands(largest).c_str()).c_str());
         return -1;
     }
-    std::unique_ptr<StreamEncoder> encoder(
-        new (std::nothrow) StreamEncoder(sink, request.fullUpdate != 0, request.largeMode != 0));
+    std::unique_ptr<StreamEncoder> encoder(MakeArchiveEncoder(sink, modes, request.level));
     if (!encoder) {
         interaction.ShowWarning(kCodeTableFailed);
         return -1;
@@ -359,14 +457,17 @@ int CreateArchive(CreationRequest& request, const char* groupPath,
     }
 
     // Every file is found and examined before anything is asked or written.
-    CreationRun run{request, interaction, FileList(interaction), {}, 0, {}, 0, {}};
+    CreationRun run{request, interaction, FileList(interaction), {}, 0, {}, {}, 0, {}};
     for (const CreationInput& each : inputs) {
         if (run.list.Gather(each.path, each.name) != 0) return -1;
     }
     if (run.list.CheckNamesAreDistinct() != 0) return -1;
     if (inputs.size() > 1) run.list.SortAsOneTree();
     NoteNamesWindowsRefuses(interaction, run.list);
-    if (BuildDirectory(run, groupPath, existing) != 0) return -1;
+    if (ExamineEntries(run, groupPath, existing) != 0) return -1;
+    // Every entry has passed every check in the order of the scan.
+    if (request.level >= 1) PutInCodingOrder(run);
+    if (BuildDirectory(run) != 0) return -1;
 
     if (existing.exists &&
         interaction.AskYesNo(FormatText(kOutputExists, shownOutput.c_str()).c_str()) ==

@@ -23,8 +23,13 @@ struct CreationRequest {
     // 0 no password, 1 the password entered ("-p"), 2 a public password made
     // from it and shown ("-P").
     int passwordMode = 0;
+    // The stream modes below level 2; from level 2 on the driver chooses them.
     int fullUpdate = 0;
     int largeMode = 0;
+    // 0 the entries in the order of the scan, coded in the modes above; 1
+    // the entries in coding order (entry_order.h); 2 to 9 as 1, with the
+    // stream modes chosen for the data (stream_mode_choice.h).
+    int level = 0;
     // Whether the check record (check_record.h) follows the stream; without
     // it the archive is written exactly as by the format's first writers.
     bool checkRecord = true;

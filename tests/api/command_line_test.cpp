@@ -93,15 +93,42 @@ TEST(CommandLineTest, DashNLeavesTheCheckRecordOut) {
         const char* text;
         bool checkRecord;
     } cases[] = {
-        {"c arc f", true},
-        {"c -n arc f", false},
-        {"c -nothing -y arc f", false},
+        {"c arc f", true},    {"c -n arc f", false}, {"c -nothing -y arc f", false},
         {"c arc -n f", true},  // after the archive name it is an input
         {"c -N arc f", true},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(c.checkRecord, ReadCommandLine(SplitCommandLine(c.text)).checkRecord) << c.text;
     }
+}
+
+TEST(CommandLineTest, DashDigitSetsTheLevel) {
+    struct Case {
+        const char* text;
+        int level;
+    } cases[] = {
+        {"c arc f", 0},
+        {"c -0 arc f", 0},
+        {"c -1 arc f", 1},
+        {"c -2 -y arc f", 2},
+        {"c -9 arc f", 9},
+        {"c -1 -5 arc f", 5},  // the last one wins
+        {"c -37 arc f", 3},    // what follows the digit is ignored, as for -y
+        {"c -y -2 -n -i arc f", 2},
+        {"c arc -2 f", 0},  // after the archive name it is an input
+        {"x -2 arc", 2},    // read, though only creation uses it
+    };
+    for (const Case& c : cases) {
+        CommandLine line = ReadCommandLine(SplitCommandLine(c.text));
+        EXPECT_EQ(c.level, line.level) << c.text;
+        EXPECT_NE(CommandKind::none, line.kind) << c.text;
+    }
+    // The other options are read as before beside it.
+    CommandLine line = ReadCommandLine(SplitCommandLine("c -y -2 -n -i arc f"));
+    EXPECT_TRUE(line.yes);
+    EXPECT_TRUE(line.quiet);
+    EXPECT_FALSE(line.checkRecord);
+    EXPECT_EQ(5, line.archiveIndex);
 }
 
 }  // namespace

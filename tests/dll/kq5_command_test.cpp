@@ -686,6 +686,33 @@ TEST_F(Kq5CommandTest, SeveralInputsAreArchivedUnderTheArchiveName) {
     }
 }
 
+// Every level through the command entry: each archive extracts to the
+// tree, -0 writes what no option writes, and -9 writes what -2 writes.
+TEST_F(Kq5CommandTest, EveryLevelExtractsExactly) {
+    Tree files = {{"tree\\", ""}, {"tree\\a\\", ""}, {"tree\\b\\", ""}};
+    for (const char* name : {"alice29.txt", "fields.c", "kennedy.xls", "sum", "xargs.1"}) {
+        const std::string bytes = ReadCorpusFile(std::string("canterbury/") + name);
+        ASSERT_FALSE(bytes.empty()) << name;
+        files[std::string("tree\\a\\") + name] = bytes;
+    }
+    files["tree\\b\\alice29.txt"] = files.at("tree\\a\\alice29.txt");
+    files["tree\\b\\noise.gz"] = std::string("\x1f\x8b") + WordText(5000, 3);
+    MakeTree(temp.Path(), files);
+    std::map<std::string, std::string> archives;
+    for (const char* level : {"", "-0", "-1", "-2", "-9"}) {
+        SCOPED_TRACE(level);
+        const std::string archive = std::string("level") + level + ".kq5";
+        Outcome outcome = Run(std::string("c -i ") + level + " " + archive + " tree");
+        EXPECT_EQ(0, outcome.result);
+        EXPECT_EQ(kNoBoxes, outcome.boxes);
+        EXPECT_EQ(files, Extracted(temp / archive));
+        archives[level] = ReadWholeFile(temp / archive);
+    }
+    EXPECT_EQ(archives.at(""), archives.at("-0"));
+    EXPECT_EQ(archives.at("-2"), archives.at("-9"));
+    EXPECT_NE(archives.at("-0"), archives.at("-1"));
+}
+
 TEST_F(Kq5CommandTest, ABaseDirectoryTokenServesASingleInputToo) {
     const std::string wanted = WordText(3000, 2);
     MakeTree(temp.Path(), {{"f.txt", WordText(3000, 1)}, {"base\\", ""}, {"base\\f.txt", wanted}});

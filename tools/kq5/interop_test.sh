@@ -113,4 +113,27 @@ set -e
 [ "$code" = 0 ] || fail "linux.exe exited with $code"
 same_files tree sfx-out/tree
 native t linux.exe >/dev/null || fail "kq5 t linux.exe"
+# Every level: what the native tool writes, KQ5.DLL and the stub extract, and
+# KQ5.DLL writes the same bytes. The order from level 1 on is the same on
+# both sides, whatever order their listings deliver.
+cp -rp tree levels
+gzip -9 -c tree/alpha.txt >levels/alpha.txt.gz
+seq 1 500 | gzip -c >levels/packed
+for level in 0 1 2 9; do
+    native c -i "-$level" "native-$level.kq5" levels || fail "kq5 c -$level"
+    mkdir "dll-out-$level"
+    host run "x -i native-$level.kq5 dll-out-$level\\" run "c -i -$level dll-$level.kq5 levels"
+    same_files levels "dll-out-$level/levels"
+    same_archive "dll-$level.kq5" "native-$level.kq5"
+
+    native c -i -y "-$level" "-s$stub" "linux-$level.exe" levels || fail "kq5 c -$level -s"
+    mkdir "sfx-out-$level"
+    set +e
+    "$wine_run" "./linux-$level.exe" -y -i "sfx-out-$level\\" </dev/null >/dev/null 2>&1
+    code=$?
+    set -e
+    [ "$code" = 0 ] || fail "linux-$level.exe exited with $code"
+    same_files levels "sfx-out-$level/levels"
+done
+cmp -s native-0.kq5 native-1.kq5 && fail "-1 wrote the archive of -0"
 echo "KQ5.DLL and kq5: all checks passed"

@@ -22,7 +22,7 @@
 namespace {
 
 const char kUsage[] =
-    "usage: kq5 c [-y] [-i] [-pPASS | -PPASS] [-sSTUB] [-n] ARCHIVE [BASEDIR/] INPUT...\n"
+    "usage: kq5 c [-y] [-i] [-pPASS | -PPASS] [-sSTUB] [-n] [-0..-9] ARCHIVE [BASEDIR/] INPUT...\n"
     "       kq5 x [-y] [-i] [-pPASS] ARCHIVE [DIR/]\n"
     "       kq5 l [-pPASS] ARCHIVE\n"
     "       kq5 t [-pPASS] ARCHIVE\n"
@@ -33,7 +33,7 @@ const char kHelp[] =
     "  c  create ARCHIVE.kq5 (ARCHIVE.exe with -s) from the inputs, read below BASEDIR/\n"
     "  x  extract ARCHIVE into DIR/ (default: the current directory), restoring times;\n"
     "     when files exist, overwrite them or compare the archive with them\n"
-    "  l  list the files of ARCHIVE: size, modification time, name\n"
+    "  l  list the files of ARCHIVE in archive order: size, modification time, name\n"
     "  t  test ARCHIVE: decode everything, write nothing\n"
     "\n"
     "  -y      answer every question with yes\n"
@@ -45,6 +45,9 @@ const char kHelp[] =
     "          ../share/kq5/ beside the bin/ of kq5, where its package puts it)\n"
     "  -n      (c) no check record: the archive exactly as older versions wrote\n"
     "          it, without the CRC-32s that let x, t and l find damage\n"
+    "  -0..-9  (c) level: -0 (default) the files in listing order, as older versions;\n"
+    "          -1 alike files side by side, compressed ones (.gz, .png, ...) apart;\n"
+    "          -2 also the stream modes that suit the files (-3 to -9: as -2)\n"
     "\n"
     "A password given with -p or -P is visible to other users of this machine\n"
     "(in the process list). The password protection of the format is a byte XOR\n"

@@ -1,0 +1,30 @@
+// The order in which creation stores the entries from level 1 on.
+//
+// The history is emptied at every segment, and a segment is a run of
+// consecutive entries up to the largest file's size: alike files side by
+// side share their history. So the entries go by kind (the extension), then
+// by stem (the name without it), then by name; and files whose bytes are
+// compressed already form runs of their own, where their history holds
+// nothing for the others.
+//
+// The code tables of the whole stream rest on the first symbols the encoder
+// stores, as many as its symbol store holds: those must look like the rest.
+// So the runs of the two classes, each of about one segment, take turns, so
+// that every stretch of the archive holds both in their overall share of
+// the bytes.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// What the order looks at of one entry.
+struct OrderedEntry {
+    std::string name;         // in the archive, "\" between components
+    int32_t size = 0;         // in bytes
+    bool compressed = false;  // by its kind or by its first bytes
+};
+
+// The indexes of the entries in the order they are to be stored.
+std::vector<size_t> CodingOrder(const std::vector<OrderedEntry>& entries);
