@@ -174,7 +174,11 @@ DecodeStatus DecodeStream(const std::vector<uint8_t>& stream, const std::vector<
     if (!decoder.Ready()) {
         return DecodeStatus::NoMemory;
     }
-    output.assign(static_cast<size_t>(Sum(segments)), 0);
+    // The decoder writes every byte of its areas, as the archive reader's
+    // uninitialised buffer shows, so a buffer of the right size from an
+    // earlier run is used as it is: filling it first would time the C
+    // runtime's memset beside the decoder.
+    output.resize(static_cast<size_t>(Sum(segments)));
     uint8_t* start = output.data();
     for (int32_t size : segments) {
         decoder.Reset(start, size);
