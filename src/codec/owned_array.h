@@ -23,6 +23,11 @@ class OwnedArray {
         items = static_cast<T*>(std::malloc(sizeof(T) * (count == 0 ? 1 : count)));
         return items != nullptr;
     }
+    void Swap(OwnedArray& other) {
+        T* const mine = items;
+        items = other.items;
+        other.items = mine;
+    }
     void Release() {
         std::free(items);
         items = nullptr;
