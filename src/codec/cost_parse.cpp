@@ -4,6 +4,7 @@
 
 #include "codec/code_table_internal.h"
 #include "codec/cost_parse_internal.h"
+#include "codec/match_length_internal.h"
 
 namespace {
 
@@ -152,7 +153,34 @@ void AddSlotLength(PositionChoices& choices, const StepOption& option) {
     }
 }
 
-void Gather(const ParseHistory& history, const uint8_t* input, uint32_t p,
+// The longest length that the coded-length copies gathered so far offer at
+// price or less: a slot of that price is of use only for a longer match.
+uint32_t LongestAtPrice(const PositionChoices& choices, uint32_t price) {
+    for (uint32_t i = 0; i < choices.codedCount; ++i) {
+        if (choices.coded[i].price <= price) {
+            return choices.coded[i].length;
+        }
+    }
+    return kMinCopyLength - 1;
+}
+
+// Whether a slot-length copy of this length and price would be kept.
+bool WantsSlotLength(const PositionChoices& choices, uint32_t price) {
+    if (choices.slotLengthCount < PositionChoices::kMaxSlotLength) {
+        return true;
+    }
+    for (uint32_t i = 0; i < choices.slotLengthCount; ++i) {
+        if (choices.slotLength[i].price > price) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The choices at p in history. Most slots are of no use; they are told apart
+// by one byte, as in the greedy search: the byte just past the longest match
+// that a slot at most as cheap already gives.
+void Gather(const ParseHistory& history, const uint8_t* input, uint32_t size, uint32_t p,
             const SymbolPrices& prices, PositionChoices& choices) {
     choices.codedCount = 0;
     choices.slotLengthCount = 0;
@@ -161,13 +189,26 @@ void Gather(const ParseHistory& history, const uint8_t* input, uint32_t p,
     }
     const uint8_t context = input[p - 1];
     const uint32_t d = history.SlotCount();
-    history.ForEachMatch(p, [&](uint32_t slot, uint32_t length, uint32_t stored) {
+    const uint8_t* const here = input + p;
+    const uint32_t limit = size - p;
+    history.ForEachRun(p, [&](uint32_t slot, const uint8_t* run, uint32_t stored) {
         const uint32_t offset = history.Offset(context, slot);
-        AddCoded(choices, StepOption{length, prices.main[CodedLengthCopySymbol(offset)], slot});
+        const uint32_t price = prices.main[CodedLengthCopySymbol(offset)];
+        const uint32_t longest = LongestAtPrice(choices, price);
+        uint32_t length = 0;
+        if (longest < limit && run[longest] == here[longest]) {
+            length = MatchLength(run, here, limit);
+            if (length > longest) {
+                AddCoded(choices, StepOption{length, price, slot});
+            }
+        }
         // The length stored with a literal is not the decoder's: never used.
-        if (stored >= kMinCopyLength && stored <= length) {
-            AddSlotLength(choices,
-                          StepOption{stored, prices.main[SlotLengthCopySymbol(d, offset)], slot});
+        if (stored >= kMinCopyLength && stored <= limit) {
+            const uint32_t slotPrice = prices.main[SlotLengthCopySymbol(d, offset)];
+            if (WantsSlotLength(choices, slotPrice) &&
+                (length >= stored || MatchLength(run, here, stored) == stored)) {
+                AddSlotLength(choices, StepOption{stored, slotPrice, slot});
+            }
         }
     });
 }
@@ -281,11 +322,16 @@ bool CostParse::GreedyPass() {
         uint32_t longest = 0;
         uint32_t slot = 0;
         uint32_t stored = 0;
-        live.ForEachMatch(p, [&](uint32_t s, uint32_t length, uint32_t storedLength) {
-            if (length > longest) {
-                longest = length;
-                slot = s;
-                stored = storedLength;
+        const uint8_t* const here = input + p;
+        const uint32_t limit = size - p;
+        live.ForEachRun(p, [&](uint32_t s, const uint8_t* run, uint32_t storedLength) {
+            if (longest < limit && run[longest] == here[longest]) {
+                const uint32_t length = MatchLength(run, here, limit);
+                if (length > longest) {
+                    longest = length;
+                    slot = s;
+                    stored = storedLength;
+                }
             }
         });
         uint32_t symbol = LiteralSymbol(slotCount, input[p]);
@@ -352,7 +398,7 @@ void CostParse::GatherWindow() {
                 here.codedCount = 1;
             }
         } else {
-            Gather(ahead, input, q, prices, here);
+            Gather(ahead, input, size, q, prices, here);
             if (here.codedCount > 0 && here.coded[0].length >= kNiceLength) {
                 skipEnd = q + here.coded[0].length;
                 skipPrice = here.coded[0].price;
@@ -378,7 +424,7 @@ bool CostParse::CodeWindow(uint32_t until) {
     PositionChoices here;
     while (coded < until) {
         const uint32_t p = coded;
-        Gather(live, input, p, prices, here);
+        Gather(live, input, size, p, prices, here);
         Pick pick{0, SymbolKind::Literal, 1, 0};
         if (here.codedCount > 0 && here.coded[0].length >= kNiceLength) {
             pick = Pick{0, SymbolKind::CodedLengthCopy, here.coded[0].length, here.coded[0].slot};

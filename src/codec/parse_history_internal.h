@@ -7,7 +7,6 @@
 
 #include <cstdint>
 
-#include "codec/match_length_internal.h"
 #include "codec/owned_array.h"
 #include "codec/stream_format.h"
 
@@ -30,12 +29,11 @@ class ParseHistory {
         return (slot - registrations[context]) & (slotCount - 1u);
     }
 
-    // Calls visit(slot, match length, stored length) for every slot of the
-    // context of p whose run agrees with the bytes at p for at least the
-    // shortest copy, in chain order: the most recently written or moved
-    // first.
+    // Calls visit(slot, run, stored length) for every slot of the context of
+    // p whose run starts with the byte at p, in chain order: the most
+    // recently written or moved first. run points at the run's first byte.
     template <typename Visit>
-    void ForEachMatch(uint32_t p, Visit&& visit) const {
+    void ForEachRun(uint32_t p, Visit&& visit) const {
         if (p == 0) {
             return;
         }
@@ -44,12 +42,8 @@ class ParseHistory {
             return;
         }
         const SlotRecord* const row = slots.Data() + c * slotCount;
-        const uint32_t limit = size - p;
         for (int32_t s = pairHead[c * 256 + input[p]]; s >= 0; s = row[s].next) {
-            const uint32_t length = MatchLength(input + row[s].position, input + p, limit);
-            if (length >= kMinCopyLength) {
-                visit(static_cast<uint32_t>(s), length, row[s].length);
-            }
+            visit(static_cast<uint32_t>(s), input + row[s].position, row[s].length);
         }
     }
 
