@@ -47,8 +47,7 @@ class StreamEncoder {
 
   private:
     // The tests read the history through it (tests/codec/history_probe.h).
-    friend class CostParse;
-    struct HistoryProbe;
+    friend struct HistoryProbe;
 
     template <uint32_t d>
     void EncodeSteps(int32_t target);
