@@ -288,37 +288,74 @@ bool CostParse::Ready() const {
     return live.Ready() && ahead.Ready() && choices.Data() != nullptr && costToGo.Data() != nullptr;
 }
 
-bool CostParse::Parse(const uint8_t* area, uint32_t bytes, int passes) {
+void CostParse::Start(const uint8_t* area, uint32_t bytes, int costPasses) {
     input = area;
     size = bytes;
-    if (!GreedyPass()) {
-        return false;
-    }
-    uint64_t bestBits = CodedBits(bestTally, 2 * slotCount + kLiteralCount);
-    for (int pass = 0; pass < passes; ++pass) {
-        SetPrices(bestTally.main, 2 * slotCount + kLiteralCount, prices.main);
-        SetPrices(bestTally.length, kLengthSymbolCount, prices.length);
-        if (!CostPass()) {
+    passes = costPasses;
+    pass = 0;
+    done = false;
+    best.Clear();
+    std::memset(&bestTally, 0, sizeof bestTally);
+    live.Reset(input, size);
+    coded = 0;
+}
+
+bool CostParse::Advance(uint32_t target) {
+    const uint64_t passCount = static_cast<uint64_t>(passes) + 1;
+    const uint64_t work = uint64_t{target} * passCount;
+    while (!done && (target >= size || static_cast<uint64_t>(pass) * size + coded < work)) {
+        if (coded >= size) {
+            EndPass();
+        } else if (!(pass == 0 ? GreedySteps() : CostRound())) {
             return false;
         }
-        const uint64_t bits = CodedBits(currentTally, 2 * slotCount + kLiteralCount);
+    }
+    return true;
+}
+
+// Keeps the parse just made if it has fewer bits than the best, and starts
+// the next pass from the best; a pass that found nothing smaller ends the
+// parse, since the next one would start from the same parse and prices.
+void CostParse::EndPass() {
+    const uint32_t mainCount = 2 * slotCount + kLiteralCount;
+    if (pass == 0) {
+        bestBits = CodedBits(bestTally, mainCount);
+    } else {
+        const uint64_t bits = CodedBits(currentTally, mainCount);
         if (bits >= bestBits) {
-            break;  // the next pass would start from the same parse and prices
+            done = true;
+            return;
         }
         bestBits = bits;
         best.Swap(current);
         bestTally = currentTally;
     }
-    return true;
+    if (pass == passes) {
+        done = true;
+        return;
+    }
+    ++pass;
+    SetPrices(bestTally.main, mainCount, prices.main);
+    SetPrices(bestTally.length, kLengthSymbolCount, prices.length);
+    current.Clear();
+    std::memset(&currentTally, 0, sizeof currentTally);
+    live.Reset(input, size);
+    ahead.Reset(input, size);
+    base = 0;
+    gatherEnd = 0;
+    coded = 0;
+    aheadStep = 0;
+    aheadPosition = 0;
+    skipEnd = 0;
 }
 
-// The encoder's own parse: the longest match, the first in chain order among
-// equally long ones, its stored length when that is the match's.
-bool CostParse::GreedyPass() {
-    best.Clear();
-    std::memset(&bestTally, 0, sizeof bestTally);
-    live.Reset(input, size);
-    for (uint32_t p = 0; p < size;) {
+// The encoder's own parse, a window's worth of positions: the longest match,
+// the first in chain order among equally long ones, its stored length when
+// that is the match's.
+bool CostParse::GreedySteps() {
+    const uint32_t until = size - coded > kWindow ? coded + kWindow : size;
+    while (coded < until) {
+        const uint32_t p = coded;
         uint32_t longest = 0;
         uint32_t slot = 0;
         uint32_t stored = 0;
@@ -347,34 +384,24 @@ bool CostParse::GreedyPass() {
         }
         Count(bestTally, slotCount, symbol, length);
         live.Apply(p, length, symbol);
-        p += length;
+        coded = p + length;
     }
     return true;
 }
 
-bool CostParse::CostPass() {
-    current.Clear();
-    std::memset(&currentTally, 0, sizeof currentTally);
-    live.Reset(input, size);
-    ahead.Reset(input, size);
-    base = 0;
-    gatherEnd = 0;
-    coded = 0;
-    aheadStep = 0;
-    aheadPosition = 0;
-    skipEnd = 0;
-    while (coded < size) {
-        GatherWindow();
-        PriceWindow(coded);
-        if (!CodeWindow(gatherEnd == size ? size : gatherEnd - kMargin)) {
-            return false;
-        }
-        // The choices not yet passed move to the window's front.
-        const uint32_t from = std::min(coded, gatherEnd);
-        std::memmove(choices.Data(), choices.Data() + (from - base),
-                     (gatherEnd - from) * sizeof(PositionChoices));
-        base = from;
+// One window of a cost pass: its choices, its cost-to-go and the steps that
+// start far enough before its end.
+bool CostParse::CostRound() {
+    GatherWindow();
+    PriceWindow(coded);
+    if (!CodeWindow(gatherEnd == size ? size : gatherEnd - kMargin)) {
+        return false;
     }
+    // The choices not yet passed move to the window's front.
+    const uint32_t from = std::min(coded, gatherEnd);
+    std::memmove(choices.Data(), choices.Data() + (from - base),
+                 (gatherEnd - from) * sizeof(PositionChoices));
+    base = from;
     return true;
 }
 

@@ -88,18 +88,25 @@ class CostParse {
     // False when a table could not be allocated.
     bool Ready() const;
 
-    // Parses the size bytes at input: the greedy pass, then up to passes cost
-    // passes, each from the best parse so far; stops early when a pass finds
-    // nothing smaller. False when memory ran out (the steps are then not
-    // usable).
-    bool Parse(const uint8_t* input, uint32_t size, int passes);
+    // Starts the parse of the size bytes at input: the greedy pass, then up
+    // to passes cost passes, each from the best parse so far.
+    void Start(const uint8_t* input, uint32_t size, int passes);
+    // Does the share of the work of all passes that target is of the
+    // segment (each pass goes over all of it), or all that is left when
+    // target reaches the segment's end. False when memory ran out: the steps
+    // are then of no use.
+    bool Advance(uint32_t target);
+    // The parse is complete: no pass left, or the last one found nothing
+    // smaller.
+    bool Done() const { return done; }
 
     // The kept parse.
     const StepList& Steps() const { return best; }
 
   private:
-    bool GreedyPass();
-    bool CostPass();
+    void EndPass();
+    bool GreedySteps();
+    bool CostRound();
     void GatherWindow();
     void PriceWindow(uint32_t from);
     bool CodeWindow(uint32_t until);
@@ -110,6 +117,10 @@ class CostParse {
     uint32_t slotCount;
     const uint8_t* input = nullptr;
     uint32_t size = 0;
+    int passes = 0;
+    int pass = 0;  // 0 the greedy pass
+    bool done = false;
+    uint64_t bestBits = 0;
     // The history of the parse being made, and the one of the kept parse
     // (its steps replayed) in which the window looks ahead.
     ParseHistory live;

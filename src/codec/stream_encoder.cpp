@@ -64,15 +64,24 @@ void StreamEncoder::EncodeUntil(int32_t target) {
     }
 }
 
-// The steps of the cost parse until target bytes are coded; the whole segment
-// is parsed at the first call. When memory runs out, the segment goes
-// greedily from its start: nothing of it has reached the writer then.
+// The steps of the cost parse until target bytes are coded. The parse goes
+// over the whole segment several times before its first step is known: each
+// call does the share of that work that target is of the segment, so that the
+// caller's progress and cancel keep their pace, and the steps go to the writer
+// once the parse is complete. When memory runs out, the segment goes greedily
+// from its start: nothing of it has reached the writer then.
 void StreamEncoder::EncodeParsed(int32_t target) {
     if (!parsed) {
         parsed = true;
-        if (!costParse->Parse(input, static_cast<uint32_t>(inputSize), costPasses)) {
+        costParse->Start(input, static_cast<uint32_t>(inputSize), costPasses);
+    }
+    if (!costParse->Done()) {
+        if (!costParse->Advance(static_cast<uint32_t>(target))) {
             parseFailed = true;
             EncodeUntil(target);
+            return;
+        }
+        if (!costParse->Done()) {
             return;
         }
     }
