@@ -13,7 +13,7 @@ constexpr uint32_t kFractionBits = 4;
 constexpr uint32_t kPriceScale = 1u << kFractionBits;
 // Positions looked ahead at once, and how far before the window's end the
 // steps wait for the next window, so that every step sees that far ahead.
-constexpr uint32_t kWindow = 1u << 15;
+constexpr uint32_t kWindow = 1u << 13;
 constexpr uint32_t kMargin = 1u << 10;
 // A match this long is taken whole, and the lookahead does not search the
 // positions it covers: long runs stay linear.
