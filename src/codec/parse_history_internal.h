@@ -43,6 +43,11 @@ class ParseHistory {
         }
         const SlotRecord* const row = slots.Data() + c * slotCount;
         for (int32_t s = pairHead[c * 256 + input[p]]; s >= 0; s = row[s].next) {
+            // The run of the next slot is far in the input, most likely not
+            // in the cache: asked for while this one is tested.
+            if (row[s].next >= 0) {
+                __builtin_prefetch(input + row[row[s].next].position);
+            }
             visit(static_cast<uint32_t>(s), input + row[s].position, row[s].length);
         }
     }
