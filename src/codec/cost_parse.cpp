@@ -253,31 +253,26 @@ Pick Cheapest(const PositionChoices& choices, uint32_t literalPrice, const Symbo
 }  // namespace
 
 bool StepList::Grow() {
-    const uint32_t more = capacity == 0 ? 4096 : capacity * 2;
-    OwnedArray<uint16_t> newSymbols;
-    OwnedArray<uint32_t> newLengths;
-    if (more < capacity || !newSymbols.Allocate(more) || !newLengths.Allocate(more)) {
+    const uint64_t more = std::min<uint64_t>(uint64_t{capacity} + capacity / 2 + 4096, UINT32_MAX);
+    if (more - count < 3 || !entries.Reallocate(static_cast<uint32_t>(more))) {
         return false;
     }
-    if (count > 0) {
-        std::memcpy(newSymbols.Data(), symbols.Data(), count * sizeof(uint16_t));
-        std::memcpy(newLengths.Data(), lengths.Data(), count * sizeof(uint32_t));
-    }
-    symbols.Swap(newSymbols);
-    lengths.Swap(newLengths);
-    capacity = more;
+    capacity = static_cast<uint32_t>(more);
     return true;
 }
 
 void StepList::Swap(StepList& other) {
-    symbols.Swap(other.symbols);
-    lengths.Swap(other.lengths);
+    entries.Swap(other.entries);
     std::swap(count, other.count);
     std::swap(capacity, other.capacity);
 }
 
 CostParse::CostParse(bool fullUpdate, bool largeMode)
-    : slotCount(SlotCount(largeMode)), live(fullUpdate, largeMode), ahead(fullUpdate, largeMode) {
+    : slotCount(SlotCount(largeMode)),
+      live(fullUpdate, largeMode),
+      ahead(fullUpdate, largeMode),
+      best(2 * slotCount),
+      current(2 * slotCount) {
     if (!choices.Allocate(kWindow) || !costToGo.Allocate(kWindow)) {
         choices.Release();
         costToGo.Release();
@@ -344,8 +339,10 @@ void CostParse::EndPass() {
     base = 0;
     gatherEnd = 0;
     coded = 0;
-    aheadStep = 0;
+    aheadAt = 0;
     aheadPosition = 0;
+    aheadSymbol = 0;
+    aheadLength = 0;
     skipEnd = 0;
 }
 
@@ -379,7 +376,7 @@ bool CostParse::GreedySteps() {
                                        : CodedLengthCopySymbol(offset);
             length = longest;
         }
-        if (!best.Append(static_cast<uint16_t>(symbol), length)) {
+        if (!best.Append(symbol, length)) {
             return false;
         }
         Count(bestTally, slotCount, symbol, length);
@@ -411,10 +408,12 @@ bool CostParse::CostRound() {
 void CostParse::GatherWindow() {
     while (gatherEnd < size && gatherEnd - base < kWindow) {
         const uint32_t q = gatherEnd;
-        while (aheadStep < best.Count() && aheadPosition + best.Length(aheadStep) <= q) {
-            ahead.Apply(aheadPosition, best.Length(aheadStep), best.Symbol(aheadStep));
-            aheadPosition += best.Length(aheadStep);
-            ++aheadStep;
+        while (aheadPosition + aheadLength <= q && aheadAt < best.End()) {
+            if (aheadLength != 0) {
+                ahead.Apply(aheadPosition, aheadLength, aheadSymbol);
+                aheadPosition += aheadLength;
+            }
+            aheadSymbol = best.Next(aheadAt, aheadLength);
         }
         PositionChoices& here = choices[q - base];
         if (q < skipEnd) {
@@ -467,7 +466,7 @@ bool CostParse::CodeWindow(uint32_t until) {
                          ? SlotLengthCopySymbol(slotCount, offset)
                          : CodedLengthCopySymbol(offset);
         }
-        if (!current.Append(static_cast<uint16_t>(symbol), pick.length)) {
+        if (!current.Append(symbol, pick.length)) {
             return false;
         }
         Count(currentTally, slotCount, symbol, pick.length);

@@ -14,35 +14,49 @@
 #include "codec/parse_history_internal.h"
 #include "codec/stream_format.h"
 
-// The steps of one parse, in order: the main symbol and the length of each.
+// The steps of one parse, in order, as 16-bit entries the way the symbol
+// writer stores them: the main symbol of each step, and after the symbol of a
+// copy its length in two halves. Literals, most steps of data that does not
+// compress, take one entry.
 class StepList {
   public:
-    StepList() = default;
+    explicit StepList(uint32_t firstLiteral) : firstLiteral(firstLiteral) {}
     StepList(const StepList&) = delete;
     StepList& operator=(const StepList&) = delete;
 
     void Clear() { count = 0; }
     // False when the list cannot grow.
-    bool Append(uint16_t symbol, uint32_t length) {
-        if (count == capacity && !Grow()) {
+    bool Append(uint32_t symbol, uint32_t length) {
+        if (capacity - count < 3 && !Grow()) {
             return false;
         }
-        symbols[count] = symbol;
-        lengths[count] = length;
-        ++count;
+        entries[count++] = static_cast<uint16_t>(symbol);
+        if (symbol < firstLiteral) {
+            entries[count++] = static_cast<uint16_t>(length >> 16);
+            entries[count++] = static_cast<uint16_t>(length);
+        }
         return true;
     }
     void Swap(StepList& other);
 
-    uint32_t Count() const { return count; }
-    uint16_t Symbol(uint32_t i) const { return symbols[i]; }
-    uint32_t Length(uint32_t i) const { return lengths[i]; }
+    // The step whose entries start at at, which then moves to the next one;
+    // at below End().
+    uint32_t Next(uint32_t& at, uint32_t& length) const {
+        const uint32_t symbol = entries[at++];
+        length = 1;
+        if (symbol < firstLiteral) {
+            length = uint32_t{entries[at]} << 16 | entries[at + 1];
+            at += 2;
+        }
+        return symbol;
+    }
+    uint32_t End() const { return count; }
 
   private:
     bool Grow();
 
-    OwnedArray<uint16_t> symbols;
-    OwnedArray<uint32_t> lengths;
+    uint32_t firstLiteral;
+    OwnedArray<uint16_t> entries;
     uint32_t count = 0;
     uint32_t capacity = 0;
 };
@@ -137,9 +151,12 @@ class CostParse {
     uint32_t base = 0;
     uint32_t gatherEnd = 0;
     uint32_t coded = 0;  // the next position of the parse being made
-    // The kept parse's steps replayed into ahead so far.
-    uint32_t aheadStep = 0;
+    // The kept parse's steps replayed into ahead so far: the next one's
+    // entry, start and length.
+    uint32_t aheadAt = 0;
     uint32_t aheadPosition = 0;
+    uint32_t aheadSymbol = 0;
+    uint32_t aheadLength = 0;
     // Inside a long match of the lookahead, positions are not searched: they
     // can only continue that match, up to skipEnd.
     uint32_t skipEnd = 0;

@@ -43,7 +43,7 @@ void StreamEncoder::Reset(const uint8_t* area, int32_t size) {
     contextPosition = 0;
     parsed = false;
     parseFailed = false;
-    parsedStep = 0;
+    parsedAt = 0;
 }
 
 void StreamEncoder::EncodeUntil(int32_t target) {
@@ -87,9 +87,8 @@ void StreamEncoder::EncodeParsed(int32_t target) {
     }
     const StepList& steps = costParse->Steps();
     while (coded < target) {
-        const uint32_t symbol = steps.Symbol(parsedStep);
-        const uint32_t length = steps.Length(parsedStep);
-        ++parsedStep;
+        uint32_t length = 0;
+        const uint32_t symbol = steps.Next(parsedAt, length);
         writer.PutMainSymbol(symbol);
         if (KindOf(slotCount, symbol) == SymbolKind::CodedLengthCopy) {
             writer.PutLengthValue(length - kMinCopyLength);

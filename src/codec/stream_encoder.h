@@ -99,5 +99,5 @@ class StreamEncoder {
     int costPasses;
     bool parsed = false;
     bool parseFailed = false;
-    uint32_t parsedStep = 0;
+    uint32_t parsedAt = 0;  // the entry of the next step
 };
