@@ -151,6 +151,31 @@ TEST(CostParseTest, GrowingTargetsGiveTheStreamOfOneCall) {
     }
 }
 
+// The prices are integers and the choices follow from them alone, so both
+// builds make the same stream: fixed fingerprints, in the order of kAllModes,
+// of two passes.
+TEST(CostParseTest, StreamsAreTheSameInBothBuilds) {
+    const struct {
+        const char* file;
+        uint64_t fingerprints[4];
+    } cases[] = {
+        {"canterbury/fields.c",
+         {0x7cc2f60f26bc6c1eu, 0x4a9732cb7eea551fu, 0xeb80b1f30f0b8200u, 0x469039c494419100u}},
+        {"canterbury/xargs.1",
+         {0x940d29af9ddd2722u, 0x8dd83c105a20fcaeu, 0x742528fa7539525u, 0xd266bd916faf5f29u}},
+    };
+    for (const auto& c : cases) {
+        const std::string data = ReadCorpusFile(c.file);
+        ASSERT_FALSE(data.empty()) << c.file;
+        for (size_t m = 0; m < 4; ++m) {
+            const std::vector<uint8_t> stream = EncodeWithPasses(data, kAllModes[m], 2);
+            EXPECT_EQ(c.fingerprints[m], Fingerprint(stream))
+                << c.file << " " << ModeName(kAllModes[m]) << std::hex << " 0x"
+                << Fingerprint(stream);
+        }
+    }
+}
+
 // A one-segment stream holds the parse of fewest bits among its passes, the
 // greedy one among them, under the very codes the writer builds from that
 // parse: so each pass more gives at most as many bytes.
