@@ -13,14 +13,14 @@
 namespace {
 
 // One file is one stream of one segment, as in an archive of that file alone.
-template <bool fullUpdate, bool largeMode>
+template <bool fullUpdate, bool largeMode, int costPasses = 0>
 bool Kq5Compress(const Buffer& in, Buffer& out) {
     MemoryByteSink sink;
     sink.bytes.swap(out);
     sink.bytes.clear();
     bool failed = true;
     {
-        StreamEncoder encoder(sink, fullUpdate, largeMode);
+        StreamEncoder encoder(sink, fullUpdate, largeMode, costPasses);
         if (encoder.Ready()) {
             const int32_t size = static_cast<int32_t>(in.size());
             encoder.Reset(in.data(), size);
@@ -121,6 +121,10 @@ bool ZstdDecompress(const Buffer& in, size_t originalSize, Buffer& out) {
 const Codec kCodecs[] = {
     {"kq5", Kq5Compress<false, false>, Kq5Decompress<false, false>},
     {"kq5 fullUpdate+large", Kq5Compress<true, true>, Kq5Decompress<true, true>},
+    {"kq5, 2 cost passes", Kq5Compress<false, false, 2>, Kq5Decompress<false, false>},
+    {"kq5, 4 cost passes", Kq5Compress<false, false, 4>, Kq5Decompress<false, false>},
+    {"kq5 fullUpdate+large, 2 cost passes", Kq5Compress<true, true, 2>, Kq5Decompress<true, true>},
+    {"kq5 fullUpdate+large, 4 cost passes", Kq5Compress<true, true, 4>, Kq5Decompress<true, true>},
     {"zlib 6", ZlibCompress<6>, ZlibDecompress},
     {"zlib 9", ZlibCompress<9>, ZlibDecompress},
     {"bzip2 9", Bzip2Compress, Bzip2Decompress},

@@ -24,6 +24,7 @@ class CodeTable {
     }
 
     void Count(uint32_t symbol) { ++codeNodes[symbol].weight; }
+    void Count(uint32_t symbol, uint32_t times) { codeNodes[symbol].weight += times; }
 
     // Builds the code lengths from the counts and then the codes. False, with
     // no codes assigned, when a length reaches 32 bits. Consumes the counts.

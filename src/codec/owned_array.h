@@ -23,6 +23,22 @@ class OwnedArray {
         items = static_cast<T*>(std::malloc(sizeof(T) * (count == 0 ? 1 : count)));
         return items != nullptr;
     }
+    // Keeps the contents, as far as they fit, in an array of count items;
+    // false, with the contents as they were, when the memory is not
+    // available.
+    bool Reallocate(uint32_t count) {
+        T* const moved = static_cast<T*>(std::realloc(items, sizeof(T) * (count == 0 ? 1 : count)));
+        if (moved == nullptr) {
+            return false;
+        }
+        items = moved;
+        return true;
+    }
+    void Swap(OwnedArray& other) {
+        T* const mine = items;
+        items = other.items;
+        other.items = mine;
+    }
     void Release() {
         std::free(items);
         items = nullptr;

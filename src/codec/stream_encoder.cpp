@@ -5,50 +5,35 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <new>
 
+#include "codec/cost_parse_internal.h"
+#include "codec/match_length_internal.h"
 #include "codec/stream_format.h"
 
 namespace {
 
 constexpr uint32_t kPairCount = kContextCount * 256;
 
-// How many of the first limit bytes at a and b agree. a lies before b and
-// the two may overlap: only bytes below b + limit are read. Compares a machine
-// word at a time, so that the 32-bit build needs no pairs of registers.
-uint32_t MatchLength(const uint8_t* a, const uint8_t* b, uint32_t limit) {
-    using Word = std::uintptr_t;
-    uint32_t n = 0;
-    while (n + sizeof(Word) <= limit) {
-        Word x;
-        Word y;
-        std::memcpy(&x, a + n, sizeof(Word));
-        std::memcpy(&y, b + n, sizeof(Word));
-        const Word diff = x ^ y;
-        if (diff != 0) {
-            if constexpr (std::endian::native == std::endian::little) {
-                return n + static_cast<uint32_t>(std::countr_zero(diff)) / 8;
-            } else {
-                return n + static_cast<uint32_t>(std::countl_zero(diff)) / 8;
-            }
-        }
-        n += sizeof(Word);
-    }
-    while (n < limit && a[n] == b[n]) {
-        ++n;
-    }
-    return n;
-}
-
 }  // namespace
 
-StreamEncoder::StreamEncoder(ByteSink& sink, bool fullUpdate, bool largeMode)
+StreamEncoder::StreamEncoder(ByteSink& sink, bool fullUpdate, bool largeMode, int costPasses)
     : slotCount(static_cast<uint16_t>(SlotCount(largeMode))),
       writer(sink, largeMode),
-      fullUpdate(fullUpdate) {
+      fullUpdate(fullUpdate),
+      costPasses(costPasses) {
     std::fill_n(registrations, kContextCount, uint32_t{0});
     ready = slots.Allocate(kContextCount * slotCount) && pairHead.Allocate(kPairCount) &&
             writer.Ready();
+    if (costPasses > 0) {
+        costParse.reset(new (std::nothrow) CostParse(fullUpdate, largeMode));
+        if (costParse != nullptr && !costParse->Ready()) {
+            costParse.reset();
+        }
+    }
 }
+
+StreamEncoder::~StreamEncoder() = default;
 
 void StreamEncoder::Reset(const uint8_t* area, int32_t size) {
     std::fill_n(registrations, kContextCount, uint32_t{0});
@@ -56,6 +41,9 @@ void StreamEncoder::Reset(const uint8_t* area, int32_t size) {
     inputSize = size;
     coded = 0;
     contextPosition = 0;
+    parsed = false;
+    parseFailed = false;
+    parsedAt = 0;
 }
 
 void StreamEncoder::EncodeUntil(int32_t target) {
@@ -65,10 +53,47 @@ void StreamEncoder::EncodeUntil(int32_t target) {
     if (target > inputSize) {
         target = inputSize;
     }
+    if (costParse != nullptr && !parseFailed) {
+        EncodeParsed(target);
+        return;
+    }
     if (slotCount == SlotCount(true)) {
         EncodeSteps<SlotCount(true)>(target);
     } else {
         EncodeSteps<SlotCount(false)>(target);
+    }
+}
+
+// The steps of the cost parse until target bytes are coded. The parse goes
+// over the whole segment several times before its first step is known: each
+// call does the share of that work that target is of the segment, so that the
+// caller's progress and cancel keep their pace, and the steps go to the writer
+// once the parse is complete. When memory runs out, the segment goes greedily
+// from its start: nothing of it has reached the writer then.
+void StreamEncoder::EncodeParsed(int32_t target) {
+    if (!parsed) {
+        parsed = true;
+        costParse->Start(input, static_cast<uint32_t>(inputSize), costPasses);
+    }
+    if (!costParse->Done()) {
+        if (!costParse->Advance(static_cast<uint32_t>(target))) {
+            parseFailed = true;
+            EncodeUntil(target);
+            return;
+        }
+        if (!costParse->Done()) {
+            return;
+        }
+    }
+    const StepList& steps = costParse->Steps();
+    while (coded < target) {
+        uint32_t length = 0;
+        const uint32_t symbol = steps.Next(parsedAt, length);
+        writer.PutMainSymbol(symbol);
+        if (KindOf(slotCount, symbol) == SymbolKind::CodedLengthCopy) {
+            writer.PutLengthValue(length - kMinCopyLength);
+        }
+        coded += static_cast<int32_t>(length);
     }
 }
 

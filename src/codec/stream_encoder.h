@@ -1,21 +1,31 @@
 // Turns bytes into the compressed stream, segment by segment. For every
 // position it finds the longest earlier match among the slots of the context
 // byte, chooses a literal, a coded-length copy or a slot-length copy, and
-// keeps the history exactly as the decoder will rebuild it. The caller owns
-// the input of a segment and keeps it unchanged until the segment is coded.
+// keeps the history exactly as the decoder will rebuild it. With cost passes
+// it parses each segment whole at its first EncodeUntil instead, choosing the
+// steps by their cost in bits (cost_parse_internal.h), and hands the steps on
+// as the targets grow. The caller owns the input of a segment and keeps it
+// unchanged until the segment is coded.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "codec/byte_sink.h"
 #include "codec/owned_array.h"
 #include "codec/symbol_writer_internal.h"
 
+class CostParse;
 struct HistoryProbe;
 
 class StreamEncoder {
   public:
-    StreamEncoder(ByteSink& sink, bool fullUpdate, bool largeMode);
+    // costPasses 0 is the greedy parse; 1 or more the cost parse with that
+    // many passes at most, each starting from the best parse before it, so
+    // that more passes never give a larger segment. Without the memory for
+    // the cost parse the encoder parses greedily.
+    StreamEncoder(ByteSink& sink, bool fullUpdate, bool largeMode, int costPasses = 0);
+    ~StreamEncoder();
     StreamEncoder(const StreamEncoder&) = delete;
     StreamEncoder& operator=(const StreamEncoder&) = delete;
 
@@ -41,6 +51,7 @@ class StreamEncoder {
 
     template <uint32_t d>
     void EncodeSteps(int32_t target);
+    void EncodeParsed(int32_t target);
     // Inlined into the step: one call per step costs more than its body.
     template <uint32_t d>
     [[gnu::always_inline]] inline void Register(int32_t x, uint32_t length);
@@ -82,4 +93,11 @@ class StreamEncoder {
     OwnedArray<int16_t> pairHead;
     bool fullUpdate;
     bool ready = false;
+    // The cost parse, when asked for, and how far its steps of the segment
+    // have gone to the writer; a segment it could not parse goes greedily.
+    std::unique_ptr<CostParse> costParse;
+    int costPasses;
+    bool parsed = false;
+    bool parseFailed = false;
+    uint32_t parsedAt = 0;  // the entry of the next step
 };

@@ -43,6 +43,13 @@ TEST(DecoderSeeds, EverySeedEndsAsItShould) {
         // takes none of them, so it asks the source for no block that the
         // reference does not ask for (found by the fuzzer).
         {"long_code_reads_no_block_early", DecodeStatus::BadCode, 0, ""},
+        // Streams of the cost parse (make_seeds.py --kq5stream).
+        {"cost_parse_grammar", DecodeStatus::Ok, 1, ReadCorpusFile("canterbury/grammar.lsp")},
+        {"cost_parse_grammar_both_modes", DecodeStatus::Ok, 1,
+         ReadCorpusFile("canterbury/grammar.lsp")},
+        {"cost_parse_xargs_large", DecodeStatus::Ok, 1, ReadCorpusFile("canterbury/xargs.1")},
+        {"cost_parse_fields_full_update", DecodeStatus::Ok, 2,
+         ReadCorpusFile("canterbury/fields.c").substr(0, 8000)},
     };
     std::set<std::string> named;
     for (const Seed& seed : seeds) {

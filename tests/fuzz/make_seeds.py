@@ -4,9 +4,20 @@
 Each seed is the fuzz case layout of decoder_fuzz_entry.h (mode byte, piece
 byte, segment sizes) followed by a small hand-built stream: valid ones in
 both modes, and damaged ones (cut short, bad headers, bad references).
+
+With --kq5stream PATH (and --corpus DIR, the shared corpus) it also writes
+streams of small corpus files made by the encoder's cost parse, through
+kq5stream encode --passes: the choices the greedy parse never makes (shorter
+copies, slot-length copies of other slots).
+
+    python3 tests/fuzz/make_seeds.py --kq5stream build/release/bin/kq5stream \
+        --corpus ../shared/corpus
 """
+import argparse
 import os
 import random
+import subprocess
+import tempfile
 
 
 class BitWriter:
@@ -91,7 +102,38 @@ def abc(stream):
     stream.literal(ord("X"))
 
 
+# name, corpus file, mode byte bits (1 largeMode, 2 fullUpdate), segments,
+# passes.
+COST_PARSE_SEEDS = [
+    ("cost_parse_grammar", "canterbury/grammar.lsp", 0, [3721], 2),
+    ("cost_parse_grammar_both_modes", "canterbury/grammar.lsp", 3, [3721], 2),
+    ("cost_parse_xargs_large", "canterbury/xargs.1", 1, [4227], 3),
+    ("cost_parse_fields_full_update", "canterbury/fields.c", 2, [8000, 3150], 2),
+]
+
+
+def cost_parse_seeds(tool, corpus):
+    seeds = {}
+    with tempfile.TemporaryDirectory() as work:
+        for name, path, mode, segments, passes in COST_PARSE_SEEDS:
+            out = os.path.join(work, name)
+            command = [tool, "encode", "--passes", str(passes),
+                       "--segments", ",".join(map(str, segments))]
+            if mode & 1:
+                command.append("--large")
+            if mode & 2:
+                command.append("--full-update")
+            subprocess.run(command + [os.path.join(corpus, path), out], check=True)
+            with open(out, "rb") as f:
+                seeds[name] = case(mode, segments, f.read())
+    return seeds
+
+
 def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--kq5stream")
+    parser.add_argument("--corpus")
+    args = parser.parse_args()
     seeds = {}
     s = Stream(*normal_tables(), 256)
     abc(s)
@@ -136,6 +178,9 @@ def main():
     rng = random.Random(3)
     seeds["random_header"] = case(2, [300], bytes(rng.randrange(256) for _ in range(900)))
     seeds["ones_header"] = case(0, [64], b"\xff" * 700)
+
+    if args.kq5stream:
+        seeds.update(cost_parse_seeds(args.kq5stream, args.corpus))
 
     here = os.path.join(os.path.dirname(os.path.abspath(__file__)), "seeds")
     os.makedirs(here, exist_ok=True)

@@ -31,6 +31,12 @@ expect 0 "$tool" encode --large "$input" "$dir/whole"
 expect 0 "$tool" decode --large --segments "$size" "$dir/whole" "$dir/back"
 cmp -s "$input" "$dir/back" || { echo "FAIL: large round trip differs"; failures=$((failures + 1)); }
 
+# The cost parse: a stream of its own, decoded as any other.
+expect 0 "$tool" encode --large --passes 2 "$input" "$dir/cost"
+expect 0 "$tool" decode --large --segments "$size" "$dir/cost" "$dir/back"
+cmp -s "$input" "$dir/back" || { echo "FAIL: cost parse round trip differs"; failures=$((failures + 1)); }
+cmp -s "$dir/whole" "$dir/cost" && { echo "FAIL: the cost parse made the greedy stream"; failures=$((failures + 1)); }
+
 # Asking for more bytes than the stream holds runs into its end.
 expect 1 "$tool" decode --large --segments "$((size + 5000))" "$dir/whole" "$dir/back"
 grep -qx BadReference "$dir/out" || { echo "FAIL: no result name"; failures=$((failures + 1)); }
@@ -44,6 +50,9 @@ expect 2 "$tool" encode "$input"
 expect 2 "$tool" encode --segments 1,2 "$input" "$dir/stream"
 expect 2 "$tool" encode --segments 1,,2 "$input" "$dir/stream"
 expect 2 "$tool" encode --fast "$input" "$dir/stream"
+expect 2 "$tool" encode --passes "$input" "$dir/stream"
+expect 2 "$tool" encode --passes 12 "$input" "$dir/stream"
+expect 2 "$tool" decode --passes 2 --segments "$size" "$dir/cost" "$dir/back"
 expect 2 "$tool" decode "$dir/stream" "$dir/back"
 expect 2 "$tool" bench
 

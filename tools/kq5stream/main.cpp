@@ -1,8 +1,11 @@
 // kq5stream: a developer tool for raw compressed streams, one file at a time.
 //
-//   kq5stream encode [--full-update] [--large] [--segments N1,N2,...] IN OUT
+//   kq5stream encode [--full-update] [--large] [--passes N] [--segments N1,N2,...] IN OUT
 //   kq5stream decode [--full-update] [--large] --segments N1,N2,... IN OUT
-//   kq5stream bench [--full-update] [--large] FILE...
+//   kq5stream bench [--full-update] [--large] [--passes N] FILE...
+//
+// --passes N: the cost parse with at most N passes (0, the default, is the
+// greedy parse); the streams decode alike.
 //
 // encode feeds the encoder exactly as the creation driver does: a reset per
 // segment, EncodeUntil with targets growing by a fixed step, Finish, and the
@@ -33,6 +36,7 @@ struct Options {
     std::string command;
     bool fullUpdate = false;
     bool largeMode = false;
+    int costPasses = 0;
     bool haveSegments = false;
     std::vector<int32_t> segments;
     std::vector<std::string> files;
@@ -40,9 +44,10 @@ struct Options {
 
 void PrintUsage() {
     std::fprintf(stderr,
-                 "usage: kq5stream encode [--full-update] [--large] [--segments N1,N2,...] IN OUT\n"
+                 "usage: kq5stream encode [--full-update] [--large] [--passes N] "
+                 "[--segments N1,N2,...] IN OUT\n"
                  "       kq5stream decode [--full-update] [--large] --segments N1,N2,... IN OUT\n"
-                 "       kq5stream bench [--full-update] [--large] FILE...\n");
+                 "       kq5stream bench [--full-update] [--large] [--passes N] FILE...\n");
 }
 
 // "N1,N2,...": sizes from 0 to 2^31 - 1.
@@ -78,6 +83,13 @@ bool ParseOptions(int argc, char** argv, Options& options) {
             options.fullUpdate = true;
         } else if (arg == "--large") {
             options.largeMode = true;
+        } else if (arg == "--passes" && options.command != "decode") {
+            // 0 to 9: more passes than a few find nothing more.
+            if (i + 1 >= argc || std::strlen(argv[i + 1]) != 1 || argv[i + 1][0] < '0' ||
+                argv[i + 1][0] > '9') {
+                return false;
+            }
+            options.costPasses = argv[++i][0] - '0';
         } else if (arg == "--segments" && options.command != "bench") {
             if (i + 1 >= argc || options.haveSegments ||
                 !ParseSegments(argv[++i], options.segments)) {
@@ -128,12 +140,12 @@ int64_t Sum(const std::vector<int32_t>& segments) {
 // an archive: targets grow by the larger of 20,000 bytes and a hundredth of
 // the total. False when the code tables cannot be built.
 bool EncodeStream(const std::vector<uint8_t>& input, const std::vector<int32_t>& segments,
-                  bool fullUpdate, bool largeMode, MemoryByteSink& sink) {
+                  bool fullUpdate, bool largeMode, int costPasses, MemoryByteSink& sink) {
     const int32_t total = static_cast<int32_t>(input.size());
     const int32_t step = std::max(total / 100, int32_t{20000});
     bool failed = false;
     {
-        StreamEncoder encoder(sink, fullUpdate, largeMode);
+        StreamEncoder encoder(sink, fullUpdate, largeMode, costPasses);
         if (!encoder.Ready()) {
             return false;
         }
@@ -212,7 +224,8 @@ int RunEncode(const Options& options) {
         return kExitUsage;
     }
     MemoryByteSink sink;
-    if (!EncodeStream(input, segments, options.fullUpdate, options.largeMode, sink)) {
+    if (!EncodeStream(input, segments, options.fullUpdate, options.largeMode, options.costPasses,
+                      sink)) {
         std::fprintf(stderr,
                      "kq5stream: %s cannot be encoded: a code would need 32 bits, or no memory\n",
                      options.files[0].c_str());
@@ -282,9 +295,9 @@ void PrintRow(const char* name, double inSize, double outSize, double encodeSeco
 }
 
 int RunBench(const Options& options) {
-    std::printf("modes: %s%s; MB = 10^6 bytes; best of several runs\n",
+    std::printf("modes: %s%s; cost passes %d; MB = 10^6 bytes; best of several runs\n",
                 options.fullUpdate ? "fullUpdate" : "plain",
-                options.largeMode ? " + largeMode" : "");
+                options.largeMode ? " + largeMode" : "", options.costPasses);
     std::printf("%-32s %12s %12s %8s %10s %10s\n", "file", "input", "stream", "ratio", "enc MB/s",
                 "dec MB/s");
     double totalIn = 0;
@@ -302,7 +315,8 @@ int RunBench(const Options& options) {
         bool encoded = true;
         const double encodeSeconds = BestTime([&] {
             sink.bytes.clear();
-            encoded = EncodeStream(input, segments, options.fullUpdate, options.largeMode, sink);
+            encoded = EncodeStream(input, segments, options.fullUpdate, options.largeMode,
+                                   options.costPasses, sink);
         });
         if (!encoded) {
             std::fprintf(
