@@ -305,12 +305,17 @@ StreamModes ArchiveModes(const CreationRun& run) {
     return ChooseStreamModes(sample);
 }
 
+// The cost parse's passes of a level: none up to level 2, one at level 3,
+// two from level 4 on (more passes gain a point at twice the time).
+int CostPasses(int level) {
+    return level <= 2 ? 0 : level == 3 ? 1 : 2;
+}
+
 // The one place where the archive's encoder is made: what a level asks of
-// the coder beyond the stream modes goes here. Levels 3 to 9 code as level
-// 2 for now.
+// the coder beyond the stream modes goes here.
 StreamEncoder* MakeArchiveEncoder(ByteSink& sink, StreamModes modes, int level) {
-    (void)level;
-    return new (std::nothrow) StreamEncoder(sink, modes.fullUpdate, modes.largeMode);
+    return new (std::nothrow)
+        StreamEncoder(sink, modes.fullUpdate, modes.largeMode, CostPasses(level));
 }
 
 // Stub, header, stream and trailer into the sink's open output.

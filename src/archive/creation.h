@@ -27,8 +27,9 @@ struct CreationRequest {
     int fullUpdate = 0;
     int largeMode = 0;
     // 0 the entries in the order of the scan, coded in the modes above; 1
-    // the entries in coding order (entry_order.h); 2 to 9 as 1, with the
-    // stream modes chosen for the data (stream_mode_choice.h).
+    // the entries in coding order (entry_order.h); 2 as 1, with the stream
+    // modes chosen for the data (stream_mode_choice.h); 3 to 9 as 2, with
+    // the cost parse (one pass at 3, two from 4 on).
     int level = 0;
     // Whether the check record (check_record.h) follows the stream; without
     // it the archive is written exactly as by the format's first writers.

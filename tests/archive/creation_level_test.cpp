@@ -139,11 +139,25 @@ TEST_F(CreationLevelTest, EachLevelWritesTheFormatsLayoutWithTheEntriesInItsOrde
         EXPECT_EQ(inCodingOrder[i].time, extracted[i].time);
     }
 
-    // Level 2 in the same order, in the modes it chose; 3 to 9 as 2.
+    // Level 2 in the same order, in the modes it chose; 3 to 9 in the same
+    // order and modes, with the cost parse: never larger, and 4 to 9 alike.
     ASSERT_GT(level2.size(), kHeaderSize);
     options.flags = static_cast<uint8_t>((level2[6] - '0') & (kFlagLargeMode | kFlagFullUpdate));
     EXPECT_EQ(BuildArchive(inCodingOrder, options), level2);
-    for (int level = 3; level <= 9; ++level) EXPECT_EQ(level2, Create("t", level, user)) << level;
+    const std::string level3 = Create("t", 3, user);
+    const std::string level4 = Create("t", 4, user);
+    for (const std::string* parsed : {&level3, &level4}) {
+        EXPECT_EQ(level2.substr(0, 20), parsed->substr(0, 20));
+        EXPECT_LE(parsed->size(), level2.size());
+        extracted = Extracted(*parsed);
+        ASSERT_EQ(inCodingOrder.size(), extracted.size());
+        for (size_t i = 0; i < extracted.size(); ++i) {
+            EXPECT_EQ(inCodingOrder[i].name, extracted[i].name);
+            EXPECT_EQ(inCodingOrder[i].data, extracted[i].data);
+        }
+    }
+    EXPECT_NE(level2, level3) << "the fixture shows no cost parse";
+    EXPECT_EQ(level4, Create("t", 9, user));
 }
 
 TEST_F(CreationLevelTest, LevelTwoTakesTheLargerRingsWhereTheyPay) {

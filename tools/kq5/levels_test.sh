@@ -1,7 +1,8 @@
 #!/bin/sh
 # levels_test.sh KQ5 CORPUS_DIR: every level through the tool on a corpus
 # tree: each extracts exactly, -0 is the archive without an option, -9 is
-# -2, and the list shows the archive's order.
+# -2's order and modes with the cost parse (no larger), and the list shows the
+# archive's order.
 set -eu
 . "$(dirname "$0")/test_helpers.sh"
 kq5=$1
@@ -28,7 +29,9 @@ for level in "" -0 -1 -2 -9; do
     "$kq5" l "$name" | sed '$d' | awk '{print $4}' >"list$level.txt"
 done
 cmp -s level.kq5 level-0.kq5 || fail "-0 differs from no level"
-cmp -s level-2.kq5 level-9.kq5 || fail "-9 differs from -2"
+cmp -s level-2.kq5 level-9.kq5 && fail "-9 wrote the archive of -2"
+cmp -n 8 level-2.kq5 level-9.kq5 || fail "-9 chose other modes than -2"
+[ "$(stat -c %s level-9.kq5)" -le "$(stat -c %s level-2.kq5)" ] || fail "-9 larger than -2"
 cmp -s level-0.kq5 level-1.kq5 && fail "-1 wrote the archive of -0"
 
 # Level 0 lists in the order of the scan, level 1 alike files together:
@@ -42,4 +45,5 @@ done
 [ "$(sort list-1.txt)" = "$(sort list-0.txt)" ] || fail "-1 lists other files"
 # Level 2 in the same order, in modes of its own choosing.
 cmp -s list-1.txt list-2.txt || fail "-2 lists in another order than -1"
+cmp -s list-2.txt list-9.txt || fail "-9 lists in another order than -2"
 echo "levels: all checks passed"
