@@ -76,6 +76,8 @@ struct CreationRun {
     std::vector<uint32_t> times;
     int64_t sum = 0;
     CheckRecord check;  // filled as the block and the files are read
+    // From level 1 on, per entry: whether its bytes are compressed already.
+    std::vector<bool> compressed;
 };
 
 // The output as it is before the run: whether a file of its name is there,
@@ -183,6 +185,7 @@ void PutInCodingOrder(CreationRun& run) {
         newEntries.push_back(std::move(entries[i]));
         newSizes.push_back(run.sizes[i]);
         newTimes.push_back(run.times[i]);
+        run.compressed.push_back(ordered[i].compressed);
     }
     entries = std::move(newEntries);
     run.sizes = std::move(newSizes);
@@ -254,7 +257,7 @@ class Encoding : public SegmentWork {
 
     int BeginSegment(int32_t first, int32_t end, int64_t length) override {
         if (ReadSegment(run, first, end, buffer) != 0) return -1;
-        encoder.Reset(buffer, static_cast<int32_t>(length));
+        encoder.Reset(buffer, static_cast<int32_t>(length), OnlyCompressed(first, end));
         return 0;
     }
     Progress ShowProgress(int percent) override {
@@ -267,6 +270,16 @@ class Encoding : public SegmentWork {
     int EndSegment(int32_t, int32_t, int64_t) override { return 0; }
 
   private:
+    // A segment of files that are compressed already: no parse makes them
+    // smaller, so the cost parse would spend its time for nothing.
+    bool OnlyCompressed(int32_t first, int32_t end) const {
+        if (run.compressed.empty()) return false;
+        for (int32_t i = first; i < end; ++i) {
+            if (!run.compressed[static_cast<size_t>(i)]) return false;
+        }
+        return true;
+    }
+
     CreationRun& run;
     StreamEncoder& encoder;
     uint8_t* buffer;
@@ -462,7 +475,7 @@ int CreateArchive(CreationRequest& request, const char* groupPath,
     }
 
     // Every file is found and examined before anything is asked or written.
-    CreationRun run{request, interaction, FileList(interaction), {}, 0, {}, {}, 0, {}};
+    CreationRun run{request, interaction, FileList(interaction), {}, 0, {}, {}, 0, {}, {}};
     for (const CreationInput& each : inputs) {
         if (run.list.Gather(each.path, each.name) != 0) return -1;
     }

@@ -35,7 +35,7 @@ StreamEncoder::StreamEncoder(ByteSink& sink, bool fullUpdate, bool largeMode, in
 
 StreamEncoder::~StreamEncoder() = default;
 
-void StreamEncoder::Reset(const uint8_t* area, int32_t size) {
+void StreamEncoder::Reset(const uint8_t* area, int32_t size, bool greedy) {
     std::fill_n(registrations, kContextCount, uint32_t{0});
     input = area;
     inputSize = size;
@@ -43,6 +43,7 @@ void StreamEncoder::Reset(const uint8_t* area, int32_t size) {
     contextPosition = 0;
     parsed = false;
     parseFailed = false;
+    greedySegment = greedy;
     parsedAt = 0;
 }
 
@@ -53,7 +54,7 @@ void StreamEncoder::EncodeUntil(int32_t target) {
     if (target > inputSize) {
         target = inputSize;
     }
-    if (costParse != nullptr && !parseFailed) {
+    if (costParse != nullptr && !parseFailed && !greedySegment) {
         EncodeParsed(target);
         return;
     }

@@ -33,8 +33,10 @@ class StreamEncoder {
     // Finish reports the stream as not codable.
     bool Ready() const { return ready; }
 
-    // Starts a segment over size bytes at input, with an empty history.
-    void Reset(const uint8_t* input, int32_t size);
+    // Starts a segment over size bytes at input, with an empty history;
+    // greedy: parsed greedily even when cost passes were asked for (data
+    // that no parse makes smaller).
+    void Reset(const uint8_t* input, int32_t size, bool greedy = false);
     // Codes whole steps until at least target bytes of the segment are coded.
     void EncodeUntil(int32_t target);
     // Ends the stream: writes the code tables, every stored symbol and the
@@ -99,5 +101,7 @@ class StreamEncoder {
     int costPasses;
     bool parsed = false;
     bool parseFailed = false;
+    // The segment is parsed greedily although cost passes were asked for.
+    bool greedySegment = false;
     uint32_t parsedAt = 0;  // the entry of the next step
 };

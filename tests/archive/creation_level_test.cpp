@@ -160,6 +160,20 @@ TEST_F(CreationLevelTest, EachLevelWritesTheFormatsLayoutWithTheEntriesInItsOrde
     EXPECT_EQ(level4, Create("t", 9, user));
 }
 
+// A segment of compressed files only is coded greedily at every level: the
+// cost parse would gain nothing there. The same text as .txt is parsed.
+TEST_F(CreationLevelTest, SegmentsOfCompressedFilesAreCodedGreedily) {
+    const std::string text = Compressible(3000, 1);
+    Put("packed\\a.gz", text);
+    Put("packed\\b.gz", Compressible(2000, 3));
+    Put("plain\\a.txt", text);
+    Put("plain\\b.txt", Compressible(2000, 3));
+    ScriptedInteraction user;
+    EXPECT_EQ(Create("packed", 2, user), Create("packed", 9, user));
+    EXPECT_NE(Create("plain", 2, user), Create("plain", 9, user)) << "the text is parsed";
+    EXPECT_TRUE(user.Texts("warning").empty());
+}
+
 TEST_F(CreationLevelTest, LevelTwoTakesTheLargerRingsWhereTheyPay) {
     // Copies 96 KiB back in noise: only the rings of largeMode reach them.
     const std::string block = Noise(96 << 10, 5);
