@@ -687,7 +687,8 @@ TEST_F(Kq5CommandTest, SeveralInputsAreArchivedUnderTheArchiveName) {
 }
 
 // Every level through the command entry: each archive extracts to the
-// tree, -0 writes what no option writes, and -9 writes what -2 writes.
+// tree, -0 writes what no option writes, and -9 (the cost parse) writes in
+// the order and modes of -2, no larger.
 TEST_F(Kq5CommandTest, EveryLevelExtractsExactly) {
     Tree files = {{"tree\\", ""}, {"tree\\a\\", ""}, {"tree\\b\\", ""}};
     for (const char* name : {"alice29.txt", "fields.c", "kennedy.xls", "sum", "xargs.1"}) {
@@ -709,7 +710,9 @@ TEST_F(Kq5CommandTest, EveryLevelExtractsExactly) {
         archives[level] = ReadWholeFile(temp / archive);
     }
     EXPECT_EQ(archives.at(""), archives.at("-0"));
-    EXPECT_EQ(archives.at("-2"), archives.at("-9"));
+    EXPECT_EQ(archives.at("-2").substr(0, 20), archives.at("-9").substr(0, 20));
+    EXPECT_NE(archives.at("-2"), archives.at("-9"));
+    EXPECT_LE(archives.at("-9").size(), archives.at("-2").size());
     EXPECT_NE(archives.at("-0"), archives.at("-1"));
 }
 
