@@ -15,6 +15,7 @@
 #include "codec/byte_source.h"
 #include "codec/stream_decoder.h"
 #include "codec/stream_encoder.h"
+#include "corpus_params.h"
 #include "encoder_test_helpers.h"
 
 namespace {
@@ -23,25 +24,7 @@ namespace {
 // per segment).
 std::vector<uint8_t> EncodeWithPasses(const std::string& data, const Modes& modes, int passes,
                                       std::vector<int32_t> segments = {}, int32_t step = 0) {
-    if (segments.empty()) {
-        segments.push_back(static_cast<int32_t>(data.size()));
-    }
-    RecordingSink sink;
-    {
-        StreamEncoder encoder(sink, modes.fullUpdate, modes.largeMode, passes);
-        EXPECT_TRUE(encoder.Ready());
-        size_t start = 0;
-        for (int32_t size : segments) {
-            encoder.Reset(Bytes(data) + start, size);
-            for (int32_t position = 0; position < size;) {
-                position += step != 0 ? step : size;
-                encoder.EncodeUntil(position);
-            }
-            start += static_cast<size_t>(size);
-        }
-        EXPECT_EQ(encoder.Finish(), FinishResult::Done);
-    }
-    return sink.bytes;
+    return EncodeSegments(data, modes, std::move(segments), step, passes);
 }
 
 // Both decoders restore every segment.
@@ -69,9 +52,7 @@ void ExpectDecodes(const std::vector<uint8_t>& stream, const std::string& data, 
     }
 }
 
-using CostRoundTripParam = std::tuple<const char*, int>;
-
-class CostParseRoundTripTest : public testing::TestWithParam<CostRoundTripParam> {};
+class CostParseRoundTripTest : public testing::TestWithParam<CorpusParam> {};
 
 // One segment, three, and empty ones around a one-byte one; one pass and two.
 // The large files (natively only) in three segments with one pass: the
@@ -104,36 +85,16 @@ TEST_P(CostParseRoundTripTest, CorpusFileDecodesInAllCuts) {
     }
 }
 
-std::string ParamName(const testing::TestParamInfo<CostRoundTripParam>& info) {
-    std::string name = std::get<0>(info.param);
-    name += '_';
-    name += ModeName(kAllModes[std::get<1>(info.param)]);
-    for (char& ch : name) {
-        if (!isalnum(static_cast<unsigned char>(ch))) {
-            ch = '_';
-        }
-    }
-    return name;
-}
-
-const char* const kFiles[] = {
-    "canterbury/alice29.txt", "canterbury/asyoulik.txt", "canterbury/cp.html",
-    "canterbury/fields.c",    "canterbury/grammar.lsp",  "canterbury/kennedy.xls",
-    "canterbury/lcet10.txt",  "canterbury/plrabn12.txt", "canterbury/ptt5",
-    "canterbury/sum",         "canterbury/xargs.1",      "artificial/a.txt",
-    "artificial/aaa.txt",     "artificial/alphabet.txt", "artificial/random.txt",
-};
-
 INSTANTIATE_TEST_SUITE_P(Corpus, CostParseRoundTripTest,
-                         testing::Combine(testing::ValuesIn(kFiles), testing::Range(0, 4)),
-                         ParamName);
+                         testing::Combine(testing::ValuesIn(kSmallCorpusFiles),
+                                          testing::Range(0, 4)),
+                         CorpusParamName);
 
 #ifndef _WIN32
-const char* const kLargeFiles[] = {"large/bible.txt", "large/world192.txt", "misc/pi.txt"};
-
 INSTANTIATE_TEST_SUITE_P(LargeCorpus, CostParseRoundTripTest,
-                         testing::Combine(testing::ValuesIn(kLargeFiles), testing::Range(0, 4)),
-                         ParamName);
+                         testing::Combine(testing::ValuesIn(kLargeCorpusFiles),
+                                          testing::Range(0, 4)),
+                         CorpusParamName);
 #endif
 
 // The steps go to the writer as the targets grow; the stream is the one of a

@@ -45,15 +45,18 @@ inline const uint8_t* Bytes(const std::string& text) {
 
 // The stream of data cut into segments of the given sizes (all of it as one
 // segment when none are given), each segment coded with EncodeUntil targets
-// growing by step (0: one call for the whole segment).
+// growing by step (0: one call for the whole segment), with the given cost
+// passes (0: the greedy parse).
 inline std::vector<uint8_t> EncodeSegments(const std::string& data, const Modes& modes,
-                                           std::vector<int32_t> segments = {}, int32_t step = 0) {
+                                           std::vector<int32_t> segments = {}, int32_t step = 0,
+                                           int passes = 0) {
     if (segments.empty()) {
         segments.push_back(static_cast<int32_t>(data.size()));
     }
     RecordingSink sink;
     {
-        StreamEncoder encoder(sink, modes.fullUpdate, modes.largeMode);
+        StreamEncoder encoder(sink, modes.fullUpdate, modes.largeMode, passes);
+        EXPECT_TRUE(encoder.Ready());
         size_t start = 0;
         for (int32_t size : segments) {
             encoder.Reset(Bytes(data) + start, size);

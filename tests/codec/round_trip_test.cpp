@@ -10,6 +10,7 @@
 #include "codec/byte_source.h"
 #include "codec/stream_decoder.h"
 #include "codec/stream_encoder.h"
+#include "corpus_params.h"
 #include "encoder_test_helpers.h"
 #include "history_probe.h"
 
@@ -101,9 +102,7 @@ std::vector<std::vector<int32_t>> Cuts(int32_t size) {
     };
 }
 
-using RoundTripParam = std::tuple<const char*, int>;
-
-class RoundTripTest : public testing::TestWithParam<RoundTripParam> {};
+class RoundTripTest : public testing::TestWithParam<CorpusParam> {};
 
 TEST_P(RoundTripTest, CorpusFileInAllCuts) {
     const std::string data = ReadCorpusFile(std::get<0>(GetParam()));
@@ -115,36 +114,16 @@ TEST_P(RoundTripTest, CorpusFileInAllCuts) {
     }
 }
 
-std::string ParamName(const testing::TestParamInfo<RoundTripParam>& info) {
-    std::string name = std::get<0>(info.param);
-    name += '_';
-    name += ModeName(kAllModes[std::get<1>(info.param)]);
-    for (char& ch : name) {
-        if (!isalnum(static_cast<unsigned char>(ch))) {
-            ch = '_';
-        }
-    }
-    return name;
-}
-
-const char* const kSmallFiles[] = {
-    "canterbury/alice29.txt", "canterbury/asyoulik.txt", "canterbury/cp.html",
-    "canterbury/fields.c",    "canterbury/grammar.lsp",  "canterbury/kennedy.xls",
-    "canterbury/lcet10.txt",  "canterbury/plrabn12.txt", "canterbury/ptt5",
-    "canterbury/sum",         "canterbury/xargs.1",      "artificial/a.txt",
-    "artificial/aaa.txt",     "artificial/alphabet.txt", "artificial/random.txt",
-};
-
 INSTANTIATE_TEST_SUITE_P(Corpus, RoundTripTest,
-                         testing::Combine(testing::ValuesIn(kSmallFiles), testing::Range(0, 4)),
-                         ParamName);
+                         testing::Combine(testing::ValuesIn(kSmallCorpusFiles),
+                                          testing::Range(0, 4)),
+                         CorpusParamName);
 
 #ifndef _WIN32
-const char* const kLargeFiles[] = {"large/bible.txt", "large/world192.txt", "misc/pi.txt"};
-
 INSTANTIATE_TEST_SUITE_P(LargeCorpus, RoundTripTest,
-                         testing::Combine(testing::ValuesIn(kLargeFiles), testing::Range(0, 4)),
-                         ParamName);
+                         testing::Combine(testing::ValuesIn(kLargeCorpusFiles),
+                                          testing::Range(0, 4)),
+                         CorpusParamName);
 
 // More symbols than the store holds: the stream switches to direct mode in
 // the middle and must still decode. Mostly literals of 64 values, with
