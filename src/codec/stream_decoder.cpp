@@ -7,10 +7,11 @@
 
 namespace {
 
-// The usual copy, of at most 16 bytes from at least 16 bytes back with 16
-// bytes of room: 16 bytes at once, whatever its length. The bytes beyond the
-// copy's own belong to later steps, which write them again before anything
-// reads them, and saving the branches on the length is worth it.
+// The usual copy, of at most 16 bytes from at least as far back as its length
+// with 16 bytes of room: 16 bytes at once, whatever its length, all read
+// before any is written. The bytes beyond the copy's own belong to later
+// steps, which write them again before anything reads them, and saving the
+// branches on the length is worth it.
 inline void Copy16(uint8_t* dst, const uint8_t* src) {
     uint64_t head;
     uint64_t tail;
@@ -20,6 +21,21 @@ inline void Copy16(uint8_t* dst, const uint8_t* src) {
     std::memcpy(dst + 8, &tail, 8);
 }
 
+// n bytes to a place that does not overlap them. From 16 to 256 bytes, the
+// usual lengths, not a call of the C runtime (whose memcpy under Wine costs
+// more per call than glibc's): 16 bytes at a time, the last move ending at the
+// nth byte and overlapping the one before.
+void CopyApart(uint8_t* dst, const uint8_t* src, size_t n) {
+    if (n < 16 || n > 256) {
+        std::memcpy(dst, src, n);
+        return;
+    }
+    for (size_t j = 0; j + 16 < n; j += 16) {
+        Copy16(dst + j, src + j);
+    }
+    Copy16(dst + n - 16, src + n - 16);
+}
+
 // Appends n bytes at dst, each taken from src plus the bytes copied so far,
 // as if one byte at a time: when src lies fewer than n bytes back, the copy
 // repeats the bytes it has just written. Writes nothing beyond the n bytes.
@@ -27,7 +43,7 @@ inline void Copy16(uint8_t* dst, const uint8_t* src) {
 [[gnu::noinline]] void CopyForward(uint8_t* dst, const uint8_t* src, uint32_t n) {
     size_t distance = static_cast<size_t>(dst - src);
     if (distance >= n) {
-        std::memcpy(dst, src, n);  // long, or close to the end of the area
+        CopyApart(dst, src, n);  // long, or close to the end of the area
         return;
     }
     if (distance == 1) {
@@ -44,7 +60,7 @@ inline void Copy16(uint8_t* dst, const uint8_t* src) {
     // the repeated stretch and never overlaps the bytes it reads.
     while (n > 0) {
         size_t piece = std::min(static_cast<size_t>(n), static_cast<size_t>(dst - src));
-        std::memcpy(dst, src, piece);
+        CopyApart(dst, src, piece);
         dst += piece;
         n -= static_cast<uint32_t>(piece);
     }
@@ -208,7 +224,7 @@ DecodeStatus StreamDecoder::DecodeSteps(BitWindow& position, uint32_t goal) {
             // the copy overlapped it: the next step then need not wait for
             // the bytes just stored.
             const uint32_t distance = p - from;
-            if (length <= 16 && distance >= 16 && p <= fastEnd) [[likely]] {
+            if (length <= 16 && distance >= length && p <= fastEnd) [[likely]] {
                 Copy16(out + p, out + from);
                 last = out[from + length - 1];
             } else {
