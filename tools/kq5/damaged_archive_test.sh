@@ -10,14 +10,6 @@ kq5=$1
 enter_work_directory
 export LC_ALL=C.UTF-8 TZ=UTC
 
-# Runs a command without a terminal; $code is its exit status.
-run() {
-    set +e
-    "$@" </dev/null >"$work/stdout" 2>"$work/stderr"
-    code=$?
-    set -e
-}
-
 byte_at() {
     od -An -tu1 -j "$2" -N 1 "$1" | tr -d ' '
 }

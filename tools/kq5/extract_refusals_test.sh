@@ -8,14 +8,6 @@ kq5=$1
 enter_work_directory
 export LC_ALL=C.UTF-8 TZ=UTC
 
-# Runs a command without a terminal; $code is its exit status, $work/stderr
-# what it said.
-run() {
-    set +e
-    "$@" </dev/null >"$work/stdout" 2>"$work/stderr"
-    code=$?
-    set -e
-}
 expect() {
     want=$1
     shift

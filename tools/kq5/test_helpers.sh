@@ -9,6 +9,15 @@ enter_work_directory() {
     cd "$work"
 }
 
+# Runs a command without a terminal; $code is its exit status, $work/stdout
+# and $work/stderr what it printed.
+run() {
+    set +e
+    "$@" </dev/null >"$work/stdout" 2>"$work/stderr"
+    code=$?
+    set -e
+}
+
 fail() {
     echo "FAIL: $*" >&2
     exit 1
