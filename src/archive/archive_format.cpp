@@ -63,13 +63,13 @@ PasswordKey DeriveKey(const char* password, size_t length) {
 }
 
 void ApplyKey(const uint8_t key[4], uint8_t* block, size_t count) {
-    // Without a password the key is zero: nothing to do, and a pass over
-    // every byte of the stream would cost reading and writing alike.
-    if ((key[0] | key[1] | key[2] | key[3]) == 0) return;
-    for (size_t i = 0; i < count; ++i) block[i] ^= key[i % 4];
+    ApplyKeyAt(key, 0, block, count);
 }
 
 void ApplyKeyAt(const uint8_t key[4], int64_t offset, uint8_t* block, size_t count) {
+    // Without a password the key is zero: nothing to do, and a pass over
+    // every byte of the stream would cost reading and writing alike.
+    if ((key[0] | key[1] | key[2] | key[3]) == 0) return;
     for (size_t i = 0; i < count; ++i) block[i] ^= key[(static_cast<uint64_t>(offset) + i) % 4];
 }
 
