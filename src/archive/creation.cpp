@@ -377,6 +377,16 @@ int WriteArchive(CreationRun& run, FileByteSink& sink, const PasswordKey& key) {
         interaction.ShowWarning(kCodeTableFailed);
         return -1;
     }
+    if (!run.compressed.empty()) {
+        // The reordered entries come plain first: the codes, fixed once the
+        // encoder's store is full, must also suit the compressed ones after.
+        int64_t compressedBytes = 0;
+        for (int32_t i = 0; i < n; ++i) {
+            if (run.compressed[static_cast<size_t>(i)]) compressedBytes += run.sizes[i];
+        }
+        encoder->Forecast(static_cast<uint64_t>(totalSize - compressedBytes),
+                          static_cast<uint64_t>(compressedBytes));
+    }
     encoder->Reset(run.block.Data(), static_cast<int32_t>(run.blockSize));
     encoder->EncodeUntil(static_cast<int32_t>(run.blockSize));
 

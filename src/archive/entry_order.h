@@ -7,11 +7,11 @@
 // compressed already form runs of their own, where their history holds
 // nothing for the others.
 //
-// The code tables of the whole stream rest on the first symbols the encoder
-// stores, as many as its symbol store holds: those must look like the rest.
-// So the runs of the two classes, each of about one segment, take turns, so
-// that every stretch of the archive holds both in their overall share of
-// the bytes.
+// All plain files come first, then the compressed ones, so that no segment
+// but the one where they meet holds both. The code tables of the whole stream
+// rest on the first symbols the encoder stores, all of them plain then: the
+// encoder is told how many bytes of each class follow (StreamEncoder::
+// Forecast), so that the codes suit the compressed ones too.
 #pragma once
 
 #include <cstddef>

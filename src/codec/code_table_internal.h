@@ -25,6 +25,8 @@ class CodeTable {
 
     void Count(uint32_t symbol) { ++codeNodes[symbol].weight; }
     void Count(uint32_t symbol, uint32_t times) { codeNodes[symbol].weight += times; }
+    uint32_t Weight(uint32_t symbol) const { return codeNodes[symbol].weight; }
+    void SetWeight(uint32_t symbol, uint32_t weight) { codeNodes[symbol].weight = weight; }
 
     // Builds the code lengths from the counts and then the codes. False, with
     // no codes assigned, when a length reaches 32 bits. Consumes the counts.

@@ -9,7 +9,7 @@
 namespace {
 
 // Prices and costs in sixteenths of a bit.
-constexpr uint32_t kFractionBits = 4;
+constexpr uint32_t kFractionBits = kPriceFractionBits;
 constexpr uint32_t kPriceScale = 1u << kFractionBits;
 // Positions looked ahead at once, and how far before the window's end the
 // steps wait for the next window, so that every step sees that far ahead.
@@ -87,6 +87,19 @@ uint64_t CodedBits(const SymbolTally& tally, uint32_t mainCount) {
         bits += uint64_t{tally.length[s]} * lengthTable.Length(s);
     }
     return bits;
+}
+
+// The bits of the symbols of a parse under codes already fixed, whose
+// lengths are the prices.
+uint64_t PricedBits(const SymbolTally& tally, uint32_t mainCount, const SymbolPrices& prices) {
+    uint64_t sixteenths = 0;
+    for (uint32_t s = 0; s < mainCount; ++s) {
+        sixteenths += uint64_t{tally.main[s]} * prices.main[s];
+    }
+    for (uint32_t s = 0; s < kLengthSymbolCount; ++s) {
+        sixteenths += uint64_t{tally.length[s]} * prices.length[s];
+    }
+    return tally.escapeBits + (sixteenths >> kFractionBits);
 }
 
 void Count(SymbolTally& tally, uint32_t slotCount, uint32_t symbol, uint32_t length) {
@@ -283,7 +296,12 @@ bool CostParse::Ready() const {
     return live.Ready() && ahead.Ready() && choices.Data() != nullptr && costToGo.Data() != nullptr;
 }
 
-void CostParse::Start(const uint8_t* area, uint32_t bytes, int costPasses) {
+void CostParse::Start(const uint8_t* area, uint32_t bytes, int costPasses,
+                      const SymbolPrices* fixed) {
+    pricesFixed = fixed != nullptr;
+    if (pricesFixed) {
+        prices = *fixed;
+    }
     input = area;
     size = bytes;
     passes = costPasses;
@@ -313,10 +331,13 @@ bool CostParse::Advance(uint32_t target) {
 // parse, since the next one would start from the same parse and prices.
 void CostParse::EndPass() {
     const uint32_t mainCount = 2 * slotCount + kLiteralCount;
+    const auto bitsOf = [&](const SymbolTally& tally) {
+        return pricesFixed ? PricedBits(tally, mainCount, prices) : CodedBits(tally, mainCount);
+    };
     if (pass == 0) {
-        bestBits = CodedBits(bestTally, mainCount);
+        bestBits = bitsOf(bestTally);
     } else {
-        const uint64_t bits = CodedBits(currentTally, mainCount);
+        const uint64_t bits = bitsOf(currentTally);
         if (bits >= bestBits) {
             done = true;
             return;
@@ -330,8 +351,10 @@ void CostParse::EndPass() {
         return;
     }
     ++pass;
-    SetPrices(bestTally.main, mainCount, prices.main);
-    SetPrices(bestTally.length, kLengthSymbolCount, prices.length);
+    if (!pricesFixed) {
+        SetPrices(bestTally.main, mainCount, prices.main);
+        SetPrices(bestTally.length, kLengthSymbolCount, prices.length);
+    }
     current.Clear();
     std::memset(&currentTally, 0, sizeof currentTally);
     live.Reset(input, size);

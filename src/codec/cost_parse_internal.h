@@ -69,7 +69,9 @@ struct SymbolTally {
     uint64_t escapeBits;
 };
 
-// Prices in sixteenths of a bit, from the counts of a parse.
+// Prices in sixteenths of a bit, from the counts of a parse or from the
+// lengths of fixed codes.
+constexpr uint32_t kPriceFractionBits = 4;
 struct SymbolPrices {
     uint32_t main[kMaxMainSymbolCount];
     uint32_t length[kLengthSymbolCount];
@@ -103,8 +105,11 @@ class CostParse {
     bool Ready() const;
 
     // Starts the parse of the size bytes at input: the greedy pass, then up
-    // to passes cost passes, each from the best parse so far.
-    void Start(const uint8_t* input, uint32_t size, int passes);
+    // to passes cost passes, each from the best parse so far. With fixed, the
+    // codes of the stream are known already: each pass prices by them, and
+    // the parse of fewest bits under them is kept.
+    void Start(const uint8_t* input, uint32_t size, int passes,
+               const SymbolPrices* fixed = nullptr);
     // Does the share of the work of all passes that target is of the
     // segment (each pass goes over all of it), or all that is left when
     // target reaches the segment's end. False when memory ran out: the steps
@@ -144,6 +149,7 @@ class CostParse {
     SymbolTally bestTally;
     SymbolTally currentTally;
     SymbolPrices prices;
+    bool pricesFixed = false;
 
     // The window: choices and cost-to-go of the positions base ... gatherEnd - 1.
     OwnedArray<PositionChoices> choices;

@@ -27,7 +27,8 @@ StreamEncoder::StreamEncoder(ByteSink& sink, bool fullUpdate, bool largeMode, in
             writer.Ready();
     if (costPasses > 0) {
         costParse.reset(new (std::nothrow) CostParse(fullUpdate, largeMode));
-        if (costParse != nullptr && !costParse->Ready()) {
+        fixedPrices.reset(new (std::nothrow) SymbolPrices);
+        if (costParse != nullptr && (!costParse->Ready() || fixedPrices == nullptr)) {
             costParse.reset();
         }
     }
@@ -54,10 +55,16 @@ void StreamEncoder::EncodeUntil(int32_t target) {
     if (target > inputSize) {
         target = inputSize;
     }
+    const int32_t before = coded;
     if (costParse != nullptr && !parseFailed && !greedySegment) {
         EncodeParsed(target);
-        return;
+    } else {
+        EncodeGreedy(target);
     }
+    writer.Cover(static_cast<uint32_t>(coded - before), greedySegment);
+}
+
+void StreamEncoder::EncodeGreedy(int32_t target) {
     if (slotCount == SlotCount(true)) {
         EncodeSteps<SlotCount(true)>(target);
     } else {
@@ -74,12 +81,25 @@ void StreamEncoder::EncodeUntil(int32_t target) {
 void StreamEncoder::EncodeParsed(int32_t target) {
     if (!parsed) {
         parsed = true;
-        costParse->Start(input, static_cast<uint32_t>(inputSize), costPasses);
+        // Once the store is full the codes are fixed: the parse then prices
+        // each symbol by its code, not by the counts of this segment.
+        const SymbolPrices* fixed = nullptr;
+        if (writer.CodesFixed()) {
+            const uint32_t mainCount = 2u * slotCount + kLiteralCount;
+            for (uint32_t s = 0; s < mainCount; ++s) {
+                fixedPrices->main[s] = writer.MainCodeLength(s) << kPriceFractionBits;
+            }
+            for (uint32_t s = 0; s < kLengthSymbolCount; ++s) {
+                fixedPrices->length[s] = writer.LengthCodeLength(s) << kPriceFractionBits;
+            }
+            fixed = fixedPrices.get();
+        }
+        costParse->Start(input, static_cast<uint32_t>(inputSize), costPasses, fixed);
     }
     if (!costParse->Done()) {
         if (!costParse->Advance(static_cast<uint32_t>(target))) {
             parseFailed = true;
-            EncodeUntil(target);
+            EncodeGreedy(target);
             return;
         }
         if (!costParse->Done()) {

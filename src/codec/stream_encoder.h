@@ -16,6 +16,7 @@
 #include "codec/symbol_writer_internal.h"
 
 class CostParse;
+struct SymbolPrices;
 struct HistoryProbe;
 
 class StreamEncoder {
@@ -37,6 +38,12 @@ class StreamEncoder {
     // greedy: parsed greedily even when cost passes were asked for (data
     // that no parse makes smaller).
     void Reset(const uint8_t* input, int32_t size, bool greedy = false);
+    // What the whole stream will code, so that codes fixed before its end
+    // suit all of it (SymbolWriter::Forecast): plainBytes in segments as
+    // Reset gets them by default, compressedBytes in greedy ones.
+    void Forecast(uint64_t plainBytes, uint64_t compressedBytes) {
+        writer.Forecast(plainBytes, compressedBytes);
+    }
     // Codes whole steps until at least target bytes of the segment are coded.
     void EncodeUntil(int32_t target);
     // Ends the stream: writes the code tables, every stored symbol and the
@@ -53,6 +60,7 @@ class StreamEncoder {
 
     template <uint32_t d>
     void EncodeSteps(int32_t target);
+    void EncodeGreedy(int32_t target);
     void EncodeParsed(int32_t target);
     // Inlined into the step: one call per step costs more than its body.
     template <uint32_t d>
@@ -98,6 +106,7 @@ class StreamEncoder {
     // The cost parse, when asked for, and how far its steps of the segment
     // have gone to the writer; a segment it could not parse goes greedily.
     std::unique_ptr<CostParse> costParse;
+    std::unique_ptr<SymbolPrices> fixedPrices;
     int costPasses;
     bool parsed = false;
     bool parseFailed = false;

@@ -46,9 +46,52 @@ void SymbolWriter::PutMainSymbolDirect(uint32_t symbol) {
 void SymbolWriter::EnterDirectMode() {
     directMode = true;
     if (!tablesBuilt) {
+        ApplyForecast();
         BuildTables();
         tablesBuilt = true;
     }
+}
+
+namespace {
+
+// Each count of the table grown as the input it stands for grows by
+// left/covered, plus perLiteral for the symbols from firstLiteral on; all
+// then halved as often as needed to keep their sum within 31 bits (what the
+// code builder adds up), a count that was there staying at least 1.
+void Extrapolate(CodeTable& table, uint64_t left, uint64_t covered, uint32_t firstLiteral,
+                 uint64_t perLiteral) {
+    uint64_t weights[kMaxMainSymbolCount];
+    uint64_t total = 0;
+    for (uint32_t s = 0; s < table.Size(); ++s) {
+        const uint64_t w = table.Weight(s);
+        weights[s] =
+            w + (covered == 0 ? 0 : w * left / covered) + (s >= firstLiteral ? perLiteral : 0);
+        total += weights[s];
+    }
+    uint32_t shift = 0;
+    while ((total >> shift) >= (uint64_t{1} << 31)) {
+        ++shift;
+    }
+    for (uint32_t s = 0; s < table.Size(); ++s) {
+        const uint64_t w = weights[s] >> shift;
+        table.SetWeight(s, static_cast<uint32_t>(w == 0 && weights[s] != 0 ? 1 : w));
+    }
+}
+
+}  // namespace
+
+// The store is full before the stream ends: the counts so far grow by what
+// the forecast says is still to come.
+void SymbolWriter::ApplyForecast() {
+    if (!forecast || !Ready()) {
+        return;
+    }
+    const uint64_t plainLeft = forecastPlain > coveredPlain ? forecastPlain - coveredPlain : 0;
+    const uint64_t compressedLeft =
+        forecastCompressed > coveredCompressed ? forecastCompressed - coveredCompressed : 0;
+    Extrapolate(mainTable, plainLeft, coveredPlain, doubleSlotCount,
+                compressedLeft / kLiteralCount);
+    Extrapolate(lengthTable, plainLeft, coveredPlain, lengthTable.Size(), 0);
 }
 
 FinishResult SymbolWriter::Finish() {

@@ -43,9 +43,32 @@ class SymbolWriter {
     // no symbol may follow. NoCodeTables when a code length reached 32 bits.
     FinishResult Finish();
 
+    // What the whole stream will code, for the codes built when the store
+    // fills: plainBytes of input like the symbols stored so far, and
+    // compressedBytes of data that no parse makes smaller, which goes out as
+    // literals of every value alike. Without it the codes rest on the stored
+    // symbols alone.
+    void Forecast(uint64_t plainBytes, uint64_t compressedBytes) {
+        forecast = true;
+        forecastPlain = plainBytes;
+        forecastCompressed = compressedBytes;
+    }
+    // The symbols put so far coded bytes more of input, of one kind or the
+    // other.
+    void Cover(uint32_t bytes, bool compressed) {
+        (compressed ? coveredCompressed : coveredPlain) += bytes;
+    }
+
+    // Whether the codes are fixed already (the store is full, or failed):
+    // every later symbol costs exactly its code's length then.
+    bool CodesFixed() const { return directMode && !tableFailed; }
+    uint32_t MainCodeLength(uint32_t symbol) const { return mainTable.Length(symbol); }
+    uint32_t LengthCodeLength(uint32_t symbol) const { return lengthTable.Length(symbol); }
+
   private:
     void PutMainSymbolDirect(uint32_t symbol);
     void EnterDirectMode();
+    void ApplyForecast();
     void BuildTables();
     void WriteHeader();
     void Replay();
@@ -73,4 +96,9 @@ class SymbolWriter {
     int32_t outCount = 0;
     bool tableFailed = false;
     bool finished = false;
+    bool forecast = false;
+    uint64_t forecastPlain = 0;
+    uint64_t forecastCompressed = 0;
+    uint64_t coveredPlain = 0;
+    uint64_t coveredCompressed = 0;
 };

@@ -109,11 +109,10 @@ TEST_F(CreationLevelTest, EachLevelWritesTheFormatsLayoutWithTheEntriesInItsOrde
     Put("t\\empty", "");
 
     // Level 1: alike files first, copies of a name together by size; the
-    // compressed files (4002 and 4000 bytes, the largest making the
-    // segments) in runs of their own between those of the others.
+    // compressed files (by name or by their bytes) after all the others.
     const std::vector<std::string> codingOrder = {
-        "t\\b\\copyright", "t\\a\\copyright", "t\\empty",    "t\\blob",
-        "t\\src\\main.c",  "t\\pack.gz",      "t\\notes.txt"};
+        "t\\b\\copyright", "t\\a\\copyright", "t\\empty", "t\\src\\main.c",
+        "t\\notes.txt",    "t\\blob",         "t\\pack.gz"};
     std::vector<Entry> inCodingOrder;
     for (const std::string& name : codingOrder) inCodingOrder.push_back(File(name));
 

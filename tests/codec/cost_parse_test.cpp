@@ -112,6 +112,36 @@ TEST(CostParseTest, GrowingTargetsGiveTheStreamOfOneCall) {
     }
 }
 
+// A greedy segment of noise fills the symbol store, so the codes are fixed
+// before the text after it is parsed: that parse prices by those codes. Its
+// stream decodes, and is smaller than the greedy stream of the same text.
+TEST(CostParseTest, TextAfterTheCodesAreFixedIsParsedByThem) {
+    const std::string text = ReadCorpusFile("canterbury/alice29.txt");
+    ASSERT_FALSE(text.empty());
+    std::string noise(9u << 20, '\0');
+    uint32_t state = 1;
+    for (char& c : noise) {
+        state = state * 1103515245u + 12345u;
+        c = static_cast<char>(state >> 24);
+    }
+    const std::vector<int32_t> segments = {static_cast<int32_t>(noise.size()),
+                                           static_cast<int32_t>(text.size())};
+    std::vector<uint8_t> streams[2];
+    for (int passes : {0, 2}) {
+        RecordingSink sink;
+        StreamEncoder encoder(sink, false, false, passes);
+        ASSERT_TRUE(encoder.Ready());
+        encoder.Reset(reinterpret_cast<const uint8_t*>(noise.data()), segments[0], true);
+        encoder.EncodeUntil(segments[0]);
+        encoder.Reset(reinterpret_cast<const uint8_t*>(text.data()), segments[1]);
+        encoder.EncodeUntil(segments[1]);
+        ASSERT_EQ(encoder.Finish(), FinishResult::Done);
+        streams[passes != 0] = sink.bytes;
+    }
+    ExpectDecodes(streams[1], noise + text, kAllModes[0], segments);
+    EXPECT_LT(streams[1].size(), streams[0].size());
+}
+
 // The prices are integers and the choices follow from them alone, so both
 // builds make the same stream: fixed fingerprints, in the order of kAllModes,
 // of two passes.

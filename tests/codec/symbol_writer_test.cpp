@@ -178,6 +178,41 @@ TEST(SymbolWriterTest, DirectModeKeepsTheStreamInOrder) {
         EXPECT_EQ(100, sink.percents.back());
     }
 }
+// Codes fixed when the store fills rest on its symbols grown by the
+// forecast: the literals of as many compressed bytes still to come get codes
+// of about 9 bits, where without the forecast a value not yet seen gets one
+// of the longest; the stream decodes either way.
+TEST(SymbolWriterTest, ForecastShapesTheCodesFixedWhenTheStoreFills) {
+    const uint32_t capacity = uint32_t{SymbolBuffer::kMaxChunks} * SymbolBuffer::kChunkEntries;
+    const uint32_t unseen = LiteralSymbol(256, 'z');
+    const uint32_t seen = LiteralSymbol(256, 3);
+    uint32_t lengths[2] = {};
+    for (bool forecast : {false, true}) {
+        std::vector<uint32_t> symbols;
+        for (uint32_t i = 0; i < capacity; ++i) {
+            symbols.push_back(LiteralSymbol(256, static_cast<uint8_t>(i % 7)));
+        }
+        for (uint32_t i = 0; i < 1000; ++i) {
+            symbols.push_back(LiteralSymbol(256, static_cast<uint8_t>(i)));
+        }
+        RecordingSink sink;
+        {
+            SymbolWriter writer(sink, false);
+            if (forecast) writer.Forecast(capacity, capacity);
+            writer.Cover(capacity, false);
+            for (uint32_t symbol : symbols) writer.PutMainSymbol(symbol);
+            EXPECT_EQ(writer.Finish(), FinishResult::Done);
+        }
+        BitCursor header(sink.bytes, unseen * kCodeLengthFieldBits);
+        lengths[forecast] = header.Read(kCodeLengthFieldBits);
+        EXPECT_EQ(symbols, ReadSymbols(sink.bytes, false, symbols.size())) << forecast;
+        BitCursor seenField(sink.bytes, seen * kCodeLengthFieldBits);
+        EXPECT_LE(seenField.Read(kCodeLengthFieldBits), 4u) << forecast;
+    }
+    EXPECT_GE(lengths[false], 12u);
+    EXPECT_GE(lengths[true], 8u);
+    EXPECT_LE(lengths[true], 10u);
+}
 #endif
 
 }  // namespace
