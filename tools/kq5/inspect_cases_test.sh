@@ -89,6 +89,7 @@ completion: the commands | - | complete_words kq5 '' | 0 | ^l$ | - | -
 completion: options of c | - | complete_words kq5 c - | 0 | ^-9$ | - | -
 completion: options of x, no -n | - | complete_words kq5 x - >o && grep -x -- -v o && ! grep -x -- -n o | 0 | * | - | -
 completion: --tsv for l | - | complete_words kq5 l -- | 0 | ^--tsv$ | - | -
+completion: the stub file glued to -s | - | complete_words kq5 c -sst | 0 | ^-sstub\.bin$ | - | -
 completion: archives for x, not other files | - | complete_words kq5 x '' >o && grep -x a.kq5 o && grep -x s.exe o && ! grep -x stub.bin o | 0 | * | - | -
 completion: directories on the way to an archive | - | complete_words kq5 l '' | 0 | ^t1$ | - | -
 completion: an archive after options | - | complete_words kq5 t -v -psecret p | 0 | ^p\.kq5$ | - | -
