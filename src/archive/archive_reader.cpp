@@ -80,6 +80,7 @@ class Decoding : public SegmentWork {
             }
             const DecodedEntry entry{i,    entries.names[i], entries.times[i],
                                      data, entries.sizes[i], ProgressPercent(done, totalSize)};
+            if (interaction.entryTaken) interaction.entryTaken(entry.name);
             EntryResult result = consumer.Take(entry);
             if (result == EntryResult::Stopped) return -1;
             if (result == EntryResult::Cancelled) return -2;
@@ -166,6 +167,7 @@ int ArchiveReader::Open(const char* archivePath) {
     dataSize = static_cast<int32_t>(static_cast<int64_t>(totalSize) - directorySize);
     largeMode = (header.flags & kFlagLargeMode) != 0;
     fullUpdate = (header.flags & kFlagFullUpdate) != 0;
+    hasPassword = (header.flags & kFlagPassword) != 0;
     announcesCheckRecord = (header.flags & kFlagCheckRecord) != 0;
     if (!IsPlausibleHeader(header)) {
         interaction.ShowWarning(kMissingDataExtract);
@@ -331,6 +333,10 @@ int ArchiveReader::Test(const char* archivePath) {
     if (opened != 0) return opened;
     Discard nothing;
     return DecodeEntries(archivePath, nothing);
+}
+
+int64_t ArchiveReader::StubSize() const {
+    return streamStart - static_cast<int64_t>(kHeaderSize);
 }
 
 int ArchiveReader::DecodeEntries(const char* archivePath, EntryConsumer& consumer) {

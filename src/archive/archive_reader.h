@@ -37,6 +37,12 @@ class ArchiveReader {
     int DecodeEntries(const char* archivePath, EntryConsumer& consumer);
 
     const ArchiveDirectory* Directory() const { return directory.get(); }
+    // What the opened archive's header and layout say of it.
+    bool LargeMode() const { return largeMode; }
+    bool FullUpdate() const { return fullUpdate; }
+    bool HasPassword() const { return hasPassword; }
+    // The bytes of the self-extractor stub before the header (0: plain).
+    int64_t StubSize() const;
 
     // From the header; fileCount is there before the password is asked for.
     int32_t totalSize = 0;
@@ -66,6 +72,7 @@ class ArchiveReader {
     std::unique_ptr<StreamDecoder> decoder;
     bool largeMode = false;
     bool fullUpdate = false;
+    bool hasPassword = false;
     // Where the stream starts in the file, and where the archive ends: the
     // file's end, or where the trailer of a self-extracting file begins
     // (-1 when the header was found at the start).

@@ -30,6 +30,11 @@
 namespace {
 
 constexpr int64_t kLargestTotal = INT64_C(0x80000000);  // the format's sizes stay below 2^31
+// The ends of the directory's signed 32-bit time field, and their texts.
+constexpr int64_t kEarliestTime = INT32_MIN;
+constexpr int64_t kLatestTime = INT32_MAX;
+constexpr char kEarliestTimeText[] = "1901-12-13 20:45:52";
+constexpr char kLatestTimeText[] = "2038-01-19 03:14:07";
 
 // The key and check byte of the password the user enters (twice). False
 // after a notice when no key comes of it.
@@ -115,6 +120,18 @@ int64_t DirectoryBlockSize(const FileList& list) {
     return size;
 }
 
+// The directory's field for the file's time: its low 32 bits, or on request
+// the nearest time the field holds, with a notice naming the file.
+uint32_t StoredTime(const CreationRun& run, const FileList::Entry& entry, int64_t modified) {
+    const bool inRange = modified >= kEarliestTime && modified <= kLatestTime;
+    if (inRange || !run.request.keepTimesInRange) return static_cast<uint32_t>(modified);
+    const bool late = modified > kLatestTime;
+    run.interaction.ShowInfo(FormatText(kTimeOutOfRange, PrintableName(entry.name).c_str(),
+                                        late ? kLatestTimeText : kEarliestTimeText)
+                                 .c_str());
+    return static_cast<uint32_t>(static_cast<int32_t>(late ? kLatestTime : kEarliestTime));
+}
+
 // The size and time of every entry, and their sum. -1 after a message, also
 // when an input is the output itself.
 int ExamineEntries(CreationRun& run, const std::string& inputPath, const ExistingOutput& output) {
@@ -150,7 +167,7 @@ int ExamineEntries(CreationRun& run, const std::string& inputPath, const Existin
             return -1;
         }
         run.sizes.push_back(static_cast<int32_t>(status.size));
-        run.times.push_back(static_cast<uint32_t>(status.modified));
+        run.times.push_back(StoredTime(run, entry, status.modified));
     }
     return 0;
 }
@@ -231,6 +248,7 @@ int ReadSegment(CreationRun& run, int32_t first, int32_t end, uint8_t* buffer) {
                 FormatText(kEntryOpenFailed, PrintableName(entry.path).c_str(), "").c_str());
             return -1;
         }
+        if (run.interaction.entryTaken) run.interaction.entryTaken(entry.name.c_str());
         run.interaction.ShowStatus(FormatText(kInFileCountedStatus, i + 1, n,
                                               PrintableName(entry.name).c_str(),
                                               Thousands(size).c_str())

@@ -34,6 +34,12 @@ struct CreationRequest {
     // Whether the check record (check_record.h) follows the stream; without
     // it the archive is written exactly as by the format's first writers.
     bool checkRecord = true;
+    // A modification time the directory's 32-bit field cannot hold (before
+    // 1901-12-13 20:45:52 or after 2038-01-19 03:14:07 UTC): false keeps its
+    // low 32 bits, as the format's first writers did, so 2100 reads back as
+    // 1964; true stores the nearest time the field holds and names the file
+    // in a notice.
+    bool keepTimesInRange = false;
 };
 
 // One input of several: a file or a directory on disk, and its name in the

@@ -6,6 +6,8 @@
 // Interaction*.
 #pragma once
 
+#include <functional>
+
 // The user's answer to a question.
 enum class Answer { Yes, No };
 // What a progress update tells the caller: go on, or stop because the user
@@ -33,4 +35,8 @@ class Interaction {
     // Set by the silent AskPassword: the archive asked for a password, so it
     // is one even though it cannot be opened silently.
     bool passwordAsked = false;
+    // Called with the archive name ("\" separated) of each file as a driver
+    // takes it: read for an archive, decoded for extraction, compare or a
+    // test. Empty: nobody listens (the library's dialogs never do).
+    std::function<void(const char* name)> entryTaken;
 };

@@ -135,6 +135,11 @@ inline constexpr char kNotARegularFile[] =
     "ファイル(%s)は通常のファイルではないため処理できません。\n処理を中止します。";
 inline constexpr char kDirectoryListFailed[] =
     "ディレクトリ(%s)が入力(FindFirstFile)できません。\n処理を中止します。";
+// A notice, when the request asks for it: a file whose time the archive
+// cannot hold. Format fields: the file's name, the time stored instead.
+inline constexpr char kTimeOutOfRange[] =
+    "ファイル(%s)の更新日時は圧縮ファイルに格納できる範囲の外にあります。\n"
+    "%s (UTC) として格納します。";
 // A notice: names archived although Windows will refuse to extract them.
 // Format fields: the first such name and how many there are.
 inline constexpr char kRefusedOnWindows[] =

@@ -208,6 +208,12 @@ void TerminalInteraction::EraseLine() {
     drawnOnce = false;
 }
 
+void TerminalInteraction::WriteAboveProgress(std::FILE* stream, const std::string& text) {
+    EraseLine();
+    std::fwrite(text.data(), 1, text.size(), stream);
+    std::fflush(stream);
+}
+
 void TerminalInteraction::CloseProgress() {
     EraseLine();
     progressOpen = false;

@@ -5,6 +5,7 @@
 // messages aside, so that no name can move the cursor or forge a line.
 #pragma once
 
+#include <cstdio>
 #include <string>
 
 #include "archive/interaction.h"
@@ -29,6 +30,10 @@ class TerminalInteraction : public Interaction {
 
     // Ends the progress display.
     void CloseProgress();
+    // Writes text (already in the terminal's encoding) to stream, with the
+    // progress line out of its way: both may be one terminal. The next
+    // update draws the line again.
+    void WriteAboveProgress(std::FILE* stream, const std::string& text);
 
     // The password of the command line (code page 932), not owned; null or
     // empty means ask.

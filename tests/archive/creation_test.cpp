@@ -223,6 +223,61 @@ TEST_F(CreationTest, WhatIsWrittenIsExactlyTheFormatsLayout) {
     }
 }
 
+// The directory's time field is a signed 32-bit count of seconds. By default
+// a later time keeps its low 32 bits, as the library always wrote it; on
+// request it is held at the field's last second, with a notice naming the
+// file. (Times before 1901, the other end, are beyond what ext4 stores.)
+TEST_F(CreationTest, TimesTheFieldCannotHoldAreKeptAtItsEndOnRequest) {
+    const int64_t in2100 = INT64_C(4107542400);  // 2100-03-01
+#ifdef _WIN32
+    const int64_t earlier = INT64_C(315532800);  // 1980: msvcrt sets no time before 1970
+#else
+    const int64_t earlier = INT64_C(-315619200);  // 1960-01-01, held as it is
+#endif
+    Put("dated\\future.txt", "late", in2100);
+    Put("dated\\old.txt", "early", earlier);
+    struct Case {
+        const char* what;
+        bool keepTimesInRange;
+        int32_t future;
+        std::vector<std::string> notices;
+    } cases[] = {
+        {"low 32 bits", false, static_cast<int32_t>(static_cast<uint32_t>(in2100)), {}},
+        {"kept in range",
+         true,
+         INT32_MAX,
+         {FormatText(kTimeOutOfRange, "dated\\future.txt", "2038-01-19 03:14:07")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScriptedInteraction user;
+        request = CreationRequest();
+        request.interaction = &user;
+        request.outputDir = out.c_str();
+        request.keepTimesInRange = c.keepTimesInRange;
+        ASSERT_EQ(0, CreateArchive(request, (in + "dated").c_str()));
+
+        std::vector<std::string> notices;
+        for (const std::string& info : user.Texts("info"))
+            if (StartsWith(info, TextBeforeFields(kTimeOutOfRange))) notices.push_back(info);
+        EXPECT_EQ(c.notices, notices);
+
+        ScriptedInteraction quiet;
+        ArchiveReader reader(quiet, nullptr);
+        ASSERT_EQ(0, reader.Open(request.outputPath.c_str()));
+        const ArchiveDirectory& directory = *reader.Directory();
+        ASSERT_EQ(2, directory.fileCount);
+        for (int32_t i = 0; i < directory.fileCount; ++i) {
+            const std::string name = directory.names[i];
+            SCOPED_TRACE(name);
+            const int32_t want =
+                name == "dated\\future.txt" ? c.future : static_cast<int32_t>(earlier);
+            EXPECT_EQ(want, directory.times[i]);
+        }
+        FileRemove(request.outputPath.c_str());
+    }
+}
+
 TEST_F(CreationTest, InputsThatCannotBeArchivedAreRefusedByTheirExtension) {
     const std::string stub = temp / "stub.exe";
     ASSERT_TRUE(WriteWholeFile(stub, "MZ"));

@@ -16,6 +16,7 @@ dpkg-deb -x "$deb" "$work/root"
 (cd "$work/root/usr" && find . -type f | sort) >"$work/packaged.txt"
 cat >"$work/want.txt" <<'WANT'
 ./bin/kq5
+./share/bash-completion/completions/kq5
 ./share/kq5/kqdec.exe
 ./share/man/man1/kq5.1
 WANT

@@ -113,6 +113,27 @@ set -e
 [ "$code" = 0 ] || fail "linux.exe exited with $code"
 same_files tree sfx-out/tree
 native t linux.exe >/dev/null || fail "kq5 t linux.exe"
+# A time after 2038, beyond the archive's field: the native tool stores the
+# field's last second, which KQ5.DLL and the stub restore as they read the
+# field; KQ5.DLL itself keeps the low 32 bits, as it always did.
+mkdir dated dated-dll dated-sfx
+seq 1 3000 >dated/future.txt
+touch -d '2100-03-01 00:00:00' dated/future.txt
+native c -i -y "-s$stub" dated.exe dated || fail "kq5 c dated.exe"
+host run 'x -i dated.exe dated-dll\'
+set +e
+"$wine_run" ./dated.exe -y -i 'dated-sfx\' </dev/null >/dev/null 2>&1
+code=$?
+set -e
+[ "$code" = 0 ] || fail "dated.exe exited with $code"
+for out in dated-dll dated-sfx; do
+    [ "$(stat -c %Y "$out/dated/future.txt")" = 2147483647 ] ||
+        fail "$out: $(stat -c %y "$out/dated/future.txt"), not 2038-01-19 03:14:07"
+done
+host run "c -y -i dll-dated.kq5 dated"
+[ "$(native l --tsv dll-dated.kq5 | cut -f 2)" = -187424896 ] ||
+    fail "KQ5.DLL stored 2100-03-01 as $(native l dll-dated.kq5 | head -n 1), not 1964-01-23"
+
 # Every level: what the native tool writes, KQ5.DLL and the stub extract, and
 # KQ5.DLL writes the same bytes. The order from level 1 on is the same on
 # both sides, whatever order their listings deliver.

@@ -45,7 +45,15 @@ same_files tree out/tree
 "$kq5" l tree.kq5 >list.txt
 grep -qx '       70000  2019-12-31 23:59:58  tree/alice.txt' list.txt || fail "list: $(cat list.txt)"
 grep -qx '          16  2020-01-02 03:04:05  tree/日本語/挨拶.txt' list.txt || fail "list: $(cat list.txt)"
-[ "$(tail -n 1 list.txt)" = "5 files, 70028 bytes, with check record (CRC-32)" ] ||
+# The totals: count, bytes, the archive's size and its share of the bytes,
+# and the kind of archive.
+totals() {
+    packed=$(stat -c %s "$1")
+    awk -v p="$packed" -v kind="$2" 'BEGIN {
+        printf "5 files, 70028 bytes, packed %d bytes (%.1f%%); plain archive, %s\n",
+            p, 100 * p / 70028, kind }'
+}
+[ "$(tail -n 1 list.txt)" = "$(totals tree.kq5 'with check record (CRC-32)')" ] ||
   fail "list totals: $(tail -n 1 list.txt)"
 [ "$(wc -l <list.txt)" = 6 ] || fail "list lines"
 
@@ -58,7 +66,7 @@ grep -qx '          16  2020-01-02 03:04:05  tree/日本語/挨拶.txt' list.txt
 head -c "$(stat -c %s plain.kq5)" tree.kq5 >prefix.kq5
 cmp -n 6 plain.kq5 prefix.kq5 || fail "-n header"
 cmp -i 7 plain.kq5 prefix.kq5 || fail "-n stream"
-[ "$("$kq5" l plain.kq5 | tail -n 1)" = "5 files, 70028 bytes, no check record" ] || fail "list -n"
+[ "$("$kq5" l plain.kq5 | tail -n 1)" = "$(totals plain.kq5 'no check record')" ] || fail "list -n"
 
 # Another name: the archive is made aside and copied; several inputs are
 # archived under the archive's name.
@@ -113,7 +121,7 @@ done
 printf '秘密\n' >&3
 exec 3>&-
 wait "$typist" || fail "typed password: $(cat typed.txt)"
-grep -q "OK: 1 files, 70000 bytes" typed.txt || fail "typed password: $(cat typed.txt)"
+grep -q "OK: 1 file, 70000 bytes" typed.txt || fail "typed password: $(cat typed.txt)"
 ! grep -q 秘密 typed.txt || fail "the typed password was echoed"
 
 # Ctrl-C while the archive is written: status 130, and neither the archive

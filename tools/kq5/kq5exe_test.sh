@@ -65,7 +65,10 @@ grep -qxF "$(list_line tree/日本語/挨拶.txt '2019-12-31 23:59:58')" "$work/
 grep -qxF "$(list_line tree/sub/empty.txt "$(date -d "@$(stat -c %Y tree/sub/empty.txt)" '+%Y-%m-%d %H:%M:%S')")" \
     "$work/stdout" || fail "list: $(cat "$work/stdout")"
 [ "$(wc -l <"$work/stdout")" = $((files + 1)) ] || fail "list lines: $(cat "$work/stdout")"
-[ "$(tail -n 1 "$work/stdout")" = "$files files, $bytes bytes, with check record (CRC-32)" ] ||
+totals=$(awk -v f="$files" -v b="$bytes" -v p="$(stat -c %s tree.kq5)" 'BEGIN {
+    printf "%d files, %d bytes, packed %d bytes (%.1f%%); plain archive, with check record (CRC-32)\n",
+        f, b, p, 100 * p / b }')
+[ "$(tail -n 1 "$work/stdout")" = "$totals" ] ||
     fail "list totals: $(tail -n 1 "$work/stdout")"
 
 expect_status 0 t tree.kq5

@@ -3,7 +3,6 @@
 #include <clocale>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 #include <string>
 #include <vector>
 
@@ -11,6 +10,7 @@
 #include "api/dispatch.h"
 #include "api/outcome.h"
 #include "archive/archive_reader.h"
+#include "list_command.h"
 #include "packaged_stub.h"
 #include "ui/terminal_encoding.h"
 #include "ui/terminal_guard.h"
@@ -18,14 +18,16 @@
 #include "ui/terminal_signals.h"
 #include "util/path_toolkit.h"
 #include "util/printable_name.h"
+#include "verbose_names.h"
 
 namespace {
 
 const char kUsage[] =
-    "usage: kq5 c [-y] [-i] [-pPASS | -PPASS] [-sSTUB] [-n] [-0..-9] ARCHIVE [BASEDIR/] INPUT...\n"
-    "       kq5 x [-y] [-i] [-pPASS] ARCHIVE [DIR/]\n"
-    "       kq5 l [-pPASS] ARCHIVE\n"
-    "       kq5 t [-pPASS] ARCHIVE\n"
+    "usage: kq5 c [-v] [-y] [-i] [-pPASS | -PPASS] [-sSTUB] [-n] [-0..-9] ARCHIVE [BASEDIR/] "
+    "INPUT...\n"
+    "       kq5 x [-v] [-y] [-i] [-pPASS] ARCHIVE [DIR/]\n"
+    "       kq5 l [--tsv] [-pPASS] ARCHIVE\n"
+    "       kq5 t [-v] [-pPASS] ARCHIVE\n"
     "       kq5 --help | --version\n";
 
 const char kHelp[] =
@@ -33,9 +35,14 @@ const char kHelp[] =
     "  c  create ARCHIVE.kq5 (ARCHIVE.exe with -s) from the inputs, read below BASEDIR/\n"
     "  x  extract ARCHIVE into DIR/ (default: the current directory), restoring times;\n"
     "     when files exist, overwrite them or compare the archive with them\n"
-    "  l  list the files of ARCHIVE in archive order: size, modification time, name\n"
+    "  l  list the files of ARCHIVE in archive order: size, modification time, name;\n"
+    "     then the count, the bytes, the packed size (the archive's: its files share\n"
+    "     one stream, so none has a packed size of its own), the ratio and the kind\n"
     "  t  test ARCHIVE: decode everything, write nothing\n"
     "\n"
+    "  -v      (c, x, t) each file's name on stdout as it is taken, one a line\n"
+    "  --tsv   (l) one line per file: size, TAB, seconds since 1970 (UTC), TAB, name\n"
+    "          with \\t, \\n, \\\\ and other control bytes as \\ooo; no totals line\n"
     "  -y      answer every question with yes\n"
     "  -i      no warnings, notices or progress line (the exit status tells)\n"
     "  -pPASS  password; without -p a protected archive asks on the terminal\n"
@@ -88,35 +95,6 @@ bool ToLibraryText(const std::string& argument, const Terminal& terminal, std::s
 #endif
 }
 
-// "YYYY-MM-DD HH:MM:SS" in local time.
-std::string LocalTime(int32_t seconds) {
-    std::time_t time = seconds;
-    char text[32] = "(unknown time)";
-    if (const std::tm* local = std::localtime(&time)) {
-        std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", local);
-    }
-    return text;
-}
-
-int List(ArchiveReader& reader, const CommandLine& line, const Terminal& terminal) {
-    const char* archive = line.tokens[static_cast<size_t>(line.archiveIndex)].c_str();
-    int result = reader.Open(archive);
-    if (result != 0) return result;
-    const ArchiveDirectory& directory = *reader.Directory();
-    long long total = 0;
-    for (int32_t i = 0; i < directory.fileCount; ++i) {
-        if (CancelRequested()) return -2;
-        const std::string name = NameWithSlashes(directory.names[static_cast<size_t>(i)]);
-        // One line per entry, whatever bytes its name holds.
-        std::printf("%12d  %s  %s\n", directory.sizes[i], LocalTime(directory.times[i]).c_str(),
-                    ToTerminalEncoding(PrintableName(name), terminal.encoding).c_str());
-        total += directory.sizes[i];
-    }
-    std::printf("%d files, %lld bytes, %s\n", directory.fileCount, total,
-                reader.announcesCheckRecord ? "with check record (CRC-32)" : "no check record");
-    return 0;
-}
-
 int Run(int argc, char** argv, const Terminal& terminal) {
     if (argc < 2) return Usage();
     const std::string command = argv[1];
@@ -133,7 +111,18 @@ int Run(int argc, char** argv, const Terminal& terminal) {
 
     // The shell has split the arguments already: they are never split again.
     std::vector<std::string> tokens = {command == "c" ? "c" : "x"};
+    bool verbose = false, tabs = false, option = true;
     for (int i = 2; i < argc; ++i) {
+        // The tool's own options, among the others before the archive name.
+        option = option && argv[i][0] == '-';
+        if (option && std::strcmp(argv[i], "-v") == 0 && command != "l") {
+            verbose = true;
+            continue;
+        }
+        if (option && std::strcmp(argv[i], "--tsv") == 0 && command == "l") {
+            tabs = true;
+            continue;
+        }
         std::string text;
         if (!ToLibraryText(argv[i], terminal, text)) {
             std::fprintf(stderr, "kq5: %s: no faithful Shift-JIS form for this name\n", argv[i]);
@@ -143,6 +132,7 @@ int Run(int argc, char** argv, const Terminal& terminal) {
     }
     CommandLine line = ReadCommandLine(tokens);
     if (line.kind == CommandKind::none) return Usage();
+    line.keepTimesInRange = true;
     // Names come with "/" from the shell; the library separates with "\".
     // (No trail byte of code page 932 is a "/".)
     for (size_t i = static_cast<size_t>(line.archiveIndex); i < line.tokens.size(); ++i) {
@@ -157,15 +147,19 @@ int Run(int argc, char** argv, const Terminal& terminal) {
     user.yesToAll = line.yes;
     user.quiet = line.quiet;
     user.presetPassword = line.hasPassword ? line.password.c_str() : nullptr;
+    if (verbose) ListNamesAsTaken(user, terminal);
     if (readOnly) {
         ArchiveReader reader(user, nullptr);
-        if (command == "l") return CommandExitStatus(List(reader, line, terminal));
         const char* archive = line.tokens[static_cast<size_t>(line.archiveIndex)].c_str();
+        if (command == "l") {
+            const ListForm form = tabs ? ListForm::Tabs : ListForm::Human;
+            return CommandExitStatus(ListArchive(reader, archive, form, terminal));
+        }
         int result = reader.Test(archive);
         user.CloseProgress();
         if (result == 0) {
             long long total = reader.totalSize - static_cast<long long>(reader.directorySize);
-            std::printf("OK: %d files, %lld bytes\n", reader.fileCount, total);
+            std::printf("OK: %s, %lld bytes\n", FileCount(reader.fileCount).c_str(), total);
         }
         return CommandExitStatus(result);
     }

@@ -1,0 +1,113 @@
+#!/bin/sh
+# inspect_cases_test.sh KQ5 NAMES_ARCHIVE COMPLETION: what the tool tells of
+# an archive (-v on c, x and t; l for people and l --tsv for programs; the
+# archive's kind), times the archive cannot hold, and the bash completion,
+# one table row each, in the language of $KQ5_TEST_LANG (see case_table.sh).
+set -eu
+. "$(dirname "$0")/test_helpers.sh"
+. "$(dirname "$0")/case_table.sh"
+kq5=$1
+names_archive=$2
+completion=$3
+enter_work_directory
+export TZ=UTC
+
+# The completion of the words given, the last one being completed, one
+# candidate a line.
+complete_words() {
+    bash -c '. "$1"; shift; COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1)); _kq5
+             printf "%s\n" "${COMPREPLY[@]}"' sh "$completion" "$@"
+}
+
+# The fixture: trees of two files and of one, and archives of them in every
+# kind the list tells apart.
+mkdir -p fixture/t1/sub fixture/one fixture/dated fixture/text
+printf 'alpha\n' >fixture/t1/a.txt
+printf 'beta\n' >fixture/t1/sub/b.txt
+printf 'only\n' >fixture/one/only.txt
+printf 'MZ stub' >fixture/stub.bin
+# The format holds times from 1901-12-13 to 2038-01-19 (UTC).
+printf 'late\n' >fixture/dated/future.txt
+printf 'early\n' >fixture/dated/old.txt
+touch -d '2100-03-01 00:00:00' fixture/dated/future.txt
+touch -d '1960-01-01 00:00:00' fixture/dated/old.txt
+# Words of a few letters drawn from a fixed sequence: level 2 codes them in
+# largeMode.
+awk 'BEGIN { x = 1; for (i = 0; i < 20000; i++) { w = "";
+    for (j = 0; j < 3; j++) { x = (x * 69069 + 1) % 4294967296; w = w sprintf("%c", 97 + int(x / 65536) % 6) }
+    printf "%s ", w } }' >fixture/text/words
+newline='
+'
+tab=$(printf '\t')
+"$names_archive" fixture/names.kq5 "tab${tab}name" "line${newline}break"
+(
+    cd fixture
+    export LC_ALL=C.UTF-8
+    for args in "a.kq5 t1" "one.kq5 one" "-psecret p.kq5 t1" "-sstub.bin s.exe t1" "-n n.kq5 t1" \
+        "-2 large.kq5 text" "dated.kq5 dated"; do
+        # shellcheck disable=SC2086
+        "$kq5" c -y -i $args </dev/null >/dev/null
+    done
+)
+
+run_case_table "$kq5" fixture <<'EOF_TABLE'
+# name | stdin | command | status | stdout | stderr | files
+-v on c: each file, in / form, nothing else | - | kq5 c -v -y -i v.kq5 t1 >o && printf 't1/a.txt\nt1/sub/b.txt\n' > want && cmp o want | 0 | - | - | +v.kq5
+-v on x: each file as written | - | mkdir out && kq5 x -v -i a.kq5 out/ >o && printf 't1/a.txt\nt1/sub/b.txt\n' > want && cmp o want | 0 | - | - | out/t1/a.txt=t1/a.txt out/t1/sub/b.txt=t1/sub/b.txt
+-v on t: the files, then the result | - | kq5 t -v a.kq5 >o && printf 't1/a.txt\nt1/sub/b.txt\nOK: 2 files, 11 bytes\n' > want && cmp o want | 0 | - | - | -
+-v on x of a protected archive | - | mkdir out && kq5 x -v -i -psecret p.kq5 out/ | 0 | ^t1/sub/b\.txt$ | - | out/t1/a.txt=t1/a.txt
+-v names a name with a line break on one line | - | kq5 t -v names.kq5 >o && grep -c . o | 0 | ^3$ | - | -
+-v shows a line break escaped | - | kq5 t -v names.kq5 | 0 | ^line.012break$ | - | -
+-v after the archive is an input, no option | - | kq5 c -y v.kq5 t1 -v | 1 | - | -v | !v.kq5
+list: the first columns, then the totals and the kind | - | kq5 l a.kq5 | 0 | ^2 files, 11 bytes, packed [0-9]+ bytes \([0-9]+\.[0-9]%\); plain archive, with check record \(CRC-32\)$ | - | -
+list: one file is "1 file" | - | kq5 l one.kq5 | 0 | ^1 file, 5 bytes, packed | - | -
+test: one file is "1 file" | - | kq5 t one.kq5 | 0 | ^OK: 1 file, 5 bytes$ | - | -
+list: the packed size is the archive's | - | kq5 l a.kq5 >o && grep "packed $(wc -c <a.kq5) bytes" o | 0 | * | - | -
+list: the packed size leaves out the stub | - | kq5 l s.exe >o && grep "packed $(($(wc -c <a.kq5) + 4)) bytes" o | 0 | * | - | -
+list: self-extracting | - | kq5 l s.exe | 0 | ; self-extracting \(stub 7 bytes\), with check record | - | -
+list: password | - | kq5 l -psecret p.kq5 | 0 | ; plain archive, password, with check record | - | -
+list: no check record | - | kq5 l n.kq5 | 0 | ; plain archive, no check record$ | - | -
+list: largeMode | - | kq5 l large.kq5 | 0 | ; plain archive, largeMode, with check record | - | -
+list: the time columns | - | kq5 l a.kq5 | 0 | ^ +6  [0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2}  t1/a\.txt$ | - | -
+list: a name with a tab and one with a line break, one line each | - | kq5 l names.kq5 >o && grep -c . o | 0 | ^3$ | - | -
+tsv: size, seconds, name | - | kq5 l --tsv a.kq5 >o && tr '\t' @ <o | 0 | ^6@[0-9]+@t1/a\.txt$ | - | -
+tsv: one line per file, no totals | - | kq5 l --tsv a.kq5 >o && grep -c . o | 0 | ^2$ | - | -
+tsv: a tab in a name is \t | - | kq5 l --tsv names.kq5 >o && tr '\t' @ <o | 0 | ^[0-9]+@[0-9]+@tab.tname$ | - | -
+tsv: a line break in a name is \n | - | kq5 l --tsv names.kq5 >o && tr '\t' @ <o | 0 | ^[0-9]+@[0-9]+@line.nbreak$ | - | -
+tsv: a protected archive | - | kq5 l --tsv -psecret p.kq5 | 0 | t1/sub/b\.txt$ | - | -
+time after 2038: a notice names the file | - | kq5 c -y d.kq5 dated | 0 | - | future\.txt | +d.kq5
+time after 2038: the notice gives the time stored | - | kq5 c -y d.kq5 dated | 0 | - | 2038-01-19 03:14:07 | +d.kq5
+time before 1970 is stored as it is, without a notice | - | kq5 c -y d.kq5 dated 2>err && ! grep old err | 0 | - | - | +d.kq5
+-i leaves the notice out | - | kq5 c -y -i d.kq5 dated | 0 | - | - | +d.kq5
+time after 2038: l shows the last time the archive holds | - | kq5 l dated.kq5 | 0 | ^ +5  2038-01-19 03:14:07  dated/future\.txt$ | - | -
+time before 1970: l shows it | - | kq5 l dated.kq5 | 0 | ^ +6  1960-01-01 00:00:00  dated/old\.txt$ | - | -
+times in tsv: both ends as seconds | - | kq5 l --tsv dated.kq5 >o && tr '\t' @ <o | 0 | ^5@2147483647@dated/future\.txt$ | - | -
+times in tsv: before 1970 negative | - | kq5 l --tsv dated.kq5 >o && tr '\t' @ <o | 0 | ^6@-315619200@dated/old\.txt$ | - | -
+time after 2038: x restores the last time the archive holds | - | mkdir out && kq5 x -i dated.kq5 out/ && stat -c '%Y %n' out/dated/future.txt | 0 | ^2147483647 out/dated/future\.txt$ | - | out/dated/future.txt=dated/future.txt
+time before 1970: x restores it | - | mkdir out && kq5 x -i dated.kq5 out/ && stat -c '%Y %n' out/dated/old.txt | 0 | ^-315619200 out/dated/old\.txt$ | - | out/dated/old.txt=dated/old.txt
+completion: the commands | - | complete_words kq5 '' | 0 | ^l$ | - | -
+completion: options of c | - | complete_words kq5 c - | 0 | ^-9$ | - | -
+completion: options of x, no -n | - | complete_words kq5 x - >o && grep -x -- -v o && ! grep -x -- -n o | 0 | * | - | -
+completion: --tsv for l | - | complete_words kq5 l -- | 0 | ^--tsv$ | - | -
+completion: the stub file glued to -s | - | complete_words kq5 c -sst | 0 | ^-sstub\.bin$ | - | -
+completion: archives for x, not other files | - | complete_words kq5 x '' >o && grep -x a.kq5 o && grep -x s.exe o && ! grep -x stub.bin o | 0 | * | - | -
+completion: directories on the way to an archive | - | complete_words kq5 l '' | 0 | ^t1$ | - | -
+completion: an archive after options | - | complete_words kq5 t -v -psecret p | 0 | ^p\.kq5$ | - | -
+completion: inputs of c | - | complete_words kq5 c new.kq5 t | 0 | ^t1$ | - | -
+completion: only directories for x's DIR/ | - | complete_words kq5 x a.kq5 '' >o && grep -x t1 o && ! grep -x a.kq5 o | 0 | * | - | -
+completion: nothing after l's archive | - | complete_words kq5 l a.kq5 '' | 0 | ^$ | - | -
+EOF_TABLE
+
+# -v and the progress line on one terminal: each name stands on a line of
+# its own once the terminal has carried out the carriage returns.
+cp -a fixture pty && cd pty
+"$kq5" c -y -i text.kq5 t1 text </dev/null
+mkdir out
+KQ5_CASE_TOOL=$kq5 SHELL=/bin/sh script -qec '"$KQ5_CASE_TOOL" x -v -y text.kq5 out/' /dev/null \
+    </dev/null >screen.txt 2>&1 || fail "x -v on a terminal: $(cat screen.txt)"
+sed 's/\r$//; s/.*\r//' screen.txt >lines.txt
+grep -q '%' screen.txt || fail "x -v on a terminal drew no progress line: $(od -c screen.txt)"
+for name in text/t1/a.txt text/t1/sub/b.txt text/text/words; do
+    grep -qx "$name" lines.txt || fail "x -v on a terminal: $name garbled: $(od -c screen.txt)"
+done
+echo "inspect: -v beside the progress line holds"

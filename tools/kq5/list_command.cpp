@@ -1,0 +1,115 @@
+#include "list_command.h"
+
+#include <windows.h>
+
+#include <cinttypes>
+#include <cstdio>
+#include <ctime>
+
+#include "archive/archive_reader.h"
+#include "ui/terminal_encoding.h"
+#include "ui/terminal_signals.h"
+#include "util/crt_files.h"
+#include "util/path_toolkit.h"
+#include "util/printable_name.h"
+
+namespace {
+
+// "YYYY-MM-DD HH:MM:SS" in local time.
+std::string LocalTime(int32_t seconds) {
+    std::time_t time = seconds;
+    char text[32] = "(unknown time)";
+    if (const std::tm* local = std::localtime(&time)) {
+        std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", local);
+    }
+    return text;
+}
+
+bool IsTrailByte(unsigned char byte) {
+    return (byte >= 0x40 && byte <= 0x7E) || (byte >= 0x80 && byte <= 0xFC);
+}
+
+// What the archive is: its arrangement, password, stream modes, record.
+std::string ArchiveKind(const ArchiveReader& reader) {
+    std::string kind = reader.StubSize() > 0 ? "self-extracting (stub " +
+                                                   std::to_string(reader.StubSize()) + " bytes)"
+                                             : "plain archive";
+    if (reader.HasPassword()) kind += ", password";
+    if (reader.LargeMode()) kind += ", largeMode";
+    if (reader.FullUpdate()) kind += ", fullUpdate";
+    kind += reader.announcesCheckRecord ? ", with check record (CRC-32)" : ", no check record";
+    return kind;
+}
+
+// "2 files, 11 bytes, packed 150 bytes (1363.6%); plain archive, ...". The
+// packed size is the archive's without the stub: the files share one
+// stream, so no file has a packed size of its own.
+std::string Totals(const ArchiveReader& reader, const char* archivePath, long long total) {
+    const int32_t count = reader.Directory()->fileCount;
+    std::string line = FileCount(count) + ", " + std::to_string(total) + " bytes";
+    FileStatus status;
+    if (FileStat(archivePath, &status) == 0) {
+        const long long packed = status.size - reader.StubSize();
+        line += ", packed " + std::to_string(packed) + " bytes";
+        if (total > 0) {
+            char ratio[32];
+            std::snprintf(ratio, sizeof ratio, " (%.1f%%)", 100.0 * packed / total);
+            line += ratio;
+        }
+    }
+    return line + "; " + ArchiveKind(reader);
+}
+
+}  // namespace
+
+std::string FileCount(long long count) {
+    return std::to_string(count) + (count == 1 ? " file" : " files");
+}
+
+std::string TabField(const std::string& name) {
+    std::string field;
+    for (size_t i = 0; i < name.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(name[i]);
+        if (IsDBCSLeadByte(byte) && i + 1 < name.size() &&
+            IsTrailByte(static_cast<unsigned char>(name[i + 1]))) {
+            field.append(name, i, 2);
+            ++i;
+        } else if (byte == '\t') {
+            field += "\\t";
+        } else if (byte == '\n') {
+            field += "\\n";
+        } else if (byte == '\\') {
+            field += "\\\\";
+        } else {
+            // The other control bytes, and a lead byte alone, as the
+            // messages show them.
+            field += PrintableName(std::string(1, static_cast<char>(byte)));
+        }
+    }
+    return field;
+}
+
+int ListArchive(ArchiveReader& reader, const char* archivePath, ListForm form,
+                const Terminal& terminal) {
+    int result = reader.Open(archivePath);
+    if (result != 0) return result;
+    const ArchiveDirectory& directory = *reader.Directory();
+    long long total = 0;
+    for (int32_t i = 0; i < directory.fileCount; ++i) {
+        if (CancelRequested()) return -2;
+        const std::string name = NameWithSlashes(directory.names[static_cast<size_t>(i)]);
+        if (form == ListForm::Tabs) {
+            // Size, seconds since 1970-01-01 UTC, name.
+            std::printf("%" PRId32 "\t%" PRId32 "\t%s\n", directory.sizes[i], directory.times[i],
+                        ToTerminalEncoding(TabField(name), terminal.encoding).c_str());
+        } else {
+            // One line per entry, whatever bytes its name holds.
+            std::printf("%12" PRId32 "  %s  %s\n", directory.sizes[i],
+                        LocalTime(directory.times[i]).c_str(),
+                        ToTerminalEncoding(PrintableName(name), terminal.encoding).c_str());
+        }
+        total += directory.sizes[i];
+    }
+    if (form == ListForm::Human) std::printf("%s\n", Totals(reader, archivePath, total).c_str());
+    return 0;
+}

@@ -1,0 +1,25 @@
+// The l command: the files of an archive in archive order, for people (size,
+// time, name, then a line of totals and of the archive's kind) or for
+// programs (tab-separated, names escaped).
+#pragma once
+
+#include <string>
+
+#include "ui/terminal.h"
+
+class ArchiveReader;
+
+enum class ListForm { Human, Tabs };
+
+// Opens the archive and lists it on stdout: 0 listed, -1 after a message,
+// -2 cancelled.
+int ListArchive(ArchiveReader& reader, const char* archivePath, ListForm form,
+                const Terminal& terminal);
+
+// "1 file", "2 files".
+std::string FileCount(long long count);
+
+// A name (code page 932, "/" separated) as one field of a tab-separated
+// line: tab, line break and backslash as \t, \n and \\, every other control
+// byte as a backslash and three octal digits.
+std::string TabField(const std::string& name);
