@@ -33,8 +33,8 @@ case_language() {
 case_pick() {
     case $1 in
         *' // '*)
-            if [ "${KQ5_TEST_LANG:-en}" = ja ]; then echo "${1#* // }"; else echo "${1%% // *}"; fi ;;
-        *) echo "$1" ;;
+            if [ "${KQ5_TEST_LANG:-en}" = ja ]; then printf '%s\n' "${1#* // }"; else printf '%s\n' "${1%% // *}"; fi ;;
+        *) printf '%s\n' "$1" ;;
     esac
 }
 
