@@ -1,7 +1,5 @@
 #include "list_command.h"
 
-#include <windows.h>
-
 #include <cinttypes>
 #include <cstdio>
 #include <ctime>
@@ -23,10 +21,6 @@ std::string LocalTime(int32_t seconds) {
         std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", local);
     }
     return text;
-}
-
-bool IsTrailByte(unsigned char byte) {
-    return (byte >= 0x40 && byte <= 0x7E) || (byte >= 0x80 && byte <= 0xFC);
 }
 
 // What the archive is: its arrangement, password, stream modes, record.
@@ -68,23 +62,23 @@ std::string FileCount(long long count) {
 
 std::string TabField(const std::string& name) {
     std::string field;
-    for (size_t i = 0; i < name.size(); ++i) {
-        const auto byte = static_cast<unsigned char>(name[i]);
-        if (IsDBCSLeadByte(byte) && i + 1 < name.size() &&
-            IsTrailByte(static_cast<unsigned char>(name[i + 1]))) {
-            field.append(name, i, 2);
-            ++i;
-        } else if (byte == '\t') {
+    const char* const end = name.data() + name.size();
+    for (const char* at = name.data(); at < end;) {
+        const size_t bytes = NameCharacterBytes(at, end);
+        if (bytes == 2) {
+            field.append(at, 2);  // a double-byte character: no trail byte is escaped
+        } else if (*at == '\t') {
             field += "\\t";
-        } else if (byte == '\n') {
+        } else if (*at == '\n') {
             field += "\\n";
-        } else if (byte == '\\') {
+        } else if (*at == '\\') {
             field += "\\\\";
         } else {
             // The other control bytes, and a lead byte alone, as the
             // messages show them.
-            field += PrintableName(std::string(1, static_cast<char>(byte)));
+            field += PrintableName(std::string(at, 1));
         }
+        at += bytes;
     }
     return field;
 }
