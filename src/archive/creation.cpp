@@ -539,8 +539,10 @@ int CreateArchive(CreationRequest& request, const char* groupPath,
         interaction.ShowStatus(FormatText(kOutFileNotCompressibleStatus, shownOutput.c_str(),
                                           ratio.c_str(), Thousands(outputSize).c_str())
                                    .c_str());
-        if (interaction.AskYesNo(FormatText(kNotCompressible, shownOutput.c_str()).c_str()) ==
-            Answer::No) {
+        if (!request.askWhenLarger) {
+            interaction.ShowInfo(FormatText(kLargerOutputKept, shownOutput.c_str()).c_str());
+        } else if (interaction.AskYesNo(
+                       FormatText(kNotCompressible, shownOutput.c_str()).c_str()) == Answer::No) {
             FileRemove(temporary);
             interaction.ShowInfo(FormatText(kFileNotOutput, shownOutput.c_str()).c_str());
             return -1;

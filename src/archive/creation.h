@@ -34,6 +34,10 @@ struct CreationRequest {
     // Whether the check record (check_record.h) follows the stream; without
     // it the archive is written exactly as by the format's first writers.
     bool checkRecord = true;
+    // Whether an output larger than its input is kept only when the user
+    // says so; otherwise it is kept with a notice (for callers that run
+    // without anybody to answer).
+    bool askWhenLarger = true;
 };
 
 // One input of several: a file or a directory on disk, and its name in the
