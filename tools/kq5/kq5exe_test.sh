@@ -76,8 +76,12 @@ expect_status 2
 expect_status 2 q tree.kq5
 expect_status 2 c tree.kq5
 expect_status 2 l
-expect_status 2 l tree.kq5 extra
+expect_status 2 l -q tree.kq5
 grep -q '^usage: kq5 c ' "$work/stderr" || fail "no usage text: $(cat "$work/stderr")"
+grep -q -- '-q' "$work/stderr" || fail "the unknown option is not named: $(cat "$work/stderr")"
+# A word after the archive names entries: one that names none fails.
+expect_status 1 l tree.kq5 extra
+grep -q 'extra' "$work/stderr" || fail "the name is not named: $(cat "$work/stderr")"
 
 # A missing archive.
 expect_status 1 x -i missing.kq5
