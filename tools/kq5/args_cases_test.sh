@@ -54,6 +54,7 @@ c and x deep down | - | d=$(printf '%0200d' 0) && mkdir -p $d/$d && cp -r t1 $d/
 unknown option | - | kq5 x -q a.kq5 | 2 | - | -q | -
 unknown option of c | - | kq5 c -yq a2.kq5 t1 | 2 | - | -yq | !a2.kq5
 an option of another command | - | kq5 l -n a.kq5 | 2 | - | -n | -
+l and t take -y and -i | - | kq5 t -y -i a.kq5 | 0 | ^OK: 2 files | - | -
 the help tells what c names | - | kq5 --help | 0 | nothing is added | - | -
 # Without a terminal an archive larger than its input is written, with a
 # notice (none with -i).

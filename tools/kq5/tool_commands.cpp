@@ -81,14 +81,16 @@ bool ReadInput(const std::string& typed, const ToolOptions& options, const Termi
     const bool absolute = IsAbsolute(path);
     if (!absolute && options.hasDirectory) path = JoinPath(base, path);
     if (directoryOnly && GetFileKind(path.c_str()) != FileKind::directory) {
-        Complain(typed + ": no such directory");
+        Complain(typed + ": not a directory");
         return false;
     }
     input.path = path;
     if (absolute) {
         input.name = AbsoluteInputName(path);
         if (input.name.empty()) {
-            Complain(typed + ": an absolute input needs a name without \".\" and \"..\"");
+            Complain(
+                typed +
+                ": an absolute input must name something below the root, without \".\" or \"..\"");
             return false;
         }
         return true;

@@ -6,9 +6,9 @@ const char kToolUsage[] =
     "usage: kq5 c [-y] [-i] [-p[PASS] | -P[PASS]] [--password-file FILE] [-s[STUB]] [-n]\n"
     "             [-0..-9] [-C DIR] ARCHIVE INPUT...\n"
     "       kq5 x [-y] [-i] [-p[PASS]] [--password-file FILE] [-C DIR] ARCHIVE [DIR] [NAME...]\n"
-    "       kq5 d [-i] [-p[PASS]] [--password-file FILE] [-C DIR] ARCHIVE [DIR] [NAME...]\n"
-    "       kq5 l [-p[PASS]] [--password-file FILE] ARCHIVE [NAME...]\n"
-    "       kq5 t [-p[PASS]] [--password-file FILE] ARCHIVE [NAME...]\n"
+    "       kq5 d [-y] [-i] [-p[PASS]] [--password-file FILE] [-C DIR] ARCHIVE [DIR] [NAME...]\n"
+    "       kq5 l [-y] [-i] [-p[PASS]] [--password-file FILE] ARCHIVE [NAME...]\n"
+    "       kq5 t [-y] [-i] [-p[PASS]] [--password-file FILE] ARCHIVE [NAME...]\n"
     "       kq5 --help | --version\n";
 
 const char kToolHelp[] =
@@ -83,8 +83,8 @@ bool ReadCommand(const std::string& word, ToolCommand& command) {
     return false;
 }
 
-// Which options each command takes: a letter of "yipPsnC0" ('0' for the
-// levels, 'f' for --password-file).
+// Which options each command takes: letters of "yipPsnC" with '0' for the
+// levels and 'f' for --password-file.
 const char* OptionsOf(ToolCommand command) {
     switch (command) {
         case ToolCommand::create:
@@ -92,9 +92,9 @@ const char* OptionsOf(ToolCommand command) {
         case ToolCommand::extract:
             return "yipCf";
         case ToolCommand::compare:
-            return "ipCf";
+            return "yipCf";
         default:
-            return "pf";
+            return "yipf";
     }
 }
 
@@ -159,7 +159,7 @@ bool ReadToolOptions(int argc, char** argv, ToolOptions& options, std::string& c
             if (kind == '0' && arg.size() > 2) {
                 complaint = "unknown option " + arg;
             } else {
-                complaint = "option " + arg + " is not one of " + CommandWord(options.command);
+                complaint = "option " + arg + " does not apply to " + CommandWord(options.command);
             }
             return false;
         }
