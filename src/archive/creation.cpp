@@ -454,7 +454,8 @@ int CreateArchive(CreationRequest& request, const char* groupPath,
         request.outputPath = outputDir + input.baseName + (request.stubPath ? ".exe" : ".kq5");
     }
     const char* output = request.outputPath.c_str();
-    const std::string shownOutput = PrintableName(request.outputPath);
+    const std::string shownOutput =
+        PrintableName(request.shownOutput ? request.shownOutput : request.outputPath);
     // Nothing but a file is replaced: not a directory, and not a device,
     // which a failed run must not be left to delete.
     ExistingOutput existing;

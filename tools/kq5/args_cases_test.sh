@@ -63,11 +63,12 @@ c a 1-byte file quietly | - | kq5 c -i one.kq5 one | 0 | - | - | +one.kq5
 c an empty directory | - | kq5 c -i e.kq5 empty | 0 | - | - | +e.kq5
 c random data | - | head -c 3000 /dev/urandom >r && kq5 c -i r.kq5 r && kq5 t r.kq5 | 0 | ^OK: 1 files, 3000 bytes | - | -
 # "-" for the archive: standard input for reading, standard output for c.
-x from standard input | a.kq5 | mkdir out && kq5 x -i -C out - | 0 | - | - | out/t1/a.txt=t1/a.txt out/t1/sub/b.txt=t1/sub/b.txt
+x from standard input, nothing left behind | a.kq5 | mkdir out tmp && TMPDIR=$PWD/tmp kq5 x -i -C out - && rmdir tmp | 0 | - | - | out/t1/a.txt=t1/a.txt out/t1/sub/b.txt=t1/sub/b.txt
 x from a pipe | - | mkdir out && cat a.kq5|kq5 x -i - out | 0 | - | - | out/t1/a.txt=t1/a.txt out/t1/sub/b.txt=t1/sub/b.txt
-c to a pipe into t | - | kq5 c - t1|kq5 t - | 0 | ^OK: 2 files, 11 bytes | * | -
+c to a pipe into t, nothing left behind | - | mkdir tmp && export TMPDIR=$PWD/tmp && kq5 c - t1 2>err|kq5 t - && ! grep -q kq5- err && rmdir tmp | 0 | ^OK: 2 files, 11 bytes | - | -
 c to standard output is the archive | - | kq5 c -i - t1 >s.kq5 && cmp s.kq5 a.kq5 | 0 | - | - | -
 c not to a terminal | - | pty:kq5 c -i - t1 | 1 | * | * | -
+t not from a terminal | - | pty:kq5 t - | 1 | * | * | -
 l from standard input | a.kq5 | kq5 l - | 0 | t1/a\.txt | - | -
 # The password from a file, "-" or a descriptor, never shown.
 password from files | - | kq5 c --password-file pass.txt q.kq5 t1 >o1 2>&1 && mkdir out && kq5 x --password-file - -C out q.kq5 <pass.txt >o2 2>&1 && kq5 l --password-file /dev/fd/3 q.kq5 3<pass.txt >o3 2>&1 && ! grep -q s3cret o1 o2 o3 && cat o3 | 0 | t1/sub/b\.txt | - | out/t1/a.txt=t1/a.txt

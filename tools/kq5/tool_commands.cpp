@@ -176,6 +176,7 @@ int CreateCommand(const ToolOptions& options, const Terminal& terminal, Terminal
     CreationRequest request;
     request.interaction = &user;
     request.outputFile = archive.c_str();
+    if (toStdout) request.shownOutput = "-";
     request.stubPath = options.hasStub ? stubPath.c_str() : nullptr;
     request.passwordMode =
         options.passwordMode != 0 ? options.passwordMode : !options.passwordFile.empty();
@@ -210,6 +211,10 @@ int CreateCommand(const ToolOptions& options, const Terminal& terminal, Terminal
 int OpenCommandArchive(const ToolOptions& options, const Terminal& terminal, ArchiveReader& reader,
                        OpenedArchive& opened, PrivateTemp& stdinCopy) {
     if (options.archive == "-") {
+        if (isatty(fileno(stdin))) {
+            Complain("an archive is not read from a terminal");
+            return -1;
+        }
         if (!stdinCopy.Ready()) {
             Complain("no temporary directory for the archive from standard input");
             return -1;
