@@ -139,28 +139,23 @@ bool ReadToolOptions(int argc, char** argv, ToolOptions& options, std::string& c
         if (arg.size() < 2 || arg[0] != '-') break;  // "-" is an archive
         char letter = arg[1];
         std::string value = arg.substr(2);
-        if (arg.compare(0, 16, "--password-file=") == 0) {
-            letter = 'f';
-            value = arg.substr(16);
-        } else if (arg == "--password-file" || arg == "-C") {
+        const bool takesValue = arg == "--password-file" || arg == "-C";
+        if (arg.compare(0, 16, "--password-file=") == 0 || takesValue) {
             letter = arg == "-C" ? 'C' : 'f';
-            if (i + 1 >= argc) {
+            value = takesValue ? (i + 1 < argc ? argv[++i] : "") : arg.substr(16);
+            if (value.empty()) {
                 complaint = "option " + arg + " needs an argument";
                 return false;
             }
-            value = argv[++i];
-        } else if (letter == '-' || (std::strchr("yin", letter) && arg.size() > 2) ||
-                   !std::strchr("yipPsnC0123456789", letter)) {
+        } else if (letter == '-' || !std::strchr("yipPsnC0123456789", letter) ||
+                   (std::strchr("yin0123456789", letter) && arg.size() > 2)) {
+            // Flags stand alone: "-yi" is no "-y -i".
             complaint = "unknown option " + arg;
             return false;
         }
         const char kind = letter >= '0' && letter <= '9' ? '0' : letter;
-        if (!std::strchr(allowed, kind) || (kind == '0' && arg.size() > 2)) {
-            if (kind == '0' && arg.size() > 2) {
-                complaint = "unknown option " + arg;
-            } else {
-                complaint = "option " + arg + " does not apply to " + CommandWord(options.command);
-            }
+        if (!std::strchr(allowed, kind)) {
+            complaint = "option " + arg + " does not apply to " + CommandWord(options.command);
             return false;
         }
         switch (kind) {
