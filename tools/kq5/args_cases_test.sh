@@ -50,6 +50,7 @@ c -C DIR | - | kq5 c -i -C t1 s.kq5 sub && kq5 l s.kq5 | 0 |   sub/b\.txt$ | - |
 c keeps the name typed | - | kq5 c -i -y T.kq5 t1 && kq5 c -i plain t1 | 0 | - | - | +T.kq5 !t1.kq5 +plain !plain.kq5
 # The depth of the current directory never counts against the name limit.
 c and x deep down | - | d=$(printf '%0200d' 0) && mkdir -p $d/$d && cp -r t1 $d/$d/ && cd $d/$d && kq5 c -i b.kq5 t1 && mkdir o && kq5 x -i b.kq5 o && cmp o/t1/sub/b.txt t1/sub/b.txt | 0 | - | - | -
+c . deep down | - | d=$(printf '%0200d' 0) && mkdir -p $d/$d/here && cd $d/$d/here && printf 'x' >f && kq5 c -i ../b.kq5 . && kq5 l ../b.kq5 | 0 |   here/f$ | - | -
 # The words of the command line.
 unknown option | - | kq5 x -q a.kq5 | 2 | - | -q | -
 unknown option of c | - | kq5 c -yq a2.kq5 t1 | 2 | - | -yq | !a2.kq5

@@ -62,10 +62,13 @@ bool IsSelfOrParent(const std::string& component) {
 // The last component of the directory the path names ("." gives the
 // current directory's name).
 std::string DirectoryName(const std::string& path) {
-    char full[MAX_PATH];
-    DWORD length = GetFullPathNameA(path.c_str(), MAX_PATH, full, nullptr);
-    if (length == 0 || length >= MAX_PATH) return "";
-    std::string text = full;
+    // As long as the full path is: the depth of the current directory
+    // never counts against a name.
+    const DWORD size = GetFullPathNameA(path.c_str(), 0, nullptr, nullptr);
+    std::string text(size, '\0');
+    const DWORD length = size ? GetFullPathNameA(path.c_str(), size, text.data(), nullptr) : 0;
+    if (length == 0 || length >= size) return "";
+    text.resize(length);
     while (text.size() > 1 && EndsWithSeparator(text)) text.pop_back();
     return SplitPath(text).fileName;
 }
