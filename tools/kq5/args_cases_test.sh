@@ -9,11 +9,14 @@ kq5=$1
 enter_work_directory
 export TZ=UTC
 
-# The fixture: a small tree and its archive, a 1-byte file, an empty
-# directory, a password file and an archive protected with it.
+# The fixture: a small tree and its archive, one with a Japanese name too, a
+# 1-byte file, an empty directory, a password file and an archive protected
+# with it.
 mkdir -p fixture/t1/sub fixture/empty
 printf 'alpha\n' >fixture/t1/a.txt
 printf 'beta\n' >fixture/t1/sub/b.txt
+mkdir fixture/日本
+printf 'こんにちは\n' >fixture/日本/挨拶.txt
 printf 'x' >fixture/one
 printf 's3cret\n' >fixture/pass.txt
 printf 'wrong\n' >fixture/wrong.txt
@@ -21,6 +24,7 @@ printf 'wrong\n' >fixture/wrong.txt
     cd fixture
     LC_ALL=C.UTF-8 "$kq5" c -i -y a.kq5 t1 </dev/null >/dev/null
     LC_ALL=C.UTF-8 "$kq5" c -i --password-file pass.txt p.kq5 t1 </dev/null >/dev/null
+    LC_ALL=C.UTF-8 "$kq5" c -i j.kq5 t1 日本 </dev/null >/dev/null
 )
 
 run_case_table "$kq5" fixture <<'EOF_TABLE'
@@ -39,6 +43,7 @@ x one name into DIR | - | mkdir out && kq5 x -i a.kq5 out t1/sub/b.txt | 0 | - |
 x a pattern | - | mkdir out && kq5 x -i -C out a.kq5 '*b.txt' | 0 | - | - | out/t1/sub/b.txt=t1/sub/b.txt !out/t1/a.txt
 x a directory | - | mkdir out && kq5 x -i -C out a.kq5 t1/sub/ | 0 | - | - | out/t1/sub/b.txt=t1/sub/b.txt !out/t1/a.txt
 x a name that selects nothing | - | mkdir out && kq5 x -i -C out a.kq5 t1/a.txt t1/nope.txt | 1 | - | t1/nope\.txt | !out/t1
+x a Japanese pattern | - | mkdir out && kq5 x -i -C out j.kq5 'j/日*' | 0 | - | - | out/j/日本/挨拶.txt=日本/挨拶.txt !out/j/t1
 l a pattern | - | kq5 l a.kq5 't1/s*' >list && ! grep -q a.txt list && cat list | 0 | t1/sub/b\.txt | - | -
 l a name that selects nothing | - | kq5 l a.kq5 t1/zz | 1 | - | t1/zz | -
 t one name | - | kq5 t a.kq5 t1/a.txt | 0 | ^OK: 1 files, 6 bytes | - | -

@@ -22,6 +22,15 @@ EntrySelection::EntrySelection(std::vector<std::string> typed, std::string encod
     }
 }
 
+std::string EntrySelection::AsTyped(const std::string& entryName) const {
+#ifdef _WIN32
+    // The arguments come in code page 932, as the names are.
+    return NameWithSlashes(entryName);
+#else
+    return ToTerminalEncoding(NameWithSlashes(entryName), encoding);
+#endif
+}
+
 bool EntrySelection::Matches(const std::string& name, const std::string& shownEntry) const {
     if (name == shownEntry) return true;
 #ifdef _WIN32
@@ -44,8 +53,7 @@ std::vector<bool> EntrySelection::Of(const ArchiveDirectory& directory,
     std::vector<bool> selected(static_cast<size_t>(directory.fileCount), names.empty());
     std::vector<bool> used(names.size(), false);
     for (int32_t i = 0; i < directory.fileCount; ++i) {
-        const std::string shown =
-            ToTerminalEncoding(NameWithSlashes(directory.names[static_cast<size_t>(i)]), encoding);
+        const std::string shown = AsTyped(directory.names[static_cast<size_t>(i)]);
         for (size_t n = 0; n < names.size(); ++n) {
             if (Matches(names[n], shown)) selected[static_cast<size_t>(i)] = used[n] = true;
         }

@@ -18,6 +18,8 @@ class EntrySelection {
                          std::vector<std::string>& unmatched) const;
 
   private:
+    // The entry's name in the form the names were typed in.
+    std::string AsTyped(const std::string& entryName) const;
     bool Matches(const std::string& name, const std::string& shownEntry) const;
     std::vector<std::string> names;
     std::string encoding;

@@ -135,6 +135,9 @@ expect_status 0 x -i tree.kq5 picked tree/sub
 expect_status 0 x -i -C patterned tree.kq5 'tree/*/leaf.txt'
 [ "$(find patterned -type f)" = patterned/tree/sub/deeper/leaf.txt ] ||
     fail "x PATTERN: $(find patterned)"
+mkdir japanese
+expect_status 0 x -i -C japanese tree.kq5 tree/日本語
+[ "$(find japanese -type f)" = japanese/tree/日本語/挨拶.txt ] || fail "x 日本語: $(find japanese)"
 expect_status 1 x -i -C patterned tree.kq5 tree/nothing.txt
 grep -q 'tree/nothing.txt' "$work/stderr" || fail "no name in: $(cat "$work/stderr")"
 expect_status 0 d tree.kq5 out
