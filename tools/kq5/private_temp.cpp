@@ -14,29 +14,33 @@
 #else
 #include <unistd.h>
 
+#include <cerrno>
+
 #include "ui/terminal_encoding.h"
 #endif
 
-PrivateTemp::PrivateTemp() {
+bool PrivateTemp::Make() {
 #ifdef _WIN32
     char base[MAX_PATH];
     char name[MAX_PATH];
     DWORD length = GetTempPathA(MAX_PATH, base);
-    if (length == 0 || length >= MAX_PATH || GetTempFileNameA(base, "kq5", 0, name) == 0) return;
+    if (length == 0 || length >= MAX_PATH || GetTempFileNameA(base, "kq5", 0, name) == 0) {
+        return false;
+    }
     // The unique name becomes a directory of the user's own.
     DeleteFileA(name);
-    if (!CreateDirectoryA(name, nullptr)) return;
+    if (!CreateDirectoryA(name, nullptr)) return false;
     directory = name;
     file = directory + "\\archive";
 #else
     const char* tmp = std::getenv("TMPDIR");
     std::string pattern = std::string(tmp && tmp[0] ? tmp : "/tmp") + "/kq5-XXXXXX";
     // mkdtemp makes it with mode 0700.
-    if (!mkdtemp(pattern.data())) return;
+    if (!mkdtemp(pattern.data())) return false;
     std::string converted;
     if (!FromTerminalEncoding(pattern + "/archive", "UTF-8", converted)) {
         rmdir(pattern.c_str());
-        return;
+        return false;
     }
     for (char& c : converted) {
         if (c == '/') c = '\\';
@@ -44,6 +48,7 @@ PrivateTemp::PrivateTemp() {
     directory = pattern;
     file = converted;
 #endif
+    return true;
 }
 
 PrivateTemp::~PrivateTemp() {
@@ -60,11 +65,29 @@ bool CopyStreamToFile(std::FILE* from, const std::string& file) {
     std::FILE* to = FileOpen(file.c_str(), "wb");
     if (!to) return false;
     char buffer[65536];
+    bool complete = false;
+#ifdef _WIN32
     size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, from)) > 0) {
-        if (CancelRequested() || std::fwrite(buffer, 1, got, to) != got) break;
+    bool written = true;
+    while (written && !CancelRequested() &&
+           (got = std::fread(buffer, 1, sizeof buffer, from)) > 0) {
+        written = std::fwrite(buffer, 1, got, to) == got;
     }
-    const bool complete = !std::ferror(from) && std::feof(from) && !CancelRequested();
+    complete = written && !std::ferror(from) && std::feof(from) && !CancelRequested();
+#else
+    // Read unbuffered, each read after the wait: a writer that stalls never
+    // keeps a cancel waiting.
+    const int descriptor = fileno(from);
+    while (WaitForDescriptor(descriptor)) {
+        const ssize_t got = read(descriptor, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) {
+            complete = got == 0;
+            break;
+        }
+        if (std::fwrite(buffer, 1, static_cast<size_t>(got), to) != static_cast<size_t>(got)) break;
+    }
+#endif
     return std::fclose(to) == 0 && complete;
 }
 

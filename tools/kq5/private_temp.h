@@ -9,13 +9,13 @@
 
 class PrivateTemp {
   public:
-    PrivateTemp();
+    PrivateTemp() = default;
     ~PrivateTemp();
     PrivateTemp(const PrivateTemp&) = delete;
     PrivateTemp& operator=(const PrivateTemp&) = delete;
 
-    // False when no directory could be made.
-    bool Ready() const { return !directory.empty(); }
+    // Makes the directory; false when it could not be made.
+    bool Make();
     // The one file in it, in the library's form (code page 932, "\").
     const std::string& File() const { return file; }
 

@@ -167,7 +167,7 @@ int CreateCommand(const ToolOptions& options, const Terminal& terminal, Terminal
     PrivateTemp temp;
     std::string archive;
     if (toStdout) {
-        if (!temp.Ready()) {
+        if (!temp.Make()) {
             Complain("no temporary directory for the archive");
             return -1;
         }
@@ -218,7 +218,7 @@ int OpenCommandArchive(const ToolOptions& options, const Terminal& terminal, Arc
             Complain("an archive is not read from a terminal");
             return -1;
         }
-        if (!stdinCopy.Ready()) {
+        if (!stdinCopy.Make()) {
             Complain("no temporary directory for the archive from standard input");
             return -1;
         }
