@@ -30,10 +30,6 @@ struct CommandLine {
     // -0 to -9: the compression level of a create (creation.h); 0 writes
     // exactly as before levels existed.
     int level = 0;
-    // Set by the kq5 tool, never by a command text of Kq5: times the
-    // archive cannot hold are stored as the nearest it can, each file named
-    // in a notice (creation.h).
-    bool keepTimesInRange = false;
 };
 
 // Gives the tokens their roles. Options come before the archive name; the

@@ -71,7 +71,6 @@ CreationRequest MakeRequest(const PreparedCommand& prepared, Interaction& intera
     request.passwordMode = line.passwordMode;
     request.checkRecord = line.checkRecord;
     request.level = line.level;
-    request.keepTimesInRange = line.keepTimesInRange;
     return request;
 }
 

@@ -49,14 +49,16 @@ class Decoding : public SegmentWork {
   public:
     // check: the CRCs each entry must match before it is handed on, or null.
     Decoding(Interaction& interaction, StreamDecoder& decoder, const ArchiveDirectory& entries,
-             int64_t totalSize, EntryConsumer& consumer, uint8_t* buffer, const CheckRecord* check)
+             int64_t totalSize, EntryConsumer& consumer, uint8_t* buffer, const CheckRecord* check,
+             const std::vector<bool>* selected)
         : interaction(interaction),
           decoder(decoder),
           entries(entries),
           totalSize(totalSize),
           consumer(consumer),
           buffer(buffer),
-          check(check) {}
+          check(check),
+          selected(selected) {}
 
     int BeginSegment(int32_t, int32_t, int64_t length) override {
         decoder.Reset(buffer, static_cast<int32_t>(length));
@@ -72,6 +74,10 @@ class Decoding : public SegmentWork {
     int EndSegment(int32_t first, int32_t end, int64_t done) override {
         const uint8_t* data = buffer;
         for (int32_t i = first; i < end; ++i) {
+            if (selected && !(*selected)[static_cast<size_t>(i)]) {
+                data += entries.sizes[i];
+                continue;
+            }
             if (check && Crc32(data, static_cast<size_t>(entries.sizes[i])) !=
                              check->fileCrcs[static_cast<size_t>(i)]) {
                 interaction.ShowWarning(
@@ -97,6 +103,7 @@ class Decoding : public SegmentWork {
     EntryConsumer& consumer;
     uint8_t* buffer;
     const CheckRecord* check;
+    const std::vector<bool>* selected;
 };
 
 }  // namespace
@@ -364,7 +371,8 @@ int ArchiveReader::DecodeEntries(const char* archivePath, EntryConsumer& consume
                       totalSize,
                       consumer,
                       buffer.Data(),
-                      checking ? &check : nullptr};
+                      checking ? &check : nullptr,
+                      selected};
     int result = WalkSegments(entries.sizes, fileCount, entries.largestSize, totalSize, decoding);
     if (result != 0) return result;
     interaction.SetLowerProgress(100);

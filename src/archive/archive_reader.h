@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "archive/archive_directory.h"
 #include "archive/check_record.h"
@@ -57,6 +58,10 @@ class ArchiveReader {
     // when it is decoded, each file before it is handed on. Off, the reader
     // reads as one that does not know the record: the queries answer so.
     bool verifyCheckRecord = true;
+    // The entries DecodeEntries hands on (and extraction looks for on disk),
+    // by index; null: all of them. Those left out are decoded, since the
+    // stream runs through them, but neither checked nor handed on.
+    const std::vector<bool>* selected = nullptr;
 
   private:
     int LocateHeader(const char* archivePath, uint8_t header[]);

@@ -482,7 +482,8 @@ int CreateArchive(CreationRequest& request, const char* groupPath,
         request.outputPath = outputDir + input.baseName + (request.stubPath ? ".exe" : ".kq5");
     }
     const char* output = request.outputPath.c_str();
-    const std::string shownOutput = PrintableName(request.outputPath);
+    const std::string shownOutput =
+        PrintableName(request.shownOutput ? request.shownOutput : request.outputPath);
     // Nothing but a file is replaced: not a directory, and not a device,
     // which a failed run must not be left to delete.
     ExistingOutput existing;
@@ -567,8 +568,10 @@ int CreateArchive(CreationRequest& request, const char* groupPath,
         interaction.ShowStatus(FormatText(kOutFileNotCompressibleStatus, shownOutput.c_str(),
                                           ratio.c_str(), Thousands(outputSize).c_str())
                                    .c_str());
-        if (interaction.AskYesNo(FormatText(kNotCompressible, shownOutput.c_str()).c_str()) ==
-            Answer::No) {
+        if (!request.askWhenLarger) {
+            interaction.ShowInfo(FormatText(kLargerOutputKept, shownOutput.c_str()).c_str());
+        } else if (interaction.AskYesNo(
+                       FormatText(kNotCompressible, shownOutput.c_str()).c_str()) == Answer::No) {
             FileRemove(temporary);
             interaction.ShowInfo(FormatText(kFileNotOutput, shownOutput.c_str()).c_str());
             return -1;

@@ -18,6 +18,9 @@ struct CreationRequest {
     // input's base name + ".exe" or ".kq5". When the caller names it and the
     // user declines to replace an existing file, nothing more is said.
     const char* outputFile = nullptr;
+    // How messages name the output; null: by its path (a caller that copies
+    // the file elsewhere names that place).
+    const char* shownOutput = nullptr;
     // The self-extractor stub; null makes a plain archive.
     const char* stubPath = nullptr;
     // 0 no password, 1 the password entered ("-p"), 2 a public password made
@@ -40,6 +43,10 @@ struct CreationRequest {
     // 1964; true stores the nearest time the field holds and names the file
     // in a notice.
     bool keepTimesInRange = false;
+    // Whether an output larger than its input is kept only when the user
+    // says so; otherwise it is kept with a notice (for callers that run
+    // without anybody to answer).
+    bool askWhenLarger = true;
 };
 
 // One input of several: a file or a directory on disk, and its name in the

@@ -21,63 +21,67 @@ std::string TimeText(int64_t seconds) {
     return FormatText("%lld\n", static_cast<long long>(seconds));
 }
 
-// One entry against the file on disk: the same, different and the user goes
-// on, or stopped (the user's answer or a failure already reported).
-enum class Comparison { Same, Differs, Stopped };
+// One entry against the file on disk: the same, different (with the
+// question whether to go on, which names the difference), or stopped by a
+// failure already reported.
+enum class Outcome { Same, Differs, Stopped };
+struct Comparison {
+    Outcome outcome;
+    std::string question;
+};
 
-// A difference comes with the question whether to go on.
-Comparison AskGoOn(Interaction& interaction, const std::string& question) {
-    return interaction.AskYesNo(question.c_str()) == Answer::Yes ? Comparison::Differs
-                                                                 : Comparison::Stopped;
+Comparison Differs(const std::string& question) {
+    return {Outcome::Differs, question};
 }
 
 Comparison CompareFile(Interaction& interaction, const std::string& full,
                        const DecodedEntry& entry) {
+    const Comparison same{Outcome::Same, {}};
+    const Comparison stopped{Outcome::Stopped, {}};
     const char* path = full.c_str();
     const std::string shown = PrintableName(full);
     const char* name = shown.c_str();
     FileStatus disk;
     if (FileStat(path, &disk) != 0) {
-        return AskGoOn(interaction, FormatText(kCompareMissing, name));
+        return Differs(FormatText(kCompareMissing, name));
     }
     if (disk.size != entry.size) {
-        return AskGoOn(interaction, FormatText(kCompareSize, name, Thousands(disk.size).c_str(),
-                                               Thousands(entry.size).c_str()));
+        return Differs(FormatText(kCompareSize, name, Thousands(disk.size).c_str(),
+                                  Thousands(entry.size).c_str()));
     }
     // Times that differ in the lowest bit only count as equal: some file
     // systems keep even seconds.
     if (((disk.modified ^ static_cast<int64_t>(entry.time)) & ~static_cast<int64_t>(1)) != 0) {
-        return AskGoOn(interaction, FormatText(kCompareTime, name, TimeText(disk.modified).c_str(),
-                                               TimeText(entry.time).c_str()));
+        return Differs(FormatText(kCompareTime, name, TimeText(disk.modified).c_str(),
+                                  TimeText(entry.time).c_str()));
     }
     const int32_t size = entry.size;
-    if (size == 0) return Comparison::Same;
+    if (size == 0) return same;
 
     OwnedArray<uint8_t> contents;
     if (!contents.Allocate(static_cast<uint32_t>(size))) {
         interaction.ShowWarning(FormatText(kCompareMemoryFailed, Thousands(size).c_str()).c_str());
-        return Comparison::Stopped;
+        return stopped;
     }
     FILE* file = FileOpen(path, "rb");
     if (!file) {
         interaction.ShowWarning(FormatText(kInputOpenFailed, name).c_str());
-        return Comparison::Stopped;
+        return stopped;
     }
     size_t got = std::fread(contents.Data(), 1, static_cast<size_t>(size), file);
     std::fclose(file);
     if (got != static_cast<size_t>(size)) {
         interaction.ShowWarning(FormatText(kInputReadFailed, name).c_str());
-        return Comparison::Stopped;
+        return stopped;
     }
     const uint8_t* data = entry.data;
-    if (std::memcmp(contents.Data(), data, static_cast<size_t>(size)) == 0) return Comparison::Same;
+    if (std::memcmp(contents.Data(), data, static_cast<size_t>(size)) == 0) return same;
 
     int32_t k = 0;
     while (contents[static_cast<uint32_t>(k)] == data[k]) ++k;
     std::string detail =
         FormatText(kCompareByteDetail, data[k], contents[static_cast<uint32_t>(k)]);
-    return AskGoOn(interaction,
-                   FormatText(kCompareContent, name, Thousands(k).c_str(), detail.c_str()));
+    return Differs(FormatText(kCompareContent, name, Thousands(k).c_str(), detail.c_str()));
 }
 
 }  // namespace
@@ -88,13 +92,19 @@ EntryComparer::EntryComparer(Interaction& interaction, const std::string& output
 
 EntryResult EntryComparer::Take(const DecodedEntry& entry) {
     ShowFileStatus(entry);
-    switch (CompareFile(interaction, outputDir + entry.name, entry)) {
-        case Comparison::Same:
+    const Comparison comparison = CompareFile(interaction, outputDir + entry.name, entry);
+    switch (comparison.outcome) {
+        case Outcome::Same:
             return EntryResult::Done;
-        case Comparison::Differs:
+        case Outcome::Differs:
             different = true;
+            differing.push_back(entry.name);
+            if (askOnDifference &&
+                interaction.AskYesNo(comparison.question.c_str()) == Answer::No) {
+                return EntryResult::Stopped;
+            }
             return EntryResult::Done;
-        case Comparison::Stopped:
+        case Outcome::Stopped:
             break;
     }
     return EntryResult::Stopped;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "archive/disk_consumer.h"
 
@@ -19,4 +20,9 @@ class EntryComparer : public DiskConsumer {
 
     // Whether an entry differed from its file.
     bool different = false;
+    // Off, a difference is only noted in differing and the compare goes on:
+    // for callers that report the differences at the end, asking nobody.
+    bool askOnDifference = true;
+    // The names of the entries that differ from their files or have none.
+    std::vector<std::string> differing;
 };

@@ -46,13 +46,9 @@ int ArchiveReader::Extract(const char* archivePath) {
     return ExtractArchive(*this, interaction, dir, archivePath, compared);
 }
 
-int ExtractArchive(ArchiveReader& reader, Interaction& interaction, const std::string& outputDir,
-                   const char* archivePath, bool& compared) {
-    const ArchiveDirectory& entries = *reader.Directory();
+int CheckEntryPaths(const ArchiveDirectory& entries, Interaction& interaction,
+                    const std::string& outputDir) {
     const int32_t fileCount = entries.fileCount;
-
-    // Every name is checked before anything is written or compared, and so
-    // is the way to it.
     for (int32_t i = 0; i < fileCount; ++i) {
         if (IsRefusedName(entries.names[i])) {
             interaction.ShowWarning(
@@ -75,9 +71,21 @@ int ExtractArchive(ArchiveReader& reader, Interaction& interaction, const std::s
             return -1;
         }
     }
+    return 0;
+}
+
+int ExtractArchive(ArchiveReader& reader, Interaction& interaction, const std::string& outputDir,
+                   const char* archivePath, bool& compared) {
+    const ArchiveDirectory& entries = *reader.Directory();
+    const int32_t fileCount = entries.fileCount;
+
+    // Every name is checked before anything is written or compared, and so
+    // is the way to it.
+    if (CheckEntryPaths(entries, interaction, outputDir) != 0) return -1;
 
     int32_t existing = 0;
     for (int32_t i = 0; i < fileCount; ++i) {
+        if (reader.selected && !(*reader.selected)[static_cast<size_t>(i)]) continue;
         if (IsThere(outputDir + entries.names[i])) ++existing;
     }
     compared = false;

@@ -7,6 +7,12 @@
 
 class ArchiveReader;
 class Interaction;
+struct ArchiveDirectory;
+
+// Every name safe on this host and no link on the way to it below outputDir
+// ("\"-terminated or empty): 0, else -1 after a warning naming it.
+int CheckEntryPaths(const ArchiveDirectory& entries, Interaction& interaction,
+                    const std::string& outputDir);
 
 // outputDir ends with "\" or is empty. 0 done, -1 after a message, -2
 // cancelled at the progress bar; compared tells whether it compared.

@@ -160,6 +160,10 @@ inline constexpr char kCodeTableFailed[] =
 inline constexpr char kNotCompressible[] =
     "入力データが少ないかデータが複雑なため圧縮できませんでした。\n圧縮ファイル(%s)"
     "の\nサイズは入力データより大きくなります。ファイルを出力しますか？。";
+// The same, where nobody is asked: the file is written all the same.
+inline constexpr char kLargerOutputKept[] =
+    "入力データが少ないかデータが複雑なため圧縮できませんでした。\n圧縮ファイル(%s)"
+    "は入力データより大きくなりましたが、そのまま出力しました。";
 // The creation's password entry.
 inline constexpr char kPasswordConfirmPrompt[] = "確認のため、もう一度入力して下さい。";
 inline constexpr char kPasswordsDiffer[] =

@@ -67,32 +67,36 @@ bool CancelRequested() {
     return cancelRequested != 0;
 }
 
+#ifndef _WIN32
+bool WaitForDescriptor(int descriptor) {
+    // The signals are held back between the test of the flag and the wait,
+    // and let through only inside pselect: one that comes just before the
+    // wait still ends it.
+    sigset_t caught, previous;
+    sigemptyset(&caught);
+    for (int signal : kCaught) sigaddset(&caught, signal);
+    pthread_sigmask(SIG_BLOCK, &caught, &previous);
+    bool ready = false;
+    while (!cancelRequested) {
+        fd_set readable;
+        FD_ZERO(&readable);
+        FD_SET(descriptor, &readable);
+        int result = pselect(descriptor + 1, &readable, nullptr, nullptr, nullptr, &previous);
+        // A failure other than the signal is left to the read to report.
+        if (result > 0 || (result < 0 && errno != EINTR)) {
+            ready = true;
+            break;
+        }
+    }
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    return ready;
+}
+#endif
+
 bool WaitForInput(std::FILE* input) {
 #ifndef _WIN32
     const int descriptor = fileno(input);
-    if (descriptor >= 0 && isatty(descriptor)) {
-        // The signals are held back between the test of the flag and the
-        // wait, and let through only inside pselect: one that comes just
-        // before the wait still ends it.
-        sigset_t caught, previous;
-        sigemptyset(&caught);
-        for (int signal : kCaught) sigaddset(&caught, signal);
-        pthread_sigmask(SIG_BLOCK, &caught, &previous);
-        bool ready = false;
-        while (!cancelRequested) {
-            fd_set readable;
-            FD_ZERO(&readable);
-            FD_SET(descriptor, &readable);
-            int result = pselect(descriptor + 1, &readable, nullptr, nullptr, nullptr, &previous);
-            // A failure other than the signal is left to the read to report.
-            if (result > 0 || (result < 0 && errno != EINTR)) {
-                ready = true;
-                break;
-            }
-        }
-        pthread_sigmask(SIG_SETMASK, &previous, nullptr);
-        return ready;
-    }
+    if (descriptor >= 0 && isatty(descriptor)) return WaitForDescriptor(descriptor);
 #else
     (void)input;
 #endif

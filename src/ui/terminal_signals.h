@@ -24,3 +24,10 @@ bool CancelRequested();
 // first. A terminal is waited for (it must be read unbuffered, so that no
 // typed byte waits in the stream unseen); other input never blocks for long.
 bool WaitForInput(std::FILE* input);
+
+#ifndef _WIN32
+// Waits until the descriptor can be read without blocking, whatever it is
+// (a pipe as well as a terminal); false when a cancel came first. For
+// callers that read the descriptor itself, unbuffered.
+bool WaitForDescriptor(int descriptor);
+#endif

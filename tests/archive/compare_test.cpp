@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "archive/archive_reader.h"
+#include "archive/entry_comparer.h"
 #include "archive/messages.h"
 #include "archive_builder.h"
 #include "scripted_interaction.h"
@@ -118,6 +119,27 @@ TEST_F(CompareTest, NoAtADifferenceStopsTheRun) {
     EXPECT_EQ(-1, Compare({{"a.txt", "alphA", 2000}, {"b.txt", "never compared", 1}}, user));
     EXPECT_EQ(1u, Differences(user).size());
     EXPECT_TRUE(user.Texts("info").empty());
+}
+
+TEST_F(CompareTest, WithoutQuestionsEveryDifferenceIsNotedAndTheRunGoesOn) {
+    Put({{"same.txt", "same", 1000}, {"content.txt", "abcY", 1000}, {"time.txt", "t", 5000}});
+    const std::string path = temp / "test.kq5";
+    ASSERT_TRUE(WriteWholeFile(path, BuildArchive({{"content.txt", "abcX", 1000},
+                                                   {"missing.txt", "m", 1000},
+                                                   {"same.txt", "same", 1000},
+                                                   {"time.txt", "t", 1000}})));
+    ScriptedInteraction user;
+    user.answers = {Answer::No};  // would stop the run, were it asked
+    ArchiveReader reader(user, out.c_str());
+    ASSERT_EQ(0, reader.Open(path.c_str()));
+    EntryComparer comparer(user, out, reader.fileCount, reader.dataSize);
+    comparer.askOnDifference = false;
+    ASSERT_EQ(0, reader.DecodeEntries(path.c_str(), comparer));
+    EXPECT_EQ((std::vector<std::string>{"content.txt", "missing.txt", "time.txt"}),
+              comparer.differing);
+    EXPECT_TRUE(comparer.different);
+    EXPECT_TRUE(user.Texts("question").empty());
+    EXPECT_TRUE(user.Texts("warning").empty());
 }
 
 TEST_F(CompareTest, ATimeWithoutATextIsShownAsSeconds) {

@@ -404,6 +404,22 @@ TEST_F(CreationTest, WhatDoesNotGetSmallerIsKeptOnlyOnYes) {
     }
 }
 
+TEST_F(CreationTest, WithoutTheQuestionWhatDoesNotGetSmallerIsKeptWithANotice) {
+    Put("one", "x");
+    ScriptedInteraction user;
+    user.answers = {Answer::No};  // would decline, were it asked
+    request.interaction = &user;
+    request.outputDir = out.c_str();
+    request.askWhenLarger = false;
+    ASSERT_EQ(0, CreateArchive(request, (in + "one").c_str()));
+    const std::string output = out + "one.kq5";
+    EXPECT_TRUE(user.Texts("question").empty());
+    EXPECT_EQ(std::vector<std::string>{FormatText(kLargerOutputKept, output.c_str())},
+              user.Texts("info"));
+    EXPECT_EQ(0, ExtractWith(output, ""));
+    EXPECT_EQ("x", ReadWholeFile(x + "one"));
+}
+
 TEST_F(CreationTest, PasswordEntryAndThePasswordThatOpensTheArchive) {
     Put("p.txt", Compressible(6000));
     const std::string japanese = "秘密の言葉";

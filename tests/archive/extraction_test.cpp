@@ -93,6 +93,21 @@ TEST_F(ExtractionTest, WritesEveryFileWithItsTimeAndReportsEachStep) {
     EXPECT_TRUE(user.Texts("warning").empty());
 }
 
+TEST_F(ExtractionTest, OnlyTheSelectedEntriesAreWrittenOrLookedFor) {
+    // An existing file that is not selected asks nothing and stays.
+    ASSERT_TRUE(CreateDirectoryA((out + "docs").c_str(), nullptr));
+    ASSERT_TRUE(WriteWholeFile(out + "docs\\a.txt", "mine"));
+    const std::vector<bool> selected = {false, true, false, true};
+    ScriptedInteraction user;
+    ArchiveReader reader(user, out.c_str());
+    reader.selected = &selected;
+    ASSERT_EQ(0, reader.Extract(Archive(kEntries).c_str()));
+    ExpectExtracted({kEntries[1], kEntries[3]});
+    EXPECT_EQ("mine", ReadWholeFile(out + "docs\\a.txt"));
+    EXPECT_FALSE(Exists(out + "docs\\empty"));
+    EXPECT_TRUE(user.Texts("question").empty());
+}
+
 TEST_F(ExtractionTest, ProtectedArchivesInEveryModeExtract) {
     // Enough data for many 512-byte blocks, so that the key must stay
     // aligned with the stream from block to block.

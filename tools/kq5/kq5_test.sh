@@ -72,13 +72,14 @@ cmp -i 7 plain.kq5 prefix.kq5 || fail "-n stream"
 # archived under the archive's name.
 expect_status 0 "$kq5" c -i other.kq5 tree
 cmp -s other.kq5 tree.kq5 || fail "other.kq5 differs from tree.kq5"
+# The archive takes the name typed, nothing added; "日本語/" is that directory,
+# stored under its name.
 expect_status 0 "$kq5" c -i both.zip tree/alice.txt tree/日本語/
-[ -f both.kq5 ] && [ ! -e both.zip ] || fail "several inputs: not both.kq5"
-expect_status 0 "$kq5" x -i both.kq5 both/
-# "日本語/" gives its contents, not a directory of that name.
-mkdir expected
+[ -f both.zip ] && [ ! -e both.kq5 ] || fail "several inputs: not both.zip"
+expect_status 0 "$kq5" x -i both.zip both/
+mkdir -p expected/日本語
 cp -p tree/alice.txt expected/
-cp -rp tree/日本語/. expected/
+cp -rp tree/日本語/. expected/日本語/
 same_files expected both/both
 
 # A corpus set, and the test command.

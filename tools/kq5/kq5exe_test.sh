@@ -1,7 +1,8 @@
 #!/bin/sh
 # kq5exe_test.sh WINE_RUN KQ5_EXE: kq5.exe, the tool built for the Windows
 # console, run under Wine as a user runs it: a round trip of a small tree, the
-# list and the test command, and the exit statuses.
+# list and the test command, names, d, standard input and output, and the
+# exit statuses.
 set -eu
 . "$(dirname "$0")/test_helpers.sh"
 wine_run=$1
@@ -79,8 +80,12 @@ expect_status 2
 expect_status 2 q tree.kq5
 expect_status 2 c tree.kq5
 expect_status 2 l
-expect_status 2 l tree.kq5 extra
+expect_status 2 l -q tree.kq5
 grep -q '^usage: kq5 c ' "$work/stderr" || fail "no usage text: $(cat "$work/stderr")"
+grep -q -- '-q' "$work/stderr" || fail "the unknown option is not named: $(cat "$work/stderr")"
+# A word after the archive names entries: one that names none fails.
+expect_status 1 l tree.kq5 extra
+grep -q 'extra' "$work/stderr" || fail "the name is not named: $(cat "$work/stderr")"
 
 # A missing archive.
 expect_status 1 x -i missing.kq5
@@ -122,6 +127,30 @@ set -e
 as_text <"$work/stderr.raw" | grep -q -- '-y' || fail "a declined question says why"
 expect_status 0 x -y -i tree.kq5 out/
 same_files tree out/tree
+
+# The tool's own command line on the console: DIR without a separator,
+# names and patterns (the platform's wildcards), d, and "-" both ways, whose
+# bytes must pass untranslated.
+mkdir picked patterned
+expect_status 0 x -i tree.kq5 picked tree/sub
+[ -f picked/tree/sub/deeper/leaf.txt ] && [ ! -e picked/tree/numbers.txt ] ||
+    fail "x NAME: $(find picked)"
+expect_status 0 x -i -C patterned tree.kq5 'tree/*/leaf.txt'
+[ "$(find patterned -type f)" = patterned/tree/sub/deeper/leaf.txt ] ||
+    fail "x PATTERN: $(find patterned)"
+mkdir japanese
+expect_status 0 x -i -C japanese tree.kq5 tree/日本語
+[ "$(find japanese -type f)" = japanese/tree/日本語/挨拶.txt ] || fail "x 日本語: $(find japanese)"
+expect_status 1 x -i -C patterned tree.kq5 tree/nothing.txt
+grep -q 'tree/nothing.txt' "$work/stderr" || fail "no name in: $(cat "$work/stderr")"
+expect_status 0 d tree.kq5 out
+printf 'more\n' >>out/tree/numbers.txt
+expect_status 1 d tree.kq5 out
+[ "$(cat "$work/stdout")" = tree/numbers.txt ] || fail "d: $(cat "$work/stdout")"
+kq5 c -i - tree </dev/null >piped.kq5 || fail "c to standard output"
+cmp -s piped.kq5 tree.kq5 || fail "the archive on standard output differs"
+kq5 t - <tree.kq5 >"$work/stdout.raw" || fail "t from standard input"
+grep -q "OK: $files files" "$work/stdout.raw" || fail "t -: $(cat "$work/stdout.raw")"
 
 expect_status 0 --version
 grep -qx 'kq5 [0-9.]*' "$work/stdout" || fail "--version: $(cat "$work/stdout")"

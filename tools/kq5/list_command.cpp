@@ -38,8 +38,8 @@ std::string ArchiveKind(const ArchiveReader& reader) {
 // "2 files, 11 bytes, packed 150 bytes (1363.6%); plain archive, ...". The
 // packed size is the archive's without the stub: the files share one
 // stream, so no file has a packed size of its own.
-std::string Totals(const ArchiveReader& reader, const char* archivePath, long long total) {
-    const int32_t count = reader.Directory()->fileCount;
+std::string Totals(const ArchiveReader& reader, const char* archivePath, long long count,
+                   long long total) {
     std::string line = FileCount(count) + ", " + std::to_string(total) + " bytes";
     FileStatus status;
     if (FileStat(archivePath, &status) == 0) {
@@ -83,14 +83,14 @@ std::string TabField(const std::string& name) {
     return field;
 }
 
-int ListArchive(ArchiveReader& reader, const char* archivePath, ListForm form,
-                const Terminal& terminal) {
-    int result = reader.Open(archivePath);
-    if (result != 0) return result;
+int ListArchive(const ArchiveReader& reader, const std::vector<bool>& selected,
+                const char* archivePath, ListForm form, const Terminal& terminal) {
     const ArchiveDirectory& directory = *reader.Directory();
     long long total = 0;
+    long long count = 0;
     for (int32_t i = 0; i < directory.fileCount; ++i) {
         if (CancelRequested()) return -2;
+        if (!selected[static_cast<size_t>(i)]) continue;
         const std::string name = NameWithSlashes(directory.names[static_cast<size_t>(i)]);
         if (form == ListForm::Tabs) {
             // Size, seconds since 1970-01-01 UTC, name.
@@ -103,7 +103,22 @@ int ListArchive(ArchiveReader& reader, const char* archivePath, ListForm form,
                         ToTerminalEncoding(PrintableName(name), terminal.encoding).c_str());
         }
         total += directory.sizes[i];
+        ++count;
     }
-    if (form == ListForm::Human) std::printf("%s\n", Totals(reader, archivePath, total).c_str());
+    if (form == ListForm::Human) {
+        std::printf("%s\n", Totals(reader, archivePath, count, total).c_str());
+    }
     return 0;
+}
+
+void PrintTested(const ArchiveReader& reader, const std::vector<bool>& selected) {
+    const ArchiveDirectory& directory = *reader.Directory();
+    long long total = 0;
+    long long count = 0;
+    for (int32_t i = 0; i < directory.fileCount; ++i) {
+        if (!selected[static_cast<size_t>(i)]) continue;
+        total += directory.sizes[i];
+        ++count;
+    }
+    std::printf("OK: %s, %lld bytes\n", FileCount(count).c_str(), total);
 }

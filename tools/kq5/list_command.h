@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "ui/terminal.h"
 
@@ -11,10 +12,13 @@ class ArchiveReader;
 
 enum class ListForm { Human, Tabs };
 
-// Opens the archive and lists it on stdout: 0 listed, -1 after a message,
-// -2 cancelled.
-int ListArchive(ArchiveReader& reader, const char* archivePath, ListForm form,
-                const Terminal& terminal);
+// Lists the selected entries of the archive open in reader, whose file is
+// archivePath, on stdout: 0 listed, -2 cancelled.
+int ListArchive(const ArchiveReader& reader, const std::vector<bool>& selected,
+                const char* archivePath, ListForm form, const Terminal& terminal);
+
+// t's last line: "OK: 2 files, 11 bytes", of the selected entries.
+void PrintTested(const ArchiveReader& reader, const std::vector<bool>& selected);
 
 // "1 file", "2 files".
 std::string FileCount(long long count);

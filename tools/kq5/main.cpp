@@ -1,74 +1,32 @@
-// kq5: the archiver on the command line. The same command line, dispatch and
-// drivers as KQ5.DLL, with the terminal in place of the dialogs.
+// kq5: the archiver on the command line. The same drivers as KQ5.DLL, with
+// the terminal in place of the dialogs; the tool's own command line
+// (tool_options.h) and commands (tool_commands.h).
 #include <clocale>
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <vector>
 
-#include "api/command_line.h"
-#include "api/dispatch.h"
 #include "api/outcome.h"
 #include "archive/archive_reader.h"
 #include "list_command.h"
-#include "packaged_stub.h"
+#include "password_file.h"
+#include "private_temp.h"
+#include "tool_commands.h"
+#include "tool_messages.h"
+#include "tool_options.h"
 #include "ui/terminal_encoding.h"
 #include "ui/terminal_guard.h"
 #include "ui/terminal_interaction.h"
 #include "ui/terminal_signals.h"
-#include "util/path_toolkit.h"
-#include "util/printable_name.h"
 #include "verbose_names.h"
 
 namespace {
 
-const char kUsage[] =
-    "usage: kq5 c [-v] [-y] [-i] [-pPASS | -PPASS] [-sSTUB] [-n] [-0..-9] ARCHIVE [BASEDIR/] "
-    "INPUT...\n"
-    "       kq5 x [-v] [-y] [-i] [-pPASS] ARCHIVE [DIR/]\n"
-    "       kq5 l [--tsv] [-pPASS] ARCHIVE\n"
-    "       kq5 t [-v] [-pPASS] ARCHIVE\n"
-    "       kq5 --help | --version\n";
-
-const char kHelp[] =
-    "\n"
-    "  c  create ARCHIVE.kq5 (ARCHIVE.exe with -s) from the inputs, read below BASEDIR/\n"
-    "  x  extract ARCHIVE into DIR/ (default: the current directory), restoring times;\n"
-    "     when files exist, overwrite them or compare the archive with them\n"
-    "  l  list the files of ARCHIVE in archive order: size, modification time, name;\n"
-    "     then the count, the bytes, the packed size (the archive's: its files share\n"
-    "     one stream, so none has a packed size of its own), the ratio and the kind\n"
-    "  t  test ARCHIVE: decode everything, write nothing\n"
-    "\n"
-    "  -v      (c, x, t) each file's name on stdout as it is taken, one a line\n"
-    "  --tsv   (l) one line per file: size, TAB, seconds since 1970 (UTC), TAB, name\n"
-    "          with \\t, \\n, \\\\ and other control bytes as \\ooo; no totals line\n"
-    "  -y      answer every question with yes\n"
-    "  -i      no warnings, notices or progress line (the exit status tells)\n"
-    "  -pPASS  password; without -p a protected archive asks on the terminal\n"
-    "  -PPASS  (c) protect with a public password made from PASS, and show it\n"
-    "  -sSTUB  (c) make a self-extracting file with the stub program STUB\n"
-    "          (default kqdec.exe, looked up beside kq5, then on PATH, then in\n"
-    "          ../share/kq5/ beside the bin/ of kq5, where its package puts it)\n"
-    "  -n      (c) no check record: the archive exactly as older versions wrote\n"
-    "          it, without the CRC-32s that let x, t and l find damage\n"
-    "  -0..-9  (c) level: -0 (default) the files in listing order, as older versions;\n"
-    "          -1 alike files side by side, compressed ones (.gz, .png, ...) apart;\n"
-    "          -2 also the stream modes that suit the files (-3 to -9: as -2)\n"
-    "\n"
-    "A password given with -p or -P is visible to other users of this machine\n"
-    "(in the process list). The password protection of the format is a byte XOR\n"
-    "of the data with a 4-byte key: an obfuscation, not encryption.\n"
-    "\n"
-    "Ctrl-C, SIGTERM and SIGHUP cancel: what was being written is removed, an\n"
-    "archive of the same name stays as it was, and no file gets its name after.\n"
-    "\n"
-    "Exit status: 0 success, 1 failure or declined question, 2 usage, 130 cancelled.\n";
-
 const int kCancelledStatus = 130;
 
-int Usage() {
-    std::fputs(kUsage, stderr);
+int Usage(const std::string& complaint) {
+    if (!complaint.empty()) Complain(complaint);
+    std::fputs(kToolUsage, stderr);
     return 2;
 }
 
@@ -80,103 +38,63 @@ int CommandExitStatus(int result) {
     return ExitStatus(outcome, kCancelledStatus);
 }
 
-// The arguments as the library's code page 932 texts. On Windows they
-// already are; on Linux they come in the locale's encoding.
-bool ToLibraryText(const std::string& argument, const Terminal& terminal, std::string& text) {
-#ifdef _WIN32
-    (void)terminal;
-    text = argument;
-    return true;
-#else
-    if (!FromTerminalEncoding(argument, terminal.encoding, text)) return false;
-    // A name must come back as it was typed: a best fit, such as "〜" to the
-    // code of "～", would name another file. (Options are no file names.)
-    return argument[0] == '-' || ToTerminalEncoding(text, terminal.encoding) == argument;
-#endif
-}
-
 int Run(int argc, char** argv, const Terminal& terminal) {
-    if (argc < 2) return Usage();
-    const std::string command = argv[1];
-    if (command == "--help" || command == "-h") {
-        std::fputs(kUsage, stdout);
-        std::fputs(kHelp, stdout);
+    ToolOptions options;
+    std::string complaint;
+    if (!ReadToolOptions(argc, argv, options, complaint)) return Usage(complaint);
+    if (options.command == ToolCommand::help) {
+        std::fputs(kToolUsage, stdout);
+        std::fputs(kToolHelp, stdout);
         return 0;
     }
-    if (command == "--version") {
+    if (options.command == ToolCommand::version) {
         std::puts("kq5 0.07");
         return 0;
     }
-    if (command != "c" && command != "x" && command != "l" && command != "t") return Usage();
-
-    // The shell has split the arguments already: they are never split again.
-    std::vector<std::string> tokens = {command == "c" ? "c" : "x"};
-    bool verbose = false, tabs = false, option = true;
-    for (int i = 2; i < argc; ++i) {
-        // The tool's own options, among the others before the archive name.
-        option = option && argv[i][0] == '-';
-        if (option && std::strcmp(argv[i], "-v") == 0 && command != "l") {
-            verbose = true;
-            continue;
-        }
-        if (option && std::strcmp(argv[i], "--tsv") == 0 && command == "l") {
-            tabs = true;
-            continue;
-        }
-        std::string text;
-        if (!ToLibraryText(argv[i], terminal, text)) {
-            std::fprintf(stderr, "kq5: %s: no faithful Shift-JIS form for this name\n", argv[i]);
-            return 1;
-        }
-        tokens.push_back(text);
-    }
-    CommandLine line = ReadCommandLine(tokens);
-    if (line.kind == CommandKind::none) return Usage();
-    line.keepTimesInRange = true;
-    // Names come with "/" from the shell; the library separates with "\".
-    // (No trail byte of code page 932 is a "/".)
-    for (size_t i = static_cast<size_t>(line.archiveIndex); i < line.tokens.size(); ++i) {
-        for (char& c : line.tokens[i]) {
-            if (c == '/') c = '\\';
-        }
-    }
-    const bool readOnly = command == "l" || command == "t";
-    if (readOnly && (line.firstInputIndex >= 0 || line.baseDirIndex >= 0)) return Usage();
 
     TerminalInteraction user(terminal);
-    user.yesToAll = line.yes;
-    user.quiet = line.quiet;
-    user.presetPassword = line.hasPassword ? line.password.c_str() : nullptr;
-    if (verbose) ListNamesAsTaken(user, terminal);
-    if (readOnly) {
-        ArchiveReader reader(user, nullptr);
-        const char* archive = line.tokens[static_cast<size_t>(line.archiveIndex)].c_str();
-        if (command == "l") {
-            const ListForm form = tabs ? ListForm::Tabs : ListForm::Human;
-            return CommandExitStatus(ListArchive(reader, archive, form, terminal));
+    user.yesToAll = options.yes;
+    user.quiet = options.quiet;
+    std::string password;
+    if (!options.passwordFile.empty()) {
+        if (!ReadPasswordFile(options.passwordFile, terminal.encoding, password)) return 1;
+    } else if (!options.password.empty()) {
+#ifdef _WIN32
+        password = options.password;  // the arguments are code page 932 already
+#else
+        if (!FromTerminalEncoding(options.password, terminal.encoding, password)) {
+            Complain("the password has no Shift-JIS form");
+            return 1;
         }
-        int result = reader.Test(archive);
-        user.CloseProgress();
-        if (result == 0) {
-            long long total = reader.totalSize - static_cast<long long>(reader.directorySize);
-            std::printf("OK: %s, %lld bytes\n", FileCount(reader.fileCount).c_str(), total);
-        }
-        return CommandExitStatus(result);
+#endif
     }
-    if (line.kind == CommandKind::create && line.firstInputIndex < 0) return Usage();
+    user.presetPassword = password.empty() ? nullptr : password.c_str();
+    if (options.verbose) ListNamesAsTaken(user, terminal);
 
-    if (line.hasStub && line.stub.empty()) line.stub = DefaultStub();
-    PreparedCommand prepared;
-    const Preparation preparation = PrepareCommand(line, user, prepared);
-    if (preparation != Preparation::Ready) {
-        if (preparation == Preparation::StubNotFound) {
-            const std::string stub = line.stub.empty() ? "kqdec.exe" : line.stub;
-            std::fprintf(stderr, "kq5: stub %s not found\n",
-                         ToTerminalEncoding(PrintableName(stub), terminal.encoding).c_str());
-        }
-        return 1;
+    if (options.command == ToolCommand::create) {
+        return CommandExitStatus(CreateCommand(options, terminal, user));
     }
-    int result = DispatchCommand(line, prepared, user, [&] { user.CloseProgress(); });
+    ArchiveReader reader(user, nullptr);
+    OpenedArchive opened;
+    PrivateTemp stdinCopy;
+    int result = OpenCommandArchive(options, terminal, reader, opened, stdinCopy);
+    if (result != 0) return CommandExitStatus(result);
+    switch (options.command) {
+        case ToolCommand::extract:
+            result = ExtractCommand(reader, opened, user);
+            break;
+        case ToolCommand::compare:
+            result = CompareCommand(reader, opened, user, terminal);
+            break;
+        case ToolCommand::list:
+            result = ListArchive(reader, opened.selected, opened.path.c_str(),
+                                 options.tabs ? ListForm::Tabs : ListForm::Human, terminal);
+            break;
+        default:
+            result = TestCommand(reader, opened, user);
+            if (result == 0) PrintTested(reader, opened.selected);
+            break;
+    }
     return CommandExitStatus(result);
 }
 

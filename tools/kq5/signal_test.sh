@@ -126,4 +126,15 @@ EOF
 done
 exec 3>&-
 [ "$(cat small-out/small/note.txt)" = old ] || fail "question: the file was overwritten"
+
+# While the archive comes from a pipe whose writer gives nothing: the copy
+# of standard input goes, with its private directory.
+mkfifo stalled
+exec 5<>stalled
+"$kq5" t - <stalled >/dev/null 2>&1 &
+reader=$!
+wait_for_file "tmp/kq5-*/archive" "$reader"
+end_with INT "$reader" "$reader"
+no_leftovers "standard input"
+exec 5>&-
 echo "kq5 signals: all checks passed"

@@ -1,0 +1,310 @@
+#include "tool_commands.h"
+
+#include <windows.h>
+
+#include <cstdio>
+
+#include "archive/archive_reader.h"
+#include "archive/creation.h"
+#include "archive/entry_comparer.h"
+#include "archive/extraction.h"
+#include "entry_selection.h"
+#include "packaged_stub.h"
+#include "private_temp.h"
+#include "tool_messages.h"
+#include "ui/terminal_encoding.h"
+#include "ui/terminal_interaction.h"
+#include "ui/terminal_signals.h"
+#include "util/crt_files.h"
+#include "util/path_toolkit.h"
+#include "util/printable_name.h"
+
+#ifdef _WIN32
+#include <io.h>
+#define isatty _isatty
+#define fileno _fileno
+#else
+#include <unistd.h>
+#endif
+
+namespace {
+
+// A library path as the terminal shows it.
+std::string Shown(const std::string& path, const Terminal& terminal) {
+    return ToTerminalEncoding(PrintableName(path), terminal.encoding);
+}
+
+bool IsAbsolute(const std::string& path) {
+    return (!path.empty() && path[0] == '\\') || (path.size() > 1 && path[1] == ':');
+}
+
+// The name an absolute input is stored under: its path without the root
+// (and drive), as tar stores it. Empty when "." or ".." would leave it
+// naming another place than it shows.
+std::string AbsoluteInputName(const std::string& path) {
+    size_t start = path.size() > 1 && path[1] == ':' ? 2 : 0;
+    while (start < path.size() && path[start] == '\\') ++start;
+    const std::string name = path.substr(start);
+    for (size_t at = 0; at <= name.size();) {
+        size_t end = NextSeparator(name, at);
+        if (end == std::string::npos) end = name.size();
+        const std::string component = name.substr(at, end - at);
+        if (component.empty() || component == "." || component == "..") return "";
+        at = end + 1;
+    }
+    return name;
+}
+
+bool IsSelfOrParent(const std::string& component) {
+    return component.empty() || component == "." || component == "..";
+}
+
+// The last component of the directory the path names ("." gives the
+// current directory's name).
+std::string DirectoryName(const std::string& path) {
+    // As long as the full path is: the depth of the current directory
+    // never counts against a name.
+    const DWORD size = GetFullPathNameA(path.c_str(), 0, nullptr, nullptr);
+    std::string text(size, '\0');
+    const DWORD length = size ? GetFullPathNameA(path.c_str(), size, text.data(), nullptr) : 0;
+    if (length == 0 || length >= size) return "";
+    text.resize(length);
+    while (text.size() > 1 && EndsWithSeparator(text)) text.pop_back();
+    return SplitPath(text).fileName;
+}
+
+// One input of c: where it is read, and the name it is stored under (for
+// several inputs, below the group; "." and ".." give their contents there).
+bool ReadInput(const std::string& typed, const ToolOptions& options, const Terminal& terminal,
+               const std::string& base, CreationInput& input, bool several) {
+    std::string path;
+    if (!ToLibraryPath(typed, terminal, path)) return false;
+    const bool directoryOnly = EndsWithSeparator(path);
+    while (path.size() > 1 && EndsWithSeparator(path)) path.pop_back();
+    const bool absolute = IsAbsolute(path);
+    if (!absolute && options.hasDirectory) path = JoinPath(base, path);
+    if (directoryOnly && GetFileKind(path.c_str()) != FileKind::directory) {
+        Complain(typed + ": not a directory");
+        return false;
+    }
+    input.path = path;
+    if (absolute) {
+        input.name = AbsoluteInputName(path);
+        if (input.name.empty()) {
+            Complain(
+                typed +
+                ": an absolute input must name something below the root, without \".\" or \"..\"");
+            return false;
+        }
+        return true;
+    }
+    input.name = SplitPath(path).fileName;
+    if (IsSelfOrParent(input.name)) input.name = several ? "" : DirectoryName(path);
+    return true;
+}
+
+// The entries of t are decoded and checked, and kept nowhere.
+class Discard : public EntryConsumer {
+  public:
+    EntryResult Take(const DecodedEntry&) override { return EntryResult::Done; }
+};
+
+}  // namespace
+
+bool ToLibraryPath(const std::string& typed, const Terminal& terminal, std::string& path) {
+#ifdef _WIN32
+    (void)terminal;
+    path = typed;
+#else
+    // A name must come back as it was typed: a best fit, such as "〜" to the
+    // code of "～", would name another file.
+    if (!FromTerminalEncoding(typed, terminal.encoding, path) ||
+        ToTerminalEncoding(path, terminal.encoding) != typed) {
+        Complain(typed + ": no faithful Shift-JIS form for this name");
+        return false;
+    }
+#endif
+    // Names come with "/" from the shell; the library separates with "\".
+    // (No trail byte of code page 932 is a "/".)
+    for (char& c : path) {
+        if (c == '/') c = '\\';
+    }
+    return true;
+}
+
+int CreateCommand(const ToolOptions& options, const Terminal& terminal, TerminalInteraction& user) {
+    const bool toStdout = options.archive == "-";
+    if (toStdout && isatty(fileno(stdout))) {
+        Complain("an archive is not written to a terminal");
+        return -1;
+    }
+    std::string base;
+    if (options.hasDirectory && !ToLibraryPath(options.directory, terminal, base)) return -1;
+    std::string stubPath;
+    if (options.hasStub) {
+        std::string stub;
+        if (options.stub.empty()) {
+            stub = DefaultStub();
+        } else if (!ToLibraryPath(options.stub, terminal, stub)) {
+            return -1;
+        }
+        char found[MAX_PATH];
+        DWORD size = SearchPathA(nullptr, stub.c_str(), nullptr, MAX_PATH, found, nullptr);
+        if (size == 0 || size >= MAX_PATH) {
+            Complain("stub " + Shown(stub, terminal) + " not found");
+            return -1;
+        }
+        stubPath = found;
+    }
+    const bool several = options.operands.size() > 1;
+    std::vector<CreationInput> inputs;
+    for (const std::string& typed : options.operands) {
+        CreationInput input;
+        if (!ReadInput(typed, options, terminal, base, input, several)) return -1;
+        inputs.push_back(input);
+    }
+
+    PrivateTemp temp;
+    std::string archive;
+    if (toStdout) {
+        if (!temp.Make()) {
+            Complain("no temporary directory for the archive");
+            return -1;
+        }
+        archive = temp.File();
+    } else if (!ToLibraryPath(options.archive, terminal, archive)) {
+        return -1;
+    }
+
+    CreationRequest request;
+    request.interaction = &user;
+    request.outputFile = archive.c_str();
+    if (toStdout) request.shownOutput = "-";
+    request.stubPath = options.hasStub ? stubPath.c_str() : nullptr;
+    request.passwordMode =
+        options.passwordMode != 0 ? options.passwordMode : !options.passwordFile.empty();
+    request.checkRecord = options.checkRecord;
+    request.level = options.level;
+    // Nobody may be there to answer: the archive is written, with a notice.
+    request.askWhenLarger = false;
+    // Times past the 32-bit field are kept at its ends, with a notice.
+    request.keepTimesInRange = true;
+
+    int result;
+    if (!several) {
+        result = CreateArchive(request, inputs[0].path.c_str(), inputs);
+    } else {
+        // Several inputs go below a directory named after the archive.
+        const PathParts parts = SplitPath(archive);
+        const std::string group = toStdout ? "archive" : parts.directory + parts.baseName;
+        const std::string groupName = toStdout ? "archive" : parts.baseName;
+        for (CreationInput& input : inputs) {
+            input.name = input.name.empty() ? groupName : groupName + "\\" + input.name;
+        }
+        result = CreateArchive(request, group.c_str(), inputs);
+    }
+    user.CloseProgress();
+    if (result != 0 || !toStdout) return result;
+    UseBinaryMode(stdout);
+    if (!CopyFileToStream(archive, stdout)) {
+        Complain("the archive could not be written to standard output");
+        return -1;
+    }
+    return 0;
+}
+
+int OpenCommandArchive(const ToolOptions& options, const Terminal& terminal, ArchiveReader& reader,
+                       OpenedArchive& opened, PrivateTemp& stdinCopy) {
+    if (options.archive == "-") {
+        if (isatty(fileno(stdin))) {
+            Complain("an archive is not read from a terminal");
+            return -1;
+        }
+        if (!stdinCopy.Make()) {
+            Complain("no temporary directory for the archive from standard input");
+            return -1;
+        }
+        UseBinaryMode(stdin);
+        if (!CopyStreamToFile(stdin, stdinCopy.File())) {
+            if (CancelRequested()) return -2;
+            Complain("the archive could not be read from standard input");
+            return -1;
+        }
+        opened.path = stdinCopy.File();
+    } else if (!ToLibraryPath(options.archive, terminal, opened.path)) {
+        return -1;
+    }
+    const int result = reader.Open(opened.path.c_str());
+    if (result != 0) return result;
+    const ArchiveDirectory& directory = *reader.Directory();
+
+    std::vector<std::string> names = options.operands;
+    std::vector<std::string> unmatched;
+    std::string typedDirectory;
+    bool positional = false;
+    if (options.hasDirectory) {
+        typedDirectory = options.directory;
+    } else if ((options.command == ToolCommand::extract ||
+                options.command == ToolCommand::compare) &&
+               !names.empty()) {
+        // The word after the archive is DIR unless it names entries; "DIR/"
+        // always is, as in the library's command line.
+        const std::string& first = names.front();
+        EntrySelection(std::vector<std::string>{first}, terminal.encoding).Of(directory, unmatched);
+        if (!unmatched.empty() || first.back() == '/' || first.back() == '\\') {
+            typedDirectory = first;
+            positional = true;
+            names.erase(names.begin());
+        }
+    }
+    if (!typedDirectory.empty()) {
+        std::string dir;
+        if (!ToLibraryPath(typedDirectory, terminal, dir)) return -1;
+        if (GetFileKind(dir.c_str()) != FileKind::directory) {
+            Complain(typedDirectory + (positional ? ": no such directory, and no entry of that name"
+                                                  : ": no such directory"));
+            return -1;
+        }
+        opened.outputDir = EndsWithSeparator(dir) ? dir : dir + "\\";
+    }
+
+    opened.selected = EntrySelection(names, terminal.encoding).Of(directory, unmatched);
+    if (!unmatched.empty()) {
+        // Nothing is done when a name selects nothing: a typo never
+        // extracts the rest.
+        for (const std::string& name : unmatched) Complain(name + ": not in the archive");
+        return -1;
+    }
+    reader.selected = &opened.selected;
+    return 0;
+}
+
+int ExtractCommand(ArchiveReader& reader, const OpenedArchive& opened, TerminalInteraction& user) {
+    bool compared = false;
+    int result = ExtractArchive(reader, user, opened.outputDir, opened.path.c_str(), compared);
+    user.CloseProgress();
+    return result;
+}
+
+int CompareCommand(ArchiveReader& reader, const OpenedArchive& opened, TerminalInteraction& user,
+                   const Terminal& terminal) {
+    // The files compared are read where extraction would write them, under
+    // the same rules.
+    if (CheckEntryPaths(*reader.Directory(), user, opened.outputDir) != 0) return -1;
+    EntryComparer comparer(user, opened.outputDir, reader.fileCount, reader.dataSize);
+    comparer.askOnDifference = false;
+    int result = reader.DecodeEntries(opened.path.c_str(), comparer);
+    user.CloseProgress();
+    if (result != 0) return result;
+    for (const std::string& name : comparer.differing) {
+        std::printf("%s\n", Shown(NameWithSlashes(name), terminal).c_str());
+    }
+    return comparer.differing.empty() ? 0 : -1;
+}
+
+int TestCommand(ArchiveReader& reader, const OpenedArchive& opened, TerminalInteraction& user) {
+    Discard nothing;
+    int result = reader.DecodeEntries(opened.path.c_str(), nothing);
+    user.CloseProgress();
+    return result;
+}
