@@ -95,6 +95,10 @@ completion: directories on the way to an archive | - | complete_words kq5 l '' |
 completion: an archive after options | - | complete_words kq5 t -v -psecret p | 0 | ^p\.kq5$ | - | -
 completion: inputs of c | - | complete_words kq5 c new.kq5 t | 0 | ^t1$ | - | -
 completion: only directories for x's DIR/ | - | complete_words kq5 x a.kq5 '' >o && grep -x t1 o && ! grep -x a.kq5 o | 0 | * | - | -
+completion: d among the commands | - | complete_words kq5 '' | 0 | ^d$ | - | -
+completion: a directory after -C, no archive | - | complete_words kq5 x -C '' >o && grep -x t1 o && ! grep -x a.kq5 o | 0 | * | - | -
+completion: the archive after -C DIR | - | complete_words kq5 x -C t1 '' >o && grep -x a.kq5 o | 0 | * | - | -
+completion: a file after --password-file | - | complete_words kq5 t --password-file st | 0 | ^stub\.bin$ | - | -
 completion: nothing after l's archive | - | complete_words kq5 l a.kq5 '' | 0 | ^$ | - | -
 EOF_TABLE
 
