@@ -38,6 +38,10 @@ bool IsAbsolute(const std::string& path) {
     return (!path.empty() && path[0] == '\\') || (path.size() > 1 && path[1] == ':');
 }
 
+bool IsSelfOrParent(const std::string& component) {
+    return component.empty() || component == "." || component == "..";
+}
+
 // The name an absolute input is stored under: its path without the root
 // (and drive), as tar stores it. Empty when "." or ".." would leave it
 // naming another place than it shows.
@@ -49,14 +53,10 @@ std::string AbsoluteInputName(const std::string& path) {
         size_t end = NextSeparator(name, at);
         if (end == std::string::npos) end = name.size();
         const std::string component = name.substr(at, end - at);
-        if (component.empty() || component == "." || component == "..") return "";
+        if (IsSelfOrParent(component)) return "";
         at = end + 1;
     }
     return name;
-}
-
-bool IsSelfOrParent(const std::string& component) {
-    return component.empty() || component == "." || component == "..";
 }
 
 // The last component of the directory the path names ("." gives the
