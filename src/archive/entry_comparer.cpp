@@ -1,9 +1,11 @@
 #include "archive/entry_comparer.h"
 
+#include <cerrno>
 #include <cstring>
 #include <ctime>
 
 #include "archive/interaction.h"
+#include "archive/message_parts.h"
 #include "archive/messages.h"
 #include "codec/owned_array.h"
 #include "util/crt_files.h"
@@ -26,47 +28,52 @@ std::string TimeText(int64_t seconds) {
 enum class Comparison { Same, Differs, Stopped };
 
 // A difference comes with the question whether to go on.
-Comparison AskGoOn(Interaction& interaction, const std::string& question) {
-    return interaction.AskYesNo(question.c_str()) == Answer::Yes ? Comparison::Differs
-                                                                 : Comparison::Stopped;
+Comparison AskGoOn(Interaction& interaction, const MessageParts& question) {
+    return Ask(interaction, question) == Answer::Yes ? Comparison::Differs : Comparison::Stopped;
 }
 
 Comparison CompareFile(Interaction& interaction, const std::string& full,
                        const DecodedEntry& entry) {
     const char* path = full.c_str();
-    const std::string shown = PrintableName(full);
-    const char* name = shown.c_str();
+    const MessageField name = PathField(full);
     FileStatus disk;
     if (FileStat(path, &disk) != 0) {
-        return AskGoOn(interaction, FormatText(kCompareMissing, name));
+        return AskGoOn(interaction, {kCompareMissing, {name}, 0, entry.index});
     }
     if (disk.size != entry.size) {
-        return AskGoOn(interaction, FormatText(kCompareSize, name, Thousands(disk.size).c_str(),
-                                               Thousands(entry.size).c_str()));
+        return AskGoOn(interaction,
+                       {kCompareSize,
+                        {name, TextField(Thousands(disk.size)), TextField(Thousands(entry.size))},
+                        0,
+                        entry.index});
     }
     // Times that differ in the lowest bit only count as equal: some file
     // systems keep even seconds.
     if (((disk.modified ^ static_cast<int64_t>(entry.time)) & ~static_cast<int64_t>(1)) != 0) {
-        return AskGoOn(interaction, FormatText(kCompareTime, name, TimeText(disk.modified).c_str(),
-                                               TimeText(entry.time).c_str()));
+        return AskGoOn(interaction,
+                       {kCompareTime,
+                        {name, TextField(TimeText(disk.modified)), TextField(TimeText(entry.time))},
+                        0,
+                        entry.index});
     }
     const int32_t size = entry.size;
     if (size == 0) return Comparison::Same;
 
     OwnedArray<uint8_t> contents;
     if (!contents.Allocate(static_cast<uint32_t>(size))) {
-        interaction.ShowWarning(FormatText(kCompareMemoryFailed, Thousands(size).c_str()).c_str());
+        Warn(interaction, {kCompareMemoryFailed, {TextField(Thousands(size))}, 0, entry.index});
         return Comparison::Stopped;
     }
     FILE* file = FileOpen(path, "rb");
     if (!file) {
-        interaction.ShowWarning(FormatText(kInputOpenFailed, name).c_str());
+        Warn(interaction, {kInputOpenFailed, {name}, errno, entry.index});
         return Comparison::Stopped;
     }
     size_t got = std::fread(contents.Data(), 1, static_cast<size_t>(size), file);
+    const int readError = ReadErrno(file);
     std::fclose(file);
     if (got != static_cast<size_t>(size)) {
-        interaction.ShowWarning(FormatText(kInputReadFailed, name).c_str());
+        Warn(interaction, {kInputReadFailed, {name}, readError, entry.index});
         return Comparison::Stopped;
     }
     const uint8_t* data = entry.data;
@@ -76,8 +83,9 @@ Comparison CompareFile(Interaction& interaction, const std::string& full,
     while (contents[static_cast<uint32_t>(k)] == data[k]) ++k;
     std::string detail =
         FormatText(kCompareByteDetail, data[k], contents[static_cast<uint32_t>(k)]);
-    return AskGoOn(interaction,
-                   FormatText(kCompareContent, name, Thousands(k).c_str(), detail.c_str()));
+    return AskGoOn(
+        interaction,
+        {kCompareContent, {name, TextField(Thousands(k)), TextField(detail)}, 0, entry.index});
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "archive/entry_comparer.h"
 #include "archive/entry_writer.h"
 #include "archive/interaction.h"
+#include "archive/message_parts.h"
 #include "archive/messages.h"
 #include "archive/name_check.h"
 #include "archive/output_path.h"
@@ -33,7 +34,7 @@ int Run(ArchiveReader& reader, Interaction& interaction, const char* archivePath
     if (result != 0) return result;
     char elapsed[32];
     FormatElapsed(start, ReadClock(), elapsed, sizeof elapsed);
-    interaction.ShowInfo(FormatText(finished(), elapsed).c_str());
+    Inform(interaction, {finished(), {TextField(elapsed)}});
     return 0;
 }
 
@@ -55,8 +56,7 @@ int ExtractArchive(ArchiveReader& reader, Interaction& interaction, const std::s
     // is the way to it.
     for (int32_t i = 0; i < fileCount; ++i) {
         if (IsRefusedName(entries.names[i])) {
-            interaction.ShowWarning(
-                FormatText(kRefusedName, PrintableName(entries.names[i]).c_str()).c_str());
+            Warn(interaction, {kRefusedName, {PathField(entries.names[i])}, 0, i});
             return -1;
         }
     }
@@ -69,9 +69,7 @@ int ExtractArchive(ArchiveReader& reader, Interaction& interaction, const std::s
         checked = std::move(part);
         const std::string link = LinkOnTheWay(outputDir, name);
         if (!link.empty()) {
-            interaction.ShowWarning(
-                FormatText(kLinkOnTheWay, PrintableName(name).c_str(), PrintableName(link).c_str())
-                    .c_str());
+            Warn(interaction, {kLinkOnTheWay, {PathField(name), PathField(link)}, 0, i});
             return -1;
         }
     }
@@ -82,10 +80,9 @@ int ExtractArchive(ArchiveReader& reader, Interaction& interaction, const std::s
     }
     compared = false;
     if (existing > 0 &&
-        interaction.AskYesNo(FormatText(kFilesExist, Thousands(existing).c_str()).c_str()) ==
-            Answer::No) {
-        if (interaction.AskYesNo(kAskCompare) == Answer::No) {
-            interaction.ShowInfo(kEndWithoutOutput);
+        Ask(interaction, {kFilesExist, {TextField(Thousands(existing))}}) == Answer::No) {
+        if (Ask(interaction, {kAskCompare, {}}) == Answer::No) {
+            Inform(interaction, {kEndWithoutOutput, {}});
             return -1;
         }
         compared = true;

@@ -12,6 +12,8 @@ enum class Answer { Yes, No };
 // cancelled.
 enum class Progress { Go, Cancel };
 
+struct MessageParts;
+
 class Interaction {
   public:
     virtual void ShowWarning(const char* text);
@@ -33,4 +35,7 @@ class Interaction {
     // Set by the silent AskPassword: the archive asked for a password, so it
     // is one even though it cannot be opened silently.
     bool passwordAsked = false;
+    // The parts of the text being shown, during a call made through
+    // message_parts.h; null otherwise. The dialogs do not read them.
+    const MessageParts* parts = nullptr;
 };
