@@ -34,11 +34,11 @@ bool IsPlausibleHeader(const ArchiveHeader& header) {
 
 // entry: the first entry of the segment being decoded, -1 in the directory.
 void WarnDamaged(Interaction& interaction, DecodeStatus status, bool compareMode,
-                 const char* archivePath, int32_t entry) {
+                 const char* archivePath, int32_t entry, const char* entryName = "") {
     const char* format = status == DecodeStatus::AreaExceeded
                              ? (compareMode ? kAreaExceededCompare : kAreaExceededExtract)
                              : (compareMode ? kMissingDataCompare : kMissingDataExtract);
-    Warn(interaction, {format, {GivenPathField(archivePath)}, 0, entry});
+    Warn(interaction, {format, {GivenPathField(archivePath)}, 0, entry, entryName});
 }
 
 // Test: every entry decoded, nothing kept; each named as it passes.
@@ -52,7 +52,8 @@ class Discard : public EntryConsumer {
                 {TextField(std::to_string(entry.index + 1)), TextField(std::to_string(fileCount)),
                  PathField(entry.name), TextField(Thousands(entry.size))},
                 0,
-                entry.index});
+                entry.index,
+                entry.name});
         return EntryResult::Done;
     }
 
@@ -86,7 +87,8 @@ class Decoding : public SegmentWork {
     int Step(int32_t pos) override {
         DecodeStatus status = decoder.DecodeUntil(pos);
         if (status == DecodeStatus::Ok) return 0;
-        WarnDamaged(interaction, status, consumer.Compares(), archivePath, segmentFirst);
+        WarnDamaged(interaction, status, consumer.Compares(), archivePath, segmentFirst,
+                    entries.names[segmentFirst]);
         return -1;
     }
     int EndSegment(int32_t first, int32_t end, int64_t done) override {
@@ -97,7 +99,8 @@ class Decoding : public SegmentWork {
                 Warn(interaction, {kEntryDamaged,
                                    {PathField(entries.names[i]), GivenPathField(archivePath)},
                                    0,
-                                   i});
+                                   i,
+                                   entries.names[i]});
                 return -1;
             }
             const DecodedEntry entry{i,    entries.names[i], entries.times[i],

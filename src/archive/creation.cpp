@@ -222,21 +222,25 @@ int ReadSegment(CreationRun& run, int32_t first, int32_t end, uint8_t* buffer) {
         FILE* file = FileOpen(entry.path.c_str(), "rb");
         if (!file) {
             Warn(run.interaction,
-                 {kEntryOpenFailed, {PathField(entry.path), TextField("")}, errno, i});
+                 {kEntryOpenFailed, {PathField(entry.path), TextField("")}, errno, i, entry.name});
             return -1;
         }
         Status(run.interaction, {kInFileCountedStatus,
                                  {TextField(std::to_string(i + 1)), TextField(std::to_string(n)),
                                   PathField(entry.name), TextField(Thousands(size))},
                                  0,
-                                 i});
+                                 i,
+                                 entry.name});
         // No more than the recorded size, whatever the file holds by now.
         size_t got = std::fread(buffer, 1, static_cast<size_t>(size), file);
         const int readError = ReadErrno(file);
         std::fclose(file);
         if (got != static_cast<size_t>(size)) {
-            Warn(run.interaction,
-                 {kEntryReadFailed, {PathField(entry.path), TextField("")}, readError, i});
+            Warn(run.interaction, {kEntryReadFailed,
+                                   {PathField(entry.path), TextField("")},
+                                   readError,
+                                   i,
+                                   entry.name});
             return -1;
         }
         run.check.fileCrcs[static_cast<size_t>(i)] = Crc32(buffer, got);

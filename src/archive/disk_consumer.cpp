@@ -28,5 +28,6 @@ void DiskConsumer::ShowFileStatus(const DecodedEntry& entry) {
             {TextField(std::to_string(entry.index + 1)), TextField(std::to_string(fileCount)),
              PathField(entry.name), TextField(Thousands(entry.size))},
             0,
-            entry.index});
+            entry.index,
+            entry.name});
 }

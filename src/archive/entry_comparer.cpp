@@ -38,14 +38,15 @@ Comparison CompareFile(Interaction& interaction, const std::string& full,
     const MessageField name = PathField(full);
     FileStatus disk;
     if (FileStat(path, &disk) != 0) {
-        return AskGoOn(interaction, {kCompareMissing, {name}, 0, entry.index});
+        return AskGoOn(interaction, {kCompareMissing, {name}, 0, entry.index, entry.name});
     }
     if (disk.size != entry.size) {
         return AskGoOn(interaction,
                        {kCompareSize,
                         {name, TextField(Thousands(disk.size)), TextField(Thousands(entry.size))},
                         0,
-                        entry.index});
+                        entry.index,
+                        entry.name});
     }
     // Times that differ in the lowest bit only count as equal: some file
     // systems keep even seconds.
@@ -54,26 +55,28 @@ Comparison CompareFile(Interaction& interaction, const std::string& full,
                        {kCompareTime,
                         {name, TextField(TimeText(disk.modified)), TextField(TimeText(entry.time))},
                         0,
-                        entry.index});
+                        entry.index,
+                        entry.name});
     }
     const int32_t size = entry.size;
     if (size == 0) return Comparison::Same;
 
     OwnedArray<uint8_t> contents;
     if (!contents.Allocate(static_cast<uint32_t>(size))) {
-        Warn(interaction, {kCompareMemoryFailed, {TextField(Thousands(size))}, 0, entry.index});
+        Warn(interaction,
+             {kCompareMemoryFailed, {TextField(Thousands(size))}, 0, entry.index, entry.name});
         return Comparison::Stopped;
     }
     FILE* file = FileOpen(path, "rb");
     if (!file) {
-        Warn(interaction, {kInputOpenFailed, {name}, errno, entry.index});
+        Warn(interaction, {kInputOpenFailed, {name}, errno, entry.index, entry.name});
         return Comparison::Stopped;
     }
     size_t got = std::fread(contents.Data(), 1, static_cast<size_t>(size), file);
     const int readError = ReadErrno(file);
     std::fclose(file);
     if (got != static_cast<size_t>(size)) {
-        Warn(interaction, {kInputReadFailed, {name}, readError, entry.index});
+        Warn(interaction, {kInputReadFailed, {name}, readError, entry.index, entry.name});
         return Comparison::Stopped;
     }
     const uint8_t* data = entry.data;
@@ -83,9 +86,11 @@ Comparison CompareFile(Interaction& interaction, const std::string& full,
     while (contents[static_cast<uint32_t>(k)] == data[k]) ++k;
     std::string detail =
         FormatText(kCompareByteDetail, data[k], contents[static_cast<uint32_t>(k)]);
-    return AskGoOn(
-        interaction,
-        {kCompareContent, {name, TextField(Thousands(k)), TextField(detail)}, 0, entry.index});
+    return AskGoOn(interaction, {kCompareContent,
+                                 {name, TextField(Thousands(k)), TextField(detail)},
+                                 0,
+                                 entry.index,
+                                 entry.name});
 }
 
 }  // namespace

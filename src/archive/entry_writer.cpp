@@ -23,7 +23,7 @@ int CreateDirectories(Interaction& interaction, const std::string& outputDir,
         const std::string path = outputDir + name.substr(0, level);
         FileStatus status;
         if (FileStat(path.c_str(), &status) != 0 && MakeDirectory(path.c_str()) != 0) {
-            Warn(interaction, {kMkdirFailed, {PathField(path)}, errno, entry.index});
+            Warn(interaction, {kMkdirFailed, {PathField(path)}, errno, entry.index, entry.name});
             return -1;
         }
     }
@@ -49,36 +49,41 @@ EntryResult EntryWriter::Take(const DecodedEntry& entry) {
     // Once more now, for a link put there since the names were checked.
     const std::string link = LinkOnTheWay(outputDir, name);
     if (!link.empty()) {
-        Warn(interaction, {kLinkAtWrite, {PathField(name), PathField(link)}, 0, entry.index});
+        Warn(interaction,
+             {kLinkAtWrite, {PathField(name), PathField(link)}, 0, entry.index, entry.name});
         return EntryResult::Stopped;
     }
     FileIdentity identity;
     if (GetFileIdentity(full.c_str(), &identity)) {
         auto earlier = writtenFiles.find(identity);
         if (earlier != writtenFiles.end()) {
-            Warn(interaction,
-                 {kSameFileTwice, {PathField(name), PathField(earlier->second)}, 0, entry.index});
+            Warn(interaction, {kSameFileTwice,
+                               {PathField(name), PathField(earlier->second)},
+                               0,
+                               entry.index,
+                               entry.name});
             return EntryResult::Stopped;
         }
     }
 
     char temporary[MAX_PATH];
     if (GetTempFileNameA(place, "kq5", 0, temporary) == 0) {
-        Warn(interaction, {kOutputOpenFailed, {PathField(full)}, PlatformErrno(), entry.index});
+        Warn(interaction,
+             {kOutputOpenFailed, {PathField(full)}, PlatformErrno(), entry.index, entry.name});
         return EntryResult::Stopped;
     }
     OutputFile file;
     if (!file.Create(temporary)) {
         const int error = PlatformErrno();
         FileRemove(temporary);
-        Warn(interaction, {kOutputOpenFailed, {PathField(full)}, error, entry.index});
+        Warn(interaction, {kOutputOpenFailed, {PathField(full)}, error, entry.index, entry.name});
         return EntryResult::Stopped;
     }
     if (!file.Write(entry.data, static_cast<DWORD>(entry.size)) || !file.Close()) {
         const int error = PlatformErrno();
         file.Discard();
         FileRemove(temporary);
-        Warn(interaction, {kOutputWriteFailed, {PathField(full)}, error, entry.index});
+        Warn(interaction, {kOutputWriteFailed, {PathField(full)}, error, entry.index, entry.name});
         return EntryResult::Stopped;
     }
     int64_t time = entry.time;
@@ -93,10 +98,11 @@ EntryResult EntryWriter::Take(const DecodedEntry& entry) {
     if (!MoveFileExA(temporary, full.c_str(), MOVEFILE_REPLACE_EXISTING)) {
         const int error = PlatformErrno();
         FileRemove(temporary);
-        Warn(interaction, {kOutputOpenFailed, {PathField(full)}, error, entry.index});
+        Warn(interaction, {kOutputOpenFailed, {PathField(full)}, error, entry.index, entry.name});
         return EntryResult::Stopped;
     }
     if (GetFileIdentity(full.c_str(), &identity)) writtenFiles[identity] = entry.name;
-    if (!timeSet) Inform(interaction, {kUtimeFailed, {PathField(full)}, timeError, entry.index});
+    if (!timeSet)
+        Inform(interaction, {kUtimeFailed, {PathField(full)}, timeError, entry.index, entry.name});
     return EntryResult::Done;
 }

@@ -56,7 +56,8 @@ int ExtractArchive(ArchiveReader& reader, Interaction& interaction, const std::s
     // is the way to it.
     for (int32_t i = 0; i < fileCount; ++i) {
         if (IsRefusedName(entries.names[i])) {
-            Warn(interaction, {kRefusedName, {PathField(entries.names[i])}, 0, i});
+            Warn(interaction,
+                 {kRefusedName, {PathField(entries.names[i])}, 0, i, entries.names[i]});
             return -1;
         }
     }
@@ -69,7 +70,8 @@ int ExtractArchive(ArchiveReader& reader, Interaction& interaction, const std::s
         checked = std::move(part);
         const std::string link = LinkOnTheWay(outputDir, name);
         if (!link.empty()) {
-            Warn(interaction, {kLinkOnTheWay, {PathField(name), PathField(link)}, 0, i});
+            Warn(interaction,
+                 {kLinkOnTheWay, {PathField(name), PathField(link)}, 0, i, entries.names[i]});
             return -1;
         }
     }

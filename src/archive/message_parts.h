@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "archive/interaction.h"
@@ -33,13 +34,23 @@ inline MessageField GivenPathField(const std::string& path) {
 }
 
 struct MessageParts {
-    const char* format = nullptr;
+    MessageParts(const char* format, std::vector<MessageField> fields = {}, int error = 0,
+                 int32_t entry = -1, std::string entryName = {})
+        : format(format),
+          fields(std::move(fields)),
+          error(error),
+          entry(entry),
+          entryName(std::move(entryName)) {}
+
+    const char* format;
     // One for each "%s" or "%d" of the format, in order.
     std::vector<MessageField> fields;
     // errno as the failing call left it; 0 when there is no such call.
-    int error = 0;
-    // The archive entry the message concerns, -1 when none.
-    int32_t entry = -1;
+    int error;
+    // The archive entry the message concerns (its index, -1 when none) and
+    // its name.
+    int32_t entry;
+    std::string entryName;
 };
 
 // The format with its fields put in, path fields escaped (PrintableName)

@@ -12,6 +12,7 @@
 #include "api/outcome.h"
 #include "archive/archive_reader.h"
 #include "packaged_stub.h"
+#include "tool_messages.h"
 #include "ui/terminal_encoding.h"
 #include "ui/terminal_guard.h"
 #include "ui/terminal_interaction.h"
@@ -136,7 +137,7 @@ int Run(int argc, char** argv, const Terminal& terminal) {
     for (int i = 2; i < argc; ++i) {
         std::string text;
         if (!ToLibraryText(argv[i], terminal, text)) {
-            std::fprintf(stderr, "kq5: %s: no faithful Shift-JIS form for this name\n", argv[i]);
+            ReportUnconvertibleArgument(argv[i], terminal);
             return 1;
         }
         tokens.push_back(text);
@@ -157,6 +158,7 @@ int Run(int argc, char** argv, const Terminal& terminal) {
     user.yesToAll = line.yes;
     user.quiet = line.quiet;
     user.presetPassword = line.hasPassword ? line.password.c_str() : nullptr;
+    user.testing = command == "t";
     if (readOnly) {
         ArchiveReader reader(user, nullptr);
         if (command == "l") return CommandExitStatus(List(reader, line, terminal));
@@ -175,11 +177,7 @@ int Run(int argc, char** argv, const Terminal& terminal) {
     PreparedCommand prepared;
     const Preparation preparation = PrepareCommand(line, user, prepared);
     if (preparation != Preparation::Ready) {
-        if (preparation == Preparation::StubNotFound) {
-            const std::string stub = line.stub.empty() ? "kqdec.exe" : line.stub;
-            std::fprintf(stderr, "kq5: stub %s not found\n",
-                         ToTerminalEncoding(PrintableName(stub), terminal.encoding).c_str());
-        }
+        ReportPreparation(preparation, line, terminal);
         return 1;
     }
     int result = DispatchCommand(line, prepared, user, [&] { user.CloseProgress(); });
@@ -190,6 +188,7 @@ int Run(int argc, char** argv, const Terminal& terminal) {
 
 int main(int argc, char** argv) {
     std::setlocale(LC_ALL, "");
+    OpenToolCatalogue();
     const Terminal terminal = StandardTerminal();
     return RunGuarded(terminal, [&] { return Run(argc, argv, terminal); });
 }
