@@ -25,7 +25,8 @@ std::string Bar(int percent) {
 
 std::string FormatProgressLine(const std::string& label, int percent, const std::string& count,
                                const std::string& name, int columns) {
-    std::string line = label + " " + Bar(percent) + " " + count + " ";
+    std::string line = label + " " + Bar(percent) + " ";
+    if (!count.empty()) line += count + " ";
     // In code page 932 a character takes as many columns as it has bytes.
     size_t room = columns > 1 ? static_cast<size_t>(columns - 1) : 0;
     const std::string shown = PrintableName(NameWithSlashes(name));

@@ -325,8 +325,10 @@ void TerminalInteraction::Draw(bool always) {
     // text; an untranslatable label stays English.
     std::string label;
     if (!FromTerminalEncoding(LabelOf(run), terminal.encoding, label)) label = "";
+    // The count once the run has told it: it never shows a total of 0.
     const std::string count =
-        std::to_string(entry >= 0 ? entry + 1 : 0) + "/" + std::to_string(fileCount);
+        fileCount > 0 ? std::to_string(entry >= 0 ? entry + 1 : 0) + "/" + std::to_string(fileCount)
+                      : std::string();
     const int percent = run == RunKind::creating ? upper : lower;
     std::string line = FormatProgressLine(label, percent, count, entryName, terminal.columns);
     std::string shown = ToTerminalEncoding(line, terminal.encoding);

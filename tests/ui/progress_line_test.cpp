@@ -16,6 +16,7 @@ TEST(ProgressLine, LabelBarCountThenNameWithinTheWidth) {
         std::string line;
     } cases[] = {
         {0, "0/2", "", 80, empty},
+        {0, "", "a", 80, "extracting   0% [....................] a"},
         {45, "1/2", "t1\\sub\\a.txt", 80,
          "extracting  45% [#########...........] 1/2 t1/sub/a.txt"},
         // Out-of-range percentages are held to 0 and 100.

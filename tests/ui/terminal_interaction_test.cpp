@@ -306,7 +306,7 @@ TEST_F(TerminalProgressTest, TheLineIsRedrawnInPlaceAtMostTenTimesASecond) {
     terminal.columns = 100;
     TerminalInteraction progress(terminal);
     progress.BeginProgress(1);
-    EXPECT_EQ("\rextracting   0% [....................] 0/0 ", Written());
+    EXPECT_EQ("\rextracting   0% [....................] ", Written());
 
     ReadingArchive(progress, 2);
     EXPECT_EQ(Progress::Go, progress.SetUpperProgress(100));
