@@ -42,7 +42,7 @@ const Wording kWordings[] = {
     {kCompareFinishedDifferent, N_("The files differ from the archive (%s s).")},
     {kCheckRecordDamaged, N_("%s: the check record is missing or damaged")},
     {kDirectoryDamaged, N_("%s is damaged: its list of files does not match its CRC-32")},
-    {kEntryDamaged, N_("%2$s is damaged: the contents of %1$s do not match their CRC-32")},
+    {kEntryDamaged, N_("the contents of %s in %s are damaged: they do not match their CRC-32")},
     {kAreaExceededExtract, N_("%s is damaged: a code refers beyond the data")},
     {kAreaExceededCompare, N_("%s is damaged: a code refers beyond the data")},
     {kMissingDataExtract, N_("%s is damaged: a code refers to data that is not there")},
@@ -100,8 +100,9 @@ std::string ShownField(const MessageField& field, const WordingContext& context)
     return ToTerminalEncoding(PrintableName(field.text), context.encoding);
 }
 
-// printf with the fields as its %s (or %N$s) arguments; the catalogue's
-// translations are checked against their ids by msgfmt --check-format.
+// printf with the fields as its %s arguments, in order (the Windows
+// runtime knows no %N$s); the catalogue's translations are checked against
+// their ids by msgfmt --check-format.
 std::string Filled(const char* format, const std::vector<std::string>& fields) {
     const char* f[6] = {"", "", "", "", "", ""};
     for (size_t i = 0; i < fields.size() && i < 6; ++i) f[i] = fields[i].c_str();
@@ -146,25 +147,26 @@ std::string StoppedAtLine(RunKind kind, int32_t entry, const std::string& entryN
     const std::vector<std::string> place = {ShownPath(entryName, context),
                                             std::to_string(entry + 1), std::to_string(fileCount)};
     std::string line = Filled(Translated(N_("It stopped at %s (file %s of %s).")), place);
-    const std::vector<std::string> done = {std::to_string(entry)};
+    const std::vector<std::string> before = {std::to_string(entry)};
     const auto count = static_cast<unsigned long>(entry);
+    std::string done;
     switch (kind) {
         case RunKind::extracting:
-            line += " " + Filled(TranslatedPlural("%s file was written before it.",
-                                                  "%s files were written before it.", count),
-                                 done);
+            done = Filled(TranslatedPlural("%s file was written before it.",
+                                           "%s files were written before it.", count),
+                          before);
             break;
         case RunKind::comparing:
-            line += " " + Filled(TranslatedPlural("%s file was compared before it.",
-                                                  "%s files were compared before it.", count),
-                                 done);
+            done = Filled(TranslatedPlural("%s file was compared before it.",
+                                           "%s files were compared before it.", count),
+                          before);
             break;
         case RunKind::creating:
-            line += " ";
-            line += Translated(N_("No archive was written."));
+            done = Translated(N_("No archive was written."));
             break;
         default:
             break;
     }
+    if (!done.empty()) line.append(" ").append(done);
     return line;
 }

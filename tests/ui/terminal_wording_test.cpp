@@ -53,11 +53,11 @@ TEST(TerminalWording, FailuresSayTheOperationAndTheSystemsReason) {
         // A read that came short without an error of the system's.
         {{kInputReadFailed, {GivenPathField("a.kq5")}},
          "cannot read a.kq5: the file ends too early"},
-        // Fields beyond the driver's format; reordered by position.
+        // Fields beyond the driver's format.
         {{kAreaExceededExtract, {GivenPathField("a.kq5")}},
          "a.kq5 is damaged: a code refers beyond the data"},
         {{kEntryDamaged, {PathField("t1\\b.txt"), GivenPathField("a.kq5")}},
-         "a.kq5 is damaged: the contents of t1/b.txt do not match their CRC-32"},
+         "the contents of t1/b.txt in a.kq5 are damaged: they do not match their CRC-32"},
         {{kFilesExist, {TextField("1,234")}}, "1,234 of the files exist already. Overwrite them?"},
         // A text the tool has no words for: the finished text is shown.
         {{"InFile: %s", {PathField("a")}}, ""},

@@ -11,7 +11,8 @@ enter_work_directory
 export TZ=UTC
 
 # A small tree and its archive; one file archived alone; four files of one
-# size (a segment each) whose archive has a flipped bit in the last one's data.
+# size (a segment each) whose archive has a flipped bit in the last one's
+# data: bit 4 breaks the code there, bit 16 only the file's bytes.
 mkdir -p fixture/t1/sub fixture/d
 printf 'alpha\n' >fixture/t1/a.txt
 printf 'beta\n' >fixture/t1/sub/b.txt
@@ -26,10 +27,13 @@ touch -d '2020-01-02 03:04:05' fixture/t1/a.txt fixture/t1/sub/b.txt fixture/d/*
     "$kq5" c -i -y d.kq5 d </dev/null
     # The byte 60 before the end lies in the last file's compressed data,
     # before the check record (4 + 4 * 4 bytes and its tail).
-    cp d.kq5 bad.kq5
-    at=$(($(stat -c %s bad.kq5) - 60))
-    byte=$(od -An -tu1 -j "$at" -N 1 bad.kq5 | tr -d ' ')
-    printf "$(printf '\\%03o' $((byte ^ 16)))" | dd of=bad.kq5 bs=1 seek="$at" conv=notrunc status=none
+    at=$(($(stat -c %s d.kq5) - 60))
+    byte=$(od -An -tu1 -j "$at" -N 1 d.kq5 | tr -d ' ')
+    for bit in 4 16; do
+        cp d.kq5 bad$bit.kq5
+        printf "$(printf '\\%03o' $((byte ^ bit)))" |
+            dd of=bad$bit.kq5 bs=1 seek="$at" conv=notrunc status=none
+    done
 ) >/dev/null
 
 run_case_table "$kq5" fixture <<'EOF_TABLE'
@@ -43,11 +47,15 @@ output directory missing | - | kq5 x -y a.kq5 nodir/ | 1 | - | ^kq5: cannot crea
 output directory missing, first entry | - | kq5 x -y a.kq5 nodir/ | 1 | - | ^It stopped at t1/a\.txt \(file 1 of 2\)\. 0 files were written before it\.$ // ^t1/a\.txt \(1/2 番目のファイル\) で中止しました。 それまでに 0 個のファイルを出力しました。$ | -
 one file into a missing directory | - | kq5 x -y one.kq5 nodir/ | 1 | - | ^kq5: cannot open nodir/a\.txt for writing: No such file or directory$ // ^kq5: ファイル\(nodir/a\.txt\)を書き込み用に開けません: そのようなファイル | !nodir
 output directory is a file | - | kq5 x -y a.kq5 t1/a.txt/ | 1 | - | ^kq5: cannot create the directory t1/a\.txt/t1: Not a directory$ // ^kq5: ディレクトリ\(t1/a\.txt/t1\)を作成できません: ディレクトリではありません$ | t1/a.txt=t1/a.txt
-# Damage in the last of four files: three were written, the fourth is named.
-damaged archive, extract | - | mkdir out && kq5 x -y bad.kq5 out/ | 1 | - | ^It stopped at d/f4\.txt \(file 4 of 4\)\. 3 files were written before it\.$ // ^d/f4\.txt \(4/4 番目のファイル\) で中止しました。 それまでに 3 個のファイルを出力しました。$ | out/d/f1.txt=d/f1.txt out/d/f3.txt=d/f3.txt !out/d/f4.txt
-damaged archive, test names the archive | - | kq5 t bad.kq5 | 1 | - | ^kq5: bad\.kq5 is damaged: // ^kq5: 圧縮ファイル\(bad\.kq5\)(内のファイル\(d/f4\.txt\)の内容)?が壊れています | -
-damaged archive, test says where | - | kq5 t bad.kq5 | 1 | - | ^It stopped at d/f4\.txt \(file 4 of 4\)\.$ // ^d/f4\.txt \(4/4 番目のファイル\) で中止しました。$ | -
-damaged archive, test prints no OK | - | kq5 t bad.kq5 | 1 | - | * | -
+# Damage in the last of four files: three were written, the fourth is named;
+# t names the archive and the entry.
+damaged code, extract | - | mkdir out && kq5 x -y bad4.kq5 out/ | 1 | - | ^It stopped at d/f4\.txt \(file 4 of 4\)\. 3 files were written before it\.$ // ^d/f4\.txt \(4/4 番目のファイル\) で中止しました。 それまでに 3 個のファイルを出力しました。$ | out/d/f1.txt=d/f1.txt out/d/f3.txt=d/f3.txt !out/d/f4.txt
+damaged code, extract names the archive | - | mkdir out && kq5 x -y bad4.kq5 out/ | 1 | - | ^kq5: bad4\.kq5 is damaged: a code refers beyond the data$ // ^kq5: 圧縮ファイル\(bad4\.kq5\)が壊れています。エリアを超えて | -
+damaged code, test | - | kq5 t bad4.kq5 | 1 | - | ^It stopped at d/f4\.txt \(file 4 of 4\)\.$ // ^d/f4\.txt \(4/4 番目のファイル\) で中止しました。$ | -
+damaged code, test names the archive | - | kq5 t bad4.kq5 | 1 | - | ^kq5: bad4\.kq5 is damaged: a code refers beyond the data$ // ^kq5: 圧縮ファイル\(bad4\.kq5\)が壊れています。 | -
+damaged bytes, extract | - | mkdir out && kq5 x -y bad16.kq5 out/ | 1 | - | ^It stopped at d/f4\.txt \(file 4 of 4\)\. 3 files were written before it\.$ // それまでに 3 個のファイルを出力しました。$ | out/d/f3.txt=d/f3.txt !out/d/f4.txt
+damaged bytes, test names entry and archive | - | kq5 t bad16.kq5 | 1 | - | ^kq5: the contents of d/f4\.txt in bad16\.kq5 are damaged: they do not match their CRC-32$ // ^kq5: ファイル\(d/f4\.txt\)の内容が壊れています。\(圧縮ファイル bad16\.kq5、CRC 不一致\)$ | -
+damaged archive, test prints no OK | - | kq5 t bad16.kq5 | 1 | - | * | -
 # The current directory without a Shift-JIS form (a silent failure before).
 current directory without Shift-JIS form | - | mkdir d😀 && cd d😀 && kq5 x -y ../a.kq5 | 1 | - | ^kq5: cannot use the current directory /.*/d😀: its name has no Shift-JIS form // ^kq5: カレントディレクトリ\(/.*/d😀\)の名前には Shift-JIS の形がないため使えません | -
 # A question that nobody can answer says so.
