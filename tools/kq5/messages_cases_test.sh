@@ -40,6 +40,9 @@ run_case_table "$kq5" fixture <<'EOF_TABLE'
 # name | stdin | command | status | stdout | stderr | files
 missing input | - | kq5 c -y x.kq5 t1 gone | 1 | - | ^kq5: cannot look up gone: No such file or directory$ // ^kq5: ファイル\(gone\)を調べられません: そのようなファイルやディレクトリはありません$ | !x.kq5
 missing archive | - | kq5 t nothere.kq5 | 1 | - | ^kq5: cannot open nothere.kq5 for reading: No such file or directory$ // ^kq5: ファイル\(nothere\.kq5\)を読み込み用に開けません: そのようなファイル | -
+# LANGUAGE chooses before the locale, as gettext has it, in both runs.
+language English | - | export LANGUAGE=en && kq5 t nothere.kq5 | 1 | - | ^kq5: cannot open nothere\.kq5 for reading: No such file or directory$ | -
+language Japanese | - | export LANGUAGE=ja && kq5 t nothere.kq5 | 1 | - | ^kq5: ファイル\(nothere\.kq5\)を読み込み用に開けません: そのようなファイル | -
 archive that is a directory | - | kq5 t t1/sub | 1 | - | ^kq5: cannot read t1/sub: Is a directory$ // ^kq5: ファイル\(t1/sub\)を読み込めません: ディレクトリです | -
 archive in a missing directory | - | kq5 x -y no/such/a.kq5 | 1 | - | ^kq5: cannot open no/such/a\.kq5 for reading: No such file or directory$ // を読み込み用に開けません: そのようなファイル | -
 # An output directory that is not there, or is a file.
