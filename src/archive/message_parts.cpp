@@ -1,5 +1,7 @@
 #include "archive/message_parts.h"
 
+#include <windows.h>
+
 #include <cerrno>
 
 #include "util/printable_name.h"
@@ -62,7 +64,26 @@ int ReadErrno(std::FILE* file) {
 
 int PlatformErrno() {
 #ifdef _WIN32
-    return 0;
+    // The system's codes of the failures a user can act on, as the runtime
+    // names them; the others have no reason to show.
+    switch (GetLastError()) {
+        case ERROR_FILE_NOT_FOUND:
+        case ERROR_PATH_NOT_FOUND:
+            return ENOENT;
+        case ERROR_ACCESS_DENIED:
+        case ERROR_SHARING_VIOLATION:
+            return EACCES;
+        case ERROR_DISK_FULL:
+        case ERROR_HANDLE_DISK_FULL:
+            return ENOSPC;
+        case ERROR_FILE_EXISTS:
+        case ERROR_ALREADY_EXISTS:
+            return EEXIST;
+        case ERROR_DIRECTORY:
+            return ENOTDIR;
+        default:
+            return 0;
+    }
 #else
     return errno;
 #endif

@@ -69,5 +69,6 @@ void Status(Interaction& interaction, const MessageParts& parts);
 int ReadErrno(std::FILE* file);
 
 // errno after a failed platform call: on Linux the stand-in's calls end in
-// the C library's, which leaves errno; Windows' own calls do not set it.
+// the C library's, which leaves errno; on Windows the errno of the system's
+// last error where there is one, else 0.
 int PlatformErrno();
