@@ -11,8 +11,6 @@
 #include "archive/interaction.h"
 #include "archive/message_parts.h"
 #include "archive/messages.h"
-#include "util/number_format.h"
-#include "util/printable_name.h"
 
 namespace {
 

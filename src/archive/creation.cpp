@@ -27,7 +27,6 @@
 #include "util/crt_files.h"
 #include "util/number_format.h"
 #include "util/path_toolkit.h"
-#include "util/printable_name.h"
 
 namespace {
 

@@ -3,7 +3,6 @@
 #include "archive/interaction.h"
 #include "archive/message_parts.h"
 #include "util/number_format.h"
-#include "util/printable_name.h"
 
 DiskConsumer::DiskConsumer(Interaction& interaction, const std::string& outputDir,
                            int32_t fileCount, int32_t dataSize, const char* directoryStatus,

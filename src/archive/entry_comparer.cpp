@@ -10,7 +10,6 @@
 #include "codec/owned_array.h"
 #include "util/crt_files.h"
 #include "util/number_format.h"
-#include "util/printable_name.h"
 
 namespace {
 

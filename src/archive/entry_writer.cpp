@@ -7,9 +7,7 @@
 #include "archive/messages.h"
 #include "archive/output_file.h"
 #include "archive/output_path.h"
-#include "util/number_format.h"
 #include "util/path_toolkit.h"
-#include "util/printable_name.h"
 
 namespace {
 

@@ -10,9 +10,7 @@
 #include "archive/interaction.h"
 #include "archive/message_parts.h"
 #include "archive/messages.h"
-#include "util/number_format.h"
 #include "util/path_toolkit.h"
-#include "util/printable_name.h"
 
 namespace {
 

@@ -286,8 +286,8 @@ void TerminalInteraction::Follow(const MessageParts& status) {
     }
 }
 
-void TerminalInteraction::ShowStatus(const char* text) {
-    (void)text;
+// The status text is the dialog's; the line is made from the parts.
+void TerminalInteraction::ShowStatus(const char*) {
     if (parts) Follow(*parts);
     if (quiet || !progressOpen || CancelRequested()) return;
     Draw(false);
