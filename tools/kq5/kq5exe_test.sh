@@ -120,6 +120,17 @@ as_text <"$work/stderr.raw" | grep -q -- '-y' || fail "a declined question says 
 expect_status 0 x -y -i tree.kq5 out/
 same_files tree out/tree
 
+# Without a catalogue kq5.exe speaks English: the path as typed, the
+# operation, the system's reason, and where a run stopped.
+expect_status 1 t missing.kq5
+grep -qx 'kq5: cannot open missing.kq5 for reading: No such file or directory' "$work/stderr" ||
+    fail "missing archive: $(cat "$work/stderr")"
+expect_status 1 x -y tree.kq5 no/such/
+grep -q '^kq5: cannot create the directory no/such/tree: No such file or directory$' \
+    "$work/stderr" || fail "missing output directory: $(cat "$work/stderr")"
+grep -q '^It stopped at tree/.* 0 files were written before it\.$' "$work/stderr" ||
+    fail "missing output directory: $(cat "$work/stderr")"
+
 expect_status 0 --version
 grep -qx 'kq5 [0-9.]*' "$work/stdout" || fail "--version: $(cat "$work/stdout")"
 echo "kq5.exe under Wine: all checks passed"
