@@ -43,7 +43,8 @@ struct MessageParts {
           entryName(std::move(entryName)) {}
 
     const char* format;
-    // One for each "%s" or "%d" of the format, in order.
+    // One for each "%s" or "%d" of the format, in order; any beyond those
+    // are for the tool only (the call sites say what they hold).
     std::vector<MessageField> fields;
     // errno as the failing call left it; 0 when there is no such call.
     int error;
