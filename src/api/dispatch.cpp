@@ -9,9 +9,8 @@
 #include "archive/archive_reader.h"
 #include "archive/creation.h"
 #include "archive/interaction.h"
+#include "archive/message_parts.h"
 #include "archive/messages.h"
-#include "util/number_format.h"
-#include "util/printable_name.h"
 
 namespace {
 
@@ -23,8 +22,7 @@ void RefuseLongName(Interaction& interaction, const char* name) {
     for (const char* at = name; *at && at - name < 64; at = CharNextA(at)) {
         beginning.append(at, static_cast<size_t>(CharNextA(at) - at));
     }
-    interaction.ShowWarning(
-        FormatText(kNameTooLong, PrintableName(beginning + "...").c_str()).c_str());
+    Warn(interaction, {kNameTooLong, {PathField(beginning + "...")}});
 }
 
 bool Fits(Interaction& interaction, const char* name) {

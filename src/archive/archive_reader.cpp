@@ -1,18 +1,19 @@
 #include "archive/archive_reader.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <new>
 #include <vector>
 
 #include "archive/archive_format.h"
 #include "archive/interaction.h"
+#include "archive/message_parts.h"
 #include "archive/messages.h"
 #include "archive/segment_walk.h"
 #include "util/crt_files.h"
 #include "util/number_format.h"
 #include "util/path_toolkit.h"
-#include "util/printable_name.h"
 
 namespace {
 
@@ -30,28 +31,45 @@ bool IsPlausibleHeader(const ArchiveHeader& header) {
            kSmallestEntry * header.fileCount <= header.directorySize;
 }
 
-void WarnDamaged(Interaction& interaction, DecodeStatus status, bool compareMode) {
-    if (status == DecodeStatus::AreaExceeded) {
-        interaction.ShowWarning(compareMode ? kAreaExceededCompare : kAreaExceededExtract);
-    } else {
-        interaction.ShowWarning(compareMode ? kMissingDataCompare : kMissingDataExtract);
-    }
+// entry: the first entry of the segment being decoded, -1 in the directory.
+void WarnDamaged(Interaction& interaction, DecodeStatus status, bool compareMode,
+                 const char* archivePath, int32_t entry, const char* entryName = "") {
+    const char* format = status == DecodeStatus::AreaExceeded
+                             ? (compareMode ? kAreaExceededCompare : kAreaExceededExtract)
+                             : (compareMode ? kMissingDataCompare : kMissingDataExtract);
+    Warn(interaction, {format, {GivenPathField(archivePath)}, 0, entry, entryName});
 }
 
-// Test: every entry decoded, nothing kept.
+// Test: every entry decoded, nothing kept; each named as it passes.
 class Discard : public EntryConsumer {
   public:
-    EntryResult Take(const DecodedEntry&) override { return EntryResult::Done; }
+    Discard(Interaction& interaction, int32_t fileCount)
+        : interaction(interaction), fileCount(fileCount) {}
+    EntryResult Take(const DecodedEntry& entry) override {
+        Status(interaction,
+               {kTestFileStatus,
+                {TextField(std::to_string(entry.index + 1)), TextField(std::to_string(fileCount)),
+                 PathField(entry.name), TextField(Thousands(entry.size))},
+                0,
+                entry.index,
+                entry.name});
+        return EntryResult::Done;
+    }
+
+  private:
+    Interaction& interaction;
+    const int32_t fileCount;
 };
 
 // Each data segment decoded into the buffer, then its entries handed over.
 class Decoding : public SegmentWork {
   public:
     // check: the CRCs each entry must match before it is handed on, or null.
-    Decoding(Interaction& interaction, StreamDecoder& decoder, const ArchiveDirectory& entries,
-             int64_t totalSize, EntryConsumer& consumer, uint8_t* buffer, const CheckRecord* check,
-             const std::vector<bool>* selected)
+    Decoding(Interaction& interaction, const char* archivePath, StreamDecoder& decoder,
+             const ArchiveDirectory& entries, int64_t totalSize, EntryConsumer& consumer,
+             uint8_t* buffer, const CheckRecord* check, const std::vector<bool>* selected)
         : interaction(interaction),
+          archivePath(archivePath),
           decoder(decoder),
           entries(entries),
           totalSize(totalSize),
@@ -60,7 +78,8 @@ class Decoding : public SegmentWork {
           check(check),
           selected(selected) {}
 
-    int BeginSegment(int32_t, int32_t, int64_t length) override {
+    int BeginSegment(int32_t first, int32_t, int64_t length) override {
+        segmentFirst = first;
         decoder.Reset(buffer, static_cast<int32_t>(length));
         return 0;
     }
@@ -68,7 +87,8 @@ class Decoding : public SegmentWork {
     int Step(int32_t pos) override {
         DecodeStatus status = decoder.DecodeUntil(pos);
         if (status == DecodeStatus::Ok) return 0;
-        WarnDamaged(interaction, status, consumer.Compares());
+        WarnDamaged(interaction, status, consumer.Compares(), archivePath, segmentFirst,
+                    entries.names[segmentFirst]);
         return -1;
     }
     int EndSegment(int32_t first, int32_t end, int64_t done) override {
@@ -80,8 +100,11 @@ class Decoding : public SegmentWork {
             }
             if (check && Crc32(data, static_cast<size_t>(entries.sizes[i])) !=
                              check->fileCrcs[static_cast<size_t>(i)]) {
-                interaction.ShowWarning(
-                    FormatText(kEntryDamaged, PrintableName(entries.names[i]).c_str()).c_str());
+                Warn(interaction, {kEntryDamaged,
+                                   {PathField(entries.names[i]), GivenPathField(archivePath)},
+                                   0,
+                                   i,
+                                   entries.names[i]});
                 return -1;
             }
             const DecodedEntry entry{i,    entries.names[i], entries.times[i],
@@ -97,6 +120,8 @@ class Decoding : public SegmentWork {
 
   private:
     Interaction& interaction;
+    const char* archivePath;
+    int32_t segmentFirst = 0;
     StreamDecoder& decoder;
     const ArchiveDirectory& entries;
     int64_t totalSize;
@@ -118,7 +143,7 @@ ArchiveReader::ArchiveReader(Interaction& interaction, const char* outputDir)
 int ArchiveReader::LocateHeader(const char* archivePath, uint8_t header[]) {
     FILE* file = source->File();
     if (std::fread(header, 1, kHeaderSize, file) != kHeaderSize) {
-        interaction.ShowWarning(FormatText(kInputReadFailed, archivePath).c_str());
+        Warn(interaction, {kInputReadFailed, {GivenPathField(archivePath)}, ReadErrno(file)});
         return -1;
     }
     streamStart = static_cast<int64_t>(kHeaderSize);
@@ -146,7 +171,7 @@ int ArchiveReader::LocateHeader(const char* archivePath, uint8_t header[]) {
         }
     }
     if (!found) {
-        interaction.ShowWarning(FormatText(kNotAnArchive, archivePath).c_str());
+        Warn(interaction, {kNotAnArchive, {GivenPathField(archivePath)}});
         return -1;
     }
     return 0;
@@ -161,7 +186,9 @@ int ArchiveReader::Open(const char* archivePath) {
     check = CheckRecord();
     source.reset(new (std::nothrow) FileByteSource(archivePath));
     if (!source || !source->File()) {
-        interaction.ShowWarning(FormatText(kInputOpenFailed, archivePath).c_str());
+        Warn(
+            interaction,
+            {kInputOpenFailed, {GivenPathField(archivePath)}, source ? source->openError : ENOMEM});
         return -1;
     }
     uint8_t bytes[kHeaderSize];
@@ -177,20 +204,20 @@ int ArchiveReader::Open(const char* archivePath) {
     hasPassword = (header.flags & kFlagPassword) != 0;
     announcesCheckRecord = (header.flags & kFlagCheckRecord) != 0;
     if (!IsPlausibleHeader(header)) {
-        interaction.ShowWarning(kMissingDataExtract);
+        Warn(interaction, {kMissingDataExtract, {GivenPathField(archivePath)}});
         return -1;
     }
 
     if (header.flags & kFlagPassword) {
         const char* password = interaction.AskPassword(kPasswordPrompt);
         if (password[0] == '\0') {
-            interaction.ShowInfo(kPasswordNotEntered);
+            Inform(interaction, {kPasswordNotEntered, {GivenPathField(archivePath)}});
             return -1;
         }
         PasswordKey key = DeriveKey(password, std::strlen(password));
         std::memcpy(source->key, key.key, sizeof key.key);
         if (key.checkByte != header.checkByte) {
-            interaction.ShowInfo(kPasswordMismatch);
+            Inform(interaction, {kPasswordMismatch, {GivenPathField(archivePath)}});
             return -1;
         }
     }
@@ -198,13 +225,12 @@ int ArchiveReader::Open(const char* archivePath) {
     // is trusted, not even its names.
     if (announcesCheckRecord && verifyCheckRecord) {
         if (!ReadCheckRecord()) {
-            interaction.ShowWarning(
-                FormatText(kCheckRecordDamaged, PrintableName(archivePath).c_str()).c_str());
+            Warn(interaction, {kCheckRecordDamaged, {PathField(archivePath)}});
             return -1;
         }
         checking = true;
     }
-    return DecodeDirectory();
+    return DecodeDirectory(archivePath);
 }
 
 // Reads the check record that ends the archive, untransformed, and leaves
@@ -256,17 +282,16 @@ bool ArchiveReader::ReadCheckRecord() {
 
 // Decodes the first segment, the directory block, and builds the directory
 // from it.
-int ArchiveReader::DecodeDirectory() {
+int ArchiveReader::DecodeDirectory(const char* archivePath) {
     if (!directoryBuffer.Allocate(static_cast<uint32_t>(directorySize))) {
-        interaction.ShowWarning(
-            FormatText(kDecodeMemoryFailed, Thousands(directorySize).c_str()).c_str());
+        Warn(interaction, {kDecodeMemoryFailed, {TextField(Thousands(directorySize))}});
         return -1;
     }
     // The decoder reads the stream's code tables at once: the key is in place.
     decoder.reset(new (std::nothrow) StreamDecoder(*source, fullUpdate, largeMode));
     if (!decoder || !decoder->Ready()) {
         int64_t tables = StreamDecoder::TableBytes(largeMode);
-        interaction.ShowWarning(FormatText(kDecodeMemoryFailed, Thousands(tables).c_str()).c_str());
+        Warn(interaction, {kDecodeMemoryFailed, {TextField(Thousands(tables))}});
         return -1;
     }
     uint8_t* block = directoryBuffer.Data();
@@ -277,13 +302,13 @@ int ArchiveReader::DecodeDirectory() {
         pos = std::min<int64_t>(pos + kDirectoryStep, directorySize);
         DecodeStatus status = decoder->DecodeUntil(static_cast<int32_t>(pos));
         if (status != DecodeStatus::Ok) {
-            WarnDamaged(interaction, status, false);
+            WarnDamaged(interaction, status, false, archivePath, -1);
             return -1;
         }
     }
 
     if (checking && Crc32(block, static_cast<size_t>(directorySize)) != check.directoryCrc) {
-        interaction.ShowWarning(kDirectoryDamaged);
+        Warn(interaction, {kDirectoryDamaged, {GivenPathField(archivePath)}});
         return -1;
     }
 
@@ -295,7 +320,7 @@ int ArchiveReader::DecodeDirectory() {
     if (!built || !built->names.Allocate(static_cast<uint32_t>(n))) {
         const int64_t bytes =
             static_cast<int64_t>(sizeof *built) + static_cast<int64_t>(sizeof(const char*)) * n;
-        interaction.ShowWarning(FormatText(kDecodeMemoryFailed, Thousands(bytes).c_str()).c_str());
+        Warn(interaction, {kDecodeMemoryFailed, {TextField(Thousands(bytes))}});
         return -1;
     }
     auto* sizes = reinterpret_cast<int32_t*>(block);
@@ -310,7 +335,7 @@ int ArchiveReader::DecodeDirectory() {
             if (*walk == '/') *walk = '\\';
         }
         if (walk >= end) {
-            WarnDamaged(interaction, DecodeStatus::BadReference, false);
+            WarnDamaged(interaction, DecodeStatus::BadReference, false, archivePath, -1);
             return -1;
         }
         built->names[static_cast<uint32_t>(i)] = name;
@@ -318,14 +343,14 @@ int ArchiveReader::DecodeDirectory() {
         sizes[i] = static_cast<int32_t>(ReadBigEndian32(reinterpret_cast<uint8_t*>(sizes + i)));
         times[i] = static_cast<int32_t>(ReadBigEndian32(reinterpret_cast<uint8_t*>(times + i)));
         if (sizes[i] < 0) {
-            WarnDamaged(interaction, DecodeStatus::BadReference, false);
+            WarnDamaged(interaction, DecodeStatus::BadReference, false, archivePath, -1);
             return -1;
         }
         sizeSum += sizes[i];
         if (sizes[i] > built->largestSize) built->largestSize = sizes[i];
     }
     if (name != end || sizeSum != dataSize) {
-        WarnDamaged(interaction, DecodeStatus::BadReference, false);
+        WarnDamaged(interaction, DecodeStatus::BadReference, false, archivePath, -1);
         return -1;
     }
     built->fileCount = fileCount;
@@ -338,7 +363,7 @@ int ArchiveReader::DecodeDirectory() {
 int ArchiveReader::Test(const char* archivePath) {
     int opened = Open(archivePath);
     if (opened != 0) return opened;
-    Discard nothing;
+    Discard nothing(interaction, fileCount);
     return DecodeEntries(archivePath, nothing);
 }
 
@@ -351,27 +376,24 @@ int ArchiveReader::DecodeEntries(const char* archivePath, EntryConsumer& consume
     const ArchiveDirectory& entries = *directory;
     OwnedArray<uint8_t> buffer;
     if (!buffer.Allocate(static_cast<uint32_t>(entries.largestSize))) {
-        interaction.ShowWarning(
-            FormatText(kDecodeMemoryFailed, Thousands(entries.largestSize).c_str()).c_str());
+        Warn(interaction, {kDecodeMemoryFailed, {TextField(Thousands(entries.largestSize))}});
         return -1;
     }
 
     FileStatus archiveStatus = {0, 0, false};
     FileStat(archivePath, &archiveStatus);
     interaction.BeginProgress(1);
-    interaction.ShowStatus(FormatText(kInFileStatus, PrintableName(archive.fileName).c_str(),
-                                      Thousands(archiveStatus.size).c_str())
-                               .c_str());
+    // Beyond the format's fields: the archive as given, its file count and
+    // the bytes of its files.
+    Status(interaction, {kInFileStatus,
+                         {PathField(archive.fileName), TextField(Thousands(archiveStatus.size)),
+                          GivenPathField(archivePath), TextField(std::to_string(fileCount)),
+                          TextField(std::to_string(totalSize - directorySize))}});
     interaction.SetUpperProgress(100);  // the upper bar simply stands full
     consumer.Begin();
 
-    Decoding decoding{interaction,
-                      *decoder,
-                      entries,
-                      totalSize,
-                      consumer,
-                      buffer.Data(),
-                      checking ? &check : nullptr,
+    Decoding decoding{interaction, archivePath, *decoder,      entries,
+                      totalSize,   consumer,    buffer.Data(), checking ? &check : nullptr,
                       selected};
     int result = WalkSegments(entries.sizes, fileCount, entries.largestSize, totalSize, decoding);
     if (result != 0) return result;

@@ -66,7 +66,7 @@ class ArchiveReader {
   private:
     int LocateHeader(const char* archivePath, uint8_t header[]);
     bool ReadCheckRecord();
-    int DecodeDirectory();
+    int DecodeDirectory(const char* archivePath);
 
     Interaction& interaction;
     bool hasOutputDir;

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -15,6 +16,7 @@
 #include "archive/file_kind.h"
 #include "archive/file_list.h"
 #include "archive/interaction.h"
+#include "archive/message_parts.h"
 #include "archive/messages.h"
 #include "archive/name_check.h"
 #include "archive/public_password.h"
@@ -25,7 +27,6 @@
 #include "util/crt_files.h"
 #include "util/number_format.h"
 #include "util/path_toolkit.h"
-#include "util/printable_name.h"
 
 namespace {
 
@@ -43,17 +44,17 @@ bool ObtainKey(Interaction& interaction, int passwordMode, PasswordKey* key) {
     for (;;) {
         password = interaction.AskPassword(kPasswordPrompt);
         if (password.empty()) {
-            interaction.ShowInfo(kPasswordNotEntered);
+            Inform(interaction, {kPasswordNotEntered, {}});
             return false;
         }
         std::string again = interaction.AskPassword(kPasswordConfirmPrompt);
         if (again.empty()) {
-            interaction.ShowInfo(kPasswordNotEntered);
+            Inform(interaction, {kPasswordNotEntered, {}});
             return false;
         }
         if (password == again) break;
-        if (interaction.AskYesNo(kPasswordsDiffer) == Answer::No) {
-            interaction.ShowInfo(kPasswordEntryCancelled);
+        if (Ask(interaction, {kPasswordsDiffer, {}}) == Answer::No) {
+            Inform(interaction, {kPasswordEntryCancelled, {}});
             return false;
         }
     }
@@ -63,7 +64,7 @@ bool ObtainKey(Interaction& interaction, int passwordMode, PasswordKey* key) {
         // The archive opens with the public password shown, not with the
         // password typed.
         const std::string published = MakePublicPassword(*key);
-        interaction.ShowInfo(FormatText(kExtractionPasswordNotice, published.c_str()).c_str());
+        Inform(interaction, {kExtractionPasswordNotice, {TextField(published)}});
         *key = DeriveKey(published.data(), published.size());
     }
     return true;
@@ -106,9 +107,7 @@ void NoteNamesWindowsRefuses(Interaction& interaction, const FileList& list) {
         ++count;
     }
     if (!first) return;
-    interaction.ShowInfo(
-        FormatText(kRefusedOnWindows, PrintableName(first->name).c_str(), Thousands(count).c_str())
-            .c_str());
+    Inform(interaction, {kRefusedOnWindows, {PathField(first->name), TextField(Thousands(count))}});
 }
 
 // The directory block's size: the two tables and the names.
@@ -126,9 +125,9 @@ uint32_t StoredTime(const CreationRun& run, const FileList::Entry& entry, int64_
     const bool inRange = modified >= kEarliestTime && modified <= kLatestTime;
     if (inRange || !run.request.keepTimesInRange) return static_cast<uint32_t>(modified);
     const bool late = modified > kLatestTime;
-    run.interaction.ShowInfo(FormatText(kTimeOutOfRange, PrintableName(entry.name).c_str(),
-                                        late ? kLatestTimeText : kEarliestTimeText)
-                                 .c_str());
+    Inform(run.interaction,
+           {kTimeOutOfRange,
+            {PathField(entry.name), TextField(late ? kLatestTimeText : kEarliestTimeText)}});
     return static_cast<uint32_t>(static_cast<int32_t>(late ? kLatestTime : kEarliestTime));
 }
 
@@ -138,32 +137,27 @@ int ExamineEntries(CreationRun& run, const std::string& inputPath, const Existin
     Interaction& interaction = run.interaction;
     const int64_t size = DirectoryBlockSize(run.list);
     if (size >= kLargestTotal) {
-        interaction.ShowWarning(
-            FormatText(kInputTooLarge, PrintableName(inputPath).c_str(), Thousands(size).c_str())
-                .c_str());
+        Warn(interaction, {kInputTooLarge, {PathField(inputPath), TextField(Thousands(size))}});
         return -1;
     }
     for (const FileList::Entry& entry : run.list.entries) {
         const std::string& path = entry.path;
         FileStatus status;
         if (FileStat(path.c_str(), &status) != 0) {
-            interaction.ShowWarning(
-                FormatText(kInputStatFailed, PrintableName(path).c_str()).c_str());
+            Warn(interaction, {kInputStatFailed, {PathField(path)}, errno});
             return -1;
         }
         // Only a file of the output's size can be the output.
         FileIdentity identity;
         if (output.identified && status.size == output.size &&
             GetFileIdentity(path.c_str(), &identity) && identity == output.identity) {
-            interaction.ShowWarning(
-                FormatText(kExeInputRefused, PrintableName(path).c_str(), "").c_str());
+            Warn(interaction, {kExeInputRefused, {PathField(path), TextField("")}});
             return -1;
         }
         run.sum += status.size;
         if (status.size >= kLargestTotal || size + run.sum >= kLargestTotal) {
-            interaction.ShowWarning(FormatText(kInputTooLarge, PrintableName(inputPath).c_str(),
-                                               Thousands(size + run.sum).c_str())
-                                        .c_str());
+            Warn(interaction,
+                 {kInputTooLarge, {PathField(inputPath), TextField(Thousands(size + run.sum))}});
             return -1;
         }
         run.sizes.push_back(static_cast<int32_t>(status.size));
@@ -216,8 +210,7 @@ int BuildDirectory(CreationRun& run) {
     const int64_t n = static_cast<int64_t>(list.entries.size());
     const int64_t size = DirectoryBlockSize(list);
     if (!run.block.Allocate(static_cast<uint32_t>(size))) {
-        run.interaction.ShowWarning(
-            FormatText(kHeaderMemoryFailed, Thousands(size).c_str()).c_str());
+        Warn(run.interaction, {kHeaderMemoryFailed, {TextField(Thousands(size))}});
         return -1;
     }
     uint8_t* block = run.block.Data();
@@ -244,21 +237,27 @@ int ReadSegment(CreationRun& run, int32_t first, int32_t end, uint8_t* buffer) {
         const int32_t size = run.sizes[static_cast<size_t>(i)];
         FILE* file = FileOpen(entry.path.c_str(), "rb");
         if (!file) {
-            run.interaction.ShowWarning(
-                FormatText(kEntryOpenFailed, PrintableName(entry.path).c_str(), "").c_str());
+            Warn(run.interaction,
+                 {kEntryOpenFailed, {PathField(entry.path), TextField("")}, errno, i, entry.name});
             return -1;
         }
         if (run.interaction.entryTaken) run.interaction.entryTaken(entry.name.c_str());
-        run.interaction.ShowStatus(FormatText(kInFileCountedStatus, i + 1, n,
-                                              PrintableName(entry.name).c_str(),
-                                              Thousands(size).c_str())
-                                       .c_str());
+        Status(run.interaction, {kInFileCountedStatus,
+                                 {TextField(std::to_string(i + 1)), TextField(std::to_string(n)),
+                                  PathField(entry.name), TextField(Thousands(size))},
+                                 0,
+                                 i,
+                                 entry.name});
         // No more than the recorded size, whatever the file holds by now.
         size_t got = std::fread(buffer, 1, static_cast<size_t>(size), file);
+        const int readError = ReadErrno(file);
         std::fclose(file);
         if (got != static_cast<size_t>(size)) {
-            run.interaction.ShowWarning(
-                FormatText(kEntryReadFailed, PrintableName(entry.path).c_str(), "").c_str());
+            Warn(run.interaction, {kEntryReadFailed,
+                                   {PathField(entry.path), TextField("")},
+                                   readError,
+                                   i,
+                                   entry.name});
             return -1;
         }
         run.check.fileCrcs[static_cast<size_t>(i)] = Crc32(buffer, got);
@@ -386,13 +385,12 @@ int WriteArchive(CreationRun& run, FileByteSink& sink, const PasswordKey& key) {
     OwnedArray<uint8_t> buffer;
     const int32_t largest = BatchLimit(run.sizes.data(), n);
     if (!buffer.Allocate(static_cast<uint32_t>(largest))) {
-        interaction.ShowWarning(
-            FormatText(kSourceMemoryFailed, Thousands(largest).c_str()).c_str());
+        Warn(interaction, {kSourceMemoryFailed, {TextField(Thousands(largest))}});
         return -1;
     }
     std::unique_ptr<StreamEncoder> encoder(MakeArchiveEncoder(sink, modes, request.level));
     if (!encoder) {
-        interaction.ShowWarning(kCodeTableFailed);
+        Warn(interaction, {kCodeTableFailed, {}});
         return -1;
     }
     if (!run.compressed.empty()) {
@@ -414,13 +412,12 @@ int WriteArchive(CreationRun& run, FileByteSink& sink, const PasswordKey& key) {
     }
     interaction.SetUpperProgress(100);  // the upper bar simply ends full
     if (encoder->Finish() != FinishResult::Done) {
-        interaction.ShowWarning(kCodeTableFailed);
+        Warn(interaction, {kCodeTableFailed, {}});
         return -1;
     }
 
     if (sink.sinkState == FileByteSink::writeFailed) {
-        interaction.ShowWarning(
-            FormatText(kOutputWriteFailed, PrintableName(request.outputPath).c_str()).c_str());
+        Warn(interaction, {kOutputWriteFailed, {PathField(request.outputPath)}, sink.writeError});
         return -1;
     }
     if (sink.sinkState == FileByteSink::cancelled) return -2;
@@ -437,9 +434,10 @@ int WriteArchive(CreationRun& run, FileByteSink& sink, const PasswordKey& key) {
         sink.WriteDirect(trailer, kTrailerSize);
     }
     // The header and trailer too: an archive with a piece missing is no archive.
-    if (sink.sinkState != FileByteSink::ok || !sink.output.Close()) {
-        interaction.ShowWarning(
-            FormatText(kOutputWriteFailed, PrintableName(request.outputPath).c_str()).c_str());
+    const bool closed = sink.sinkState == FileByteSink::ok && sink.output.Close();
+    if (!closed) {
+        const int error = sink.writeError ? sink.writeError : PlatformErrno();
+        Warn(interaction, {kOutputWriteFailed, {PathField(request.outputPath)}, error});
         return -1;
     }
     return 0;
@@ -457,22 +455,19 @@ int CreateArchive(CreationRequest& request, const char* groupPath,
     Interaction& interaction = *request.interaction;
     const PathParts input = SplitPath(groupPath);
     if (input.extension == ".kq5" || input.extension == ".KQ5") {
-        interaction.ShowWarning(FormatText(kKq5InputRefused, PrintableName(input.baseName).c_str(),
-                                           input.extension.c_str())
-                                    .c_str());
+        Warn(interaction,
+             {kKq5InputRefused, {PathField(input.baseName), TextField(input.extension)}});
         return -1;
     }
     if (request.stubPath && (input.extension == ".exe" || input.extension == ".EXE")) {
-        interaction.ShowWarning(FormatText(kExeInputRefused, PrintableName(input.baseName).c_str(),
-                                           input.extension.c_str())
-                                    .c_str());
+        Warn(interaction,
+             {kExeInputRefused, {PathField(input.baseName), TextField(input.extension)}});
         return -1;
     }
     // The input's own name begins every name in the archive: the format's
     // rule must read it as the platform does.
     if (!IsEntryPath(input.fileName)) {
-        interaction.ShowWarning(
-            FormatText(kNameWithoutForm, PrintableName(ShownName(groupPath)).c_str()).c_str());
+        Warn(interaction, {kNameWithoutForm, {PathField(ShownName(groupPath))}});
         return -1;
     }
     if (request.outputFile) {
@@ -482,8 +477,8 @@ int CreateArchive(CreationRequest& request, const char* groupPath,
         request.outputPath = outputDir + input.baseName + (request.stubPath ? ".exe" : ".kq5");
     }
     const char* output = request.outputPath.c_str();
-    const std::string shownOutput =
-        PrintableName(request.shownOutput ? request.shownOutput : request.outputPath);
+    const MessageField shownOutput =
+        PathField(request.shownOutput ? request.shownOutput : request.outputPath);
     // Nothing but a file is replaced: not a directory, and not a device,
     // which a failed run must not be left to delete.
     ExistingOutput existing;
@@ -498,8 +493,7 @@ int CreateArchive(CreationRequest& request, const char* groupPath,
             break;
         }
         default:
-            interaction.ShowWarning(
-                FormatText(kOutputNotARegularFile, shownOutput.c_str()).c_str());
+            Warn(interaction, {kOutputNotARegularFile, {shownOutput}});
             return -1;
     }
 
@@ -516,12 +510,8 @@ int CreateArchive(CreationRequest& request, const char* groupPath,
     if (request.level >= 1) PutInCodingOrder(run);
     if (BuildDirectory(run) != 0) return -1;
 
-    if (existing.exists &&
-        interaction.AskYesNo(FormatText(kOutputExists, shownOutput.c_str()).c_str()) ==
-            Answer::No) {
-        if (!request.outputFile) {
-            interaction.ShowInfo(FormatText(kFileNotOutput, shownOutput.c_str()).c_str());
-        }
+    if (existing.exists && Ask(interaction, {kOutputExists, {shownOutput}}) == Answer::No) {
+        if (!request.outputFile) Inform(interaction, {kFileNotOutput, {shownOutput}});
         return -1;
     }
     const ClockReading start = ReadClock();
@@ -529,9 +519,9 @@ int CreateArchive(CreationRequest& request, const char* groupPath,
     const int64_t totalSize = run.blockSize + run.sum;
     interaction.BeginProgress(0);
     if (n > 1) {
-        interaction.ShowStatus(FormatText(kInDirStatus, PrintableName(groupPath).c_str(),
-                                          Thousands(n).c_str(), Thousands(run.sum).c_str())
-                                   .c_str());
+        Status(interaction,
+               {kInDirStatus,
+                {PathField(groupPath), TextField(Thousands(n)), TextField(Thousands(run.sum))}});
     }
 
     // The archive is written under a temporary name beside the output and
@@ -541,12 +531,13 @@ int CreateArchive(CreationRequest& request, const char* groupPath,
     char temporary[MAX_PATH];
     FileByteSink sink(interaction);
     if (GetTempFileNameA(outputDir.empty() ? "." : outputDir.c_str(), "kq5", 0, temporary) == 0) {
-        interaction.ShowWarning(FormatText(kOutputOpenFailed, shownOutput.c_str()).c_str());
+        Warn(interaction, {kOutputOpenFailed, {shownOutput}, PlatformErrno()});
         return -1;
     }
     if (!sink.output.Create(temporary)) {
+        const int error = PlatformErrno();
         FileRemove(temporary);
-        interaction.ShowWarning(FormatText(kOutputOpenFailed, shownOutput.c_str()).c_str());
+        Warn(interaction, {kOutputOpenFailed, {shownOutput}, error});
         return -1;
     }
     PasswordKey key;
@@ -565,21 +556,18 @@ int CreateArchive(CreationRequest& request, const char* groupPath,
         run.sum == 0 ? std::string("0.0%")
                      : FormatText("%2.1f%%", static_cast<double>(outputSize) / run.sum * 100);
     if (outputSize >= totalSize) {
-        interaction.ShowStatus(FormatText(kOutFileNotCompressibleStatus, shownOutput.c_str(),
-                                          ratio.c_str(), Thousands(outputSize).c_str())
-                                   .c_str());
+        Status(interaction, {kOutFileNotCompressibleStatus,
+                             {shownOutput, TextField(ratio), TextField(Thousands(outputSize))}});
         if (!request.askWhenLarger) {
-            interaction.ShowInfo(FormatText(kLargerOutputKept, shownOutput.c_str()).c_str());
-        } else if (interaction.AskYesNo(
-                       FormatText(kNotCompressible, shownOutput.c_str()).c_str()) == Answer::No) {
+            Inform(interaction, {kLargerOutputKept, {shownOutput}});
+        } else if (Ask(interaction, {kNotCompressible, {shownOutput}}) == Answer::No) {
             FileRemove(temporary);
-            interaction.ShowInfo(FormatText(kFileNotOutput, shownOutput.c_str()).c_str());
+            Inform(interaction, {kFileNotOutput, {shownOutput}});
             return -1;
         }
     } else {
-        interaction.ShowStatus(FormatText(kOutFileRatioStatus, shownOutput.c_str(), ratio.c_str(),
-                                          Thousands(outputSize).c_str())
-                                   .c_str());
+        Status(interaction, {kOutFileRatioStatus,
+                             {shownOutput, TextField(ratio), TextField(Thousands(outputSize))}});
     }
     // A cancel up to the last moment still keeps the name free.
     if (interaction.SetLowerProgress(100) == Progress::Cancel) {
@@ -587,14 +575,19 @@ int CreateArchive(CreationRequest& request, const char* groupPath,
         return -2;
     }
     if (!MoveFileExA(temporary, output, MOVEFILE_REPLACE_EXISTING)) {
+        const int error = PlatformErrno();
         FileRemove(temporary);
-        interaction.ShowWarning(FormatText(kOutputOpenFailed, shownOutput.c_str()).c_str());
+        Warn(interaction, {kOutputOpenFailed, {shownOutput}, error});
         return -1;
     }
     if (outputSize < totalSize) {
         char elapsed[32];
         FormatElapsed(start, ReadClock(), elapsed, sizeof elapsed);
-        interaction.ShowInfo(FormatText(kCreationFinished, elapsed).c_str());
+        // Beyond the format's field: the files, their bytes and the archive's.
+        Inform(interaction,
+               {kCreationFinished,
+                {TextField(elapsed), TextField(std::to_string(n)),
+                 TextField(std::to_string(run.sum)), TextField(std::to_string(outputSize))}});
     }
     return 0;
 }

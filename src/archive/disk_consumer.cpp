@@ -1,8 +1,8 @@
 #include "archive/disk_consumer.h"
 
 #include "archive/interaction.h"
+#include "archive/message_parts.h"
 #include "util/number_format.h"
-#include "util/printable_name.h"
 
 DiskConsumer::DiskConsumer(Interaction& interaction, const std::string& outputDir,
                            int32_t fileCount, int32_t dataSize, const char* directoryStatus,
@@ -16,14 +16,17 @@ DiskConsumer::DiskConsumer(Interaction& interaction, const std::string& outputDi
 
 void DiskConsumer::Begin() {
     if (fileCount <= 1) return;
-    interaction.ShowStatus(FormatText(directoryStatus, PrintableName(outputDir).c_str(),
-                                      Thousands(fileCount).c_str(), Thousands(dataSize).c_str())
-                               .c_str());
+    Status(interaction, {directoryStatus,
+                         {PathField(outputDir), TextField(Thousands(fileCount)),
+                          TextField(Thousands(dataSize))}});
 }
 
 void DiskConsumer::ShowFileStatus(const DecodedEntry& entry) {
-    interaction.ShowStatus(FormatText(fileStatus, entry.index + 1, fileCount,
-                                      PrintableName(entry.name).c_str(),
-                                      Thousands(entry.size).c_str())
-                               .c_str());
+    Status(interaction,
+           {fileStatus,
+            {TextField(std::to_string(entry.index + 1)), TextField(std::to_string(fileCount)),
+             PathField(entry.name), TextField(Thousands(entry.size))},
+            0,
+            entry.index,
+            entry.name});
 }

@@ -1,14 +1,16 @@
 #include "archive/entry_comparer.h"
 
+#include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <optional>
 
 #include "archive/interaction.h"
+#include "archive/message_parts.h"
 #include "archive/messages.h"
 #include "codec/owned_array.h"
 #include "util/crt_files.h"
 #include "util/number_format.h"
-#include "util/printable_name.h"
 
 namespace {
 
@@ -27,61 +29,71 @@ std::string TimeText(int64_t seconds) {
 enum class Outcome { Same, Differs, Stopped };
 struct Comparison {
     Outcome outcome;
-    std::string question;
+    std::optional<MessageParts> question;
 };
 
-Comparison Differs(const std::string& question) {
+Comparison Differs(const MessageParts& question) {
     return {Outcome::Differs, question};
 }
 
 Comparison CompareFile(Interaction& interaction, const std::string& full,
                        const DecodedEntry& entry) {
-    const Comparison same{Outcome::Same, {}};
-    const Comparison stopped{Outcome::Stopped, {}};
     const char* path = full.c_str();
-    const std::string shown = PrintableName(full);
-    const char* name = shown.c_str();
+    const MessageField name = PathField(full);
     FileStatus disk;
     if (FileStat(path, &disk) != 0) {
-        return Differs(FormatText(kCompareMissing, name));
+        return Differs({kCompareMissing, {name}, 0, entry.index, entry.name});
     }
     if (disk.size != entry.size) {
-        return Differs(FormatText(kCompareSize, name, Thousands(disk.size).c_str(),
-                                  Thousands(entry.size).c_str()));
+        return Differs({kCompareSize,
+                        {name, TextField(Thousands(disk.size)), TextField(Thousands(entry.size))},
+                        0,
+                        entry.index,
+                        entry.name});
     }
     // Times that differ in the lowest bit only count as equal: some file
     // systems keep even seconds.
     if (((disk.modified ^ static_cast<int64_t>(entry.time)) & ~static_cast<int64_t>(1)) != 0) {
-        return Differs(FormatText(kCompareTime, name, TimeText(disk.modified).c_str(),
-                                  TimeText(entry.time).c_str()));
+        return Differs({kCompareTime,
+                        {name, TextField(TimeText(disk.modified)), TextField(TimeText(entry.time))},
+                        0,
+                        entry.index,
+                        entry.name});
     }
     const int32_t size = entry.size;
-    if (size == 0) return same;
+    if (size == 0) return {Outcome::Same, {}};
 
     OwnedArray<uint8_t> contents;
     if (!contents.Allocate(static_cast<uint32_t>(size))) {
-        interaction.ShowWarning(FormatText(kCompareMemoryFailed, Thousands(size).c_str()).c_str());
-        return stopped;
+        Warn(interaction,
+             {kCompareMemoryFailed, {TextField(Thousands(size))}, 0, entry.index, entry.name});
+        return {Outcome::Stopped, {}};
     }
     FILE* file = FileOpen(path, "rb");
     if (!file) {
-        interaction.ShowWarning(FormatText(kInputOpenFailed, name).c_str());
-        return stopped;
+        Warn(interaction, {kInputOpenFailed, {name}, errno, entry.index, entry.name});
+        return {Outcome::Stopped, {}};
     }
     size_t got = std::fread(contents.Data(), 1, static_cast<size_t>(size), file);
+    const int readError = ReadErrno(file);
     std::fclose(file);
     if (got != static_cast<size_t>(size)) {
-        interaction.ShowWarning(FormatText(kInputReadFailed, name).c_str());
-        return stopped;
+        Warn(interaction, {kInputReadFailed, {name}, readError, entry.index, entry.name});
+        return {Outcome::Stopped, {}};
     }
     const uint8_t* data = entry.data;
-    if (std::memcmp(contents.Data(), data, static_cast<size_t>(size)) == 0) return same;
+    if (std::memcmp(contents.Data(), data, static_cast<size_t>(size)) == 0)
+        return {Outcome::Same, {}};
 
     int32_t k = 0;
     while (contents[static_cast<uint32_t>(k)] == data[k]) ++k;
     std::string detail =
         FormatText(kCompareByteDetail, data[k], contents[static_cast<uint32_t>(k)]);
-    return Differs(FormatText(kCompareContent, name, Thousands(k).c_str(), detail.c_str()));
+    return Differs({kCompareContent,
+                    {name, TextField(Thousands(k)), TextField(detail)},
+                    0,
+                    entry.index,
+                    entry.name});
 }
 
 }  // namespace
@@ -99,8 +111,7 @@ EntryResult EntryComparer::Take(const DecodedEntry& entry) {
         case Outcome::Differs:
             different = true;
             differing.push_back(entry.name);
-            if (askOnDifference &&
-                interaction.AskYesNo(comparison.question.c_str()) == Answer::No) {
+            if (askOnDifference && Ask(interaction, *comparison.question) == Answer::No) {
                 return EntryResult::Stopped;
             }
             return EntryResult::Done;

@@ -1,25 +1,27 @@
 #include "archive/entry_writer.h"
 
+#include <cerrno>
+
 #include "archive/interaction.h"
+#include "archive/message_parts.h"
 #include "archive/messages.h"
 #include "archive/output_file.h"
 #include "archive/output_path.h"
-#include "util/number_format.h"
 #include "util/path_toolkit.h"
-#include "util/printable_name.h"
 
 namespace {
 
 // Creates the directory levels of the name below outputDir, one at a time;
 // outputDir itself is never created. 0, or -1 after a message.
 int CreateDirectories(Interaction& interaction, const std::string& outputDir,
-                      const std::string& name) {
+                      const DecodedEntry& entry) {
+    const std::string name = entry.name;
     for (size_t level = NextSeparator(name, 0); level != std::string::npos;
          level = NextSeparator(name, level + 1)) {
         const std::string path = outputDir + name.substr(0, level);
         FileStatus status;
         if (FileStat(path.c_str(), &status) != 0 && MakeDirectory(path.c_str()) != 0) {
-            interaction.ShowWarning(FormatText(kMkdirFailed, PrintableName(path).c_str()).c_str());
+            Warn(interaction, {kMkdirFailed, {PathField(path)}, errno, entry.index, entry.name});
             return -1;
         }
     }
@@ -36,51 +38,55 @@ EntryResult EntryWriter::Take(const DecodedEntry& entry) {
     const std::string name = entry.name;
     ShowFileStatus(entry);
     const std::string full = outputDir + name;
-    const std::string shown = PrintableName(full);
     const std::string entryDirectory = outputDir + name.substr(0, DirectoryLength(name));
     const char* place = entryDirectory.empty() ? "." : entryDirectory.c_str();
     FileStatus status;
-    if (FileStat(place, &status) != 0 && CreateDirectories(interaction, outputDir, name) != 0) {
+    if (FileStat(place, &status) != 0 && CreateDirectories(interaction, outputDir, entry) != 0) {
         return EntryResult::Stopped;
     }
     // Once more now, for a link put there since the names were checked.
     const std::string link = LinkOnTheWay(outputDir, name);
     if (!link.empty()) {
-        interaction.ShowWarning(
-            FormatText(kLinkAtWrite, PrintableName(name).c_str(), PrintableName(link).c_str())
-                .c_str());
+        Warn(interaction,
+             {kLinkAtWrite, {PathField(name), PathField(link)}, 0, entry.index, entry.name});
         return EntryResult::Stopped;
     }
     FileIdentity identity;
     if (GetFileIdentity(full.c_str(), &identity)) {
         auto earlier = writtenFiles.find(identity);
         if (earlier != writtenFiles.end()) {
-            interaction.ShowWarning(FormatText(kSameFileTwice, PrintableName(name).c_str(),
-                                               PrintableName(earlier->second).c_str())
-                                        .c_str());
+            Warn(interaction, {kSameFileTwice,
+                               {PathField(name), PathField(earlier->second)},
+                               0,
+                               entry.index,
+                               entry.name});
             return EntryResult::Stopped;
         }
     }
 
     char temporary[MAX_PATH];
     if (GetTempFileNameA(place, "kq5", 0, temporary) == 0) {
-        interaction.ShowWarning(FormatText(kOutputOpenFailed, shown.c_str()).c_str());
+        Warn(interaction,
+             {kOutputOpenFailed, {PathField(full)}, PlatformErrno(), entry.index, entry.name});
         return EntryResult::Stopped;
     }
     OutputFile file;
     if (!file.Create(temporary)) {
+        const int error = PlatformErrno();
         FileRemove(temporary);
-        interaction.ShowWarning(FormatText(kOutputOpenFailed, shown.c_str()).c_str());
+        Warn(interaction, {kOutputOpenFailed, {PathField(full)}, error, entry.index, entry.name});
         return EntryResult::Stopped;
     }
     if (!file.Write(entry.data, static_cast<DWORD>(entry.size)) || !file.Close()) {
+        const int error = PlatformErrno();
         file.Discard();
         FileRemove(temporary);
-        interaction.ShowWarning(FormatText(kOutputWriteFailed, shown.c_str()).c_str());
+        Warn(interaction, {kOutputWriteFailed, {PathField(full)}, error, entry.index, entry.name});
         return EntryResult::Stopped;
     }
     int64_t time = entry.time;
     bool timeSet = SetModificationTime(temporary, time, time) == 0;
+    const int timeError = timeSet ? 0 : errno;
     // A cancel that came while the file was written: once cancelled, no
     // file takes its name any more.
     if (interaction.SetLowerProgress(entry.percent) == Progress::Cancel) {
@@ -88,11 +94,13 @@ EntryResult EntryWriter::Take(const DecodedEntry& entry) {
         return EntryResult::Cancelled;
     }
     if (!MoveFileExA(temporary, full.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+        const int error = PlatformErrno();
         FileRemove(temporary);
-        interaction.ShowWarning(FormatText(kOutputOpenFailed, shown.c_str()).c_str());
+        Warn(interaction, {kOutputOpenFailed, {PathField(full)}, error, entry.index, entry.name});
         return EntryResult::Stopped;
     }
     if (GetFileIdentity(full.c_str(), &identity)) writtenFiles[identity] = entry.name;
-    if (!timeSet) interaction.ShowInfo(FormatText(kUtimeFailed, shown.c_str()).c_str());
+    if (!timeSet)
+        Inform(interaction, {kUtimeFailed, {PathField(full)}, timeError, entry.index, entry.name});
     return EntryResult::Done;
 }

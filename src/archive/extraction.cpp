@@ -6,13 +6,13 @@
 #include "archive/entry_comparer.h"
 #include "archive/entry_writer.h"
 #include "archive/interaction.h"
+#include "archive/message_parts.h"
 #include "archive/messages.h"
 #include "archive/name_check.h"
 #include "archive/output_path.h"
 #include "util/crt_files.h"
 #include "util/number_format.h"
 #include "util/path_toolkit.h"
-#include "util/printable_name.h"
 
 namespace {
 
@@ -33,7 +33,7 @@ int Run(ArchiveReader& reader, Interaction& interaction, const char* archivePath
     if (result != 0) return result;
     char elapsed[32];
     FormatElapsed(start, ReadClock(), elapsed, sizeof elapsed);
-    interaction.ShowInfo(FormatText(finished(), elapsed).c_str());
+    Inform(interaction, {finished(), {TextField(elapsed)}});
     return 0;
 }
 
@@ -51,8 +51,8 @@ int CheckEntryPaths(const ArchiveDirectory& entries, Interaction& interaction,
     const int32_t fileCount = entries.fileCount;
     for (int32_t i = 0; i < fileCount; ++i) {
         if (IsRefusedName(entries.names[i])) {
-            interaction.ShowWarning(
-                FormatText(kRefusedName, PrintableName(entries.names[i]).c_str()).c_str());
+            Warn(interaction,
+                 {kRefusedName, {PathField(entries.names[i])}, 0, i, entries.names[i]});
             return -1;
         }
     }
@@ -65,9 +65,8 @@ int CheckEntryPaths(const ArchiveDirectory& entries, Interaction& interaction,
         checked = std::move(part);
         const std::string link = LinkOnTheWay(outputDir, name);
         if (!link.empty()) {
-            interaction.ShowWarning(
-                FormatText(kLinkOnTheWay, PrintableName(name).c_str(), PrintableName(link).c_str())
-                    .c_str());
+            Warn(interaction,
+                 {kLinkOnTheWay, {PathField(name), PathField(link)}, 0, i, entries.names[i]});
             return -1;
         }
     }
@@ -90,10 +89,9 @@ int ExtractArchive(ArchiveReader& reader, Interaction& interaction, const std::s
     }
     compared = false;
     if (existing > 0 &&
-        interaction.AskYesNo(FormatText(kFilesExist, Thousands(existing).c_str()).c_str()) ==
-            Answer::No) {
-        if (interaction.AskYesNo(kAskCompare) == Answer::No) {
-            interaction.ShowInfo(kEndWithoutOutput);
+        Ask(interaction, {kFilesExist, {TextField(Thousands(existing))}}) == Answer::No) {
+        if (Ask(interaction, {kAskCompare, {}}) == Answer::No) {
+            Inform(interaction, {kEndWithoutOutput, {}});
             return -1;
         }
         compared = true;

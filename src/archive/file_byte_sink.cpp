@@ -2,6 +2,7 @@
 
 #include "archive/archive_format.h"
 #include "archive/interaction.h"
+#include "archive/message_parts.h"
 
 void FileByteSink::Write(uint8_t* buffer, int32_t count, int32_t percent) {
     if (sinkState != ok) return;
@@ -23,6 +24,7 @@ void FileByteSink::WriteDirect(const void* bytes, DWORD count) {
     if (sinkState != ok) return;
     if (!output.Write(bytes, count)) {
         sinkState = writeFailed;
+        writeError = PlatformErrno();
         return;
     }
     bytesWritten += static_cast<int32_t>(count);

@@ -24,6 +24,8 @@ class FileByteSink : public ByteSink {
     OutputFile output;
     int32_t bytesWritten = 0;
     State sinkState = ok;
+    // errno of the write that failed (PlatformErrno), 0 when none did.
+    int writeError = 0;
     const uint8_t* key = kNoKey;
     int32_t lastPercent = 0;
 

@@ -1,9 +1,13 @@
 #include "archive/file_byte_source.h"
 
+#include <cerrno>
+
 #include "archive/archive_format.h"
 #include "util/crt_files.h"
 
-FileByteSource::FileByteSource(const char* path) : file(FileOpen(path, "rb")) {}
+FileByteSource::FileByteSource(const char* path) : file(FileOpen(path, "rb")) {
+    if (!file) openError = errno;
+}
 
 FileByteSource::~FileByteSource() {
     if (file) std::fclose(file);

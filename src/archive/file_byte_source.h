@@ -16,6 +16,8 @@ class FileByteSource : public ByteSource {
 
     int32_t Read(uint8_t* buffer, int32_t capacity) override;
     FILE* File() { return file; }
+    // errno of the fopen that failed, 0 when it did not.
+    int openError = 0;
     // Ends the stream after count more bytes from the current position: in a
     // self-extracting file the trailer follows the stream and must never be
     // taken for stream bytes when the stream is cut short.

@@ -8,10 +8,9 @@
 
 #include "archive/entry_name.h"
 #include "archive/interaction.h"
+#include "archive/message_parts.h"
 #include "archive/messages.h"
-#include "util/number_format.h"
 #include "util/path_toolkit.h"
-#include "util/printable_name.h"
 
 namespace {
 
@@ -53,8 +52,8 @@ std::vector<std::string> Components(const std::string& name) {
 
 FileList::FileList(Interaction& interaction) : interaction(interaction) {}
 
-int FileList::Refuse(const char* format, const std::string& shownPath) {
-    interaction.ShowWarning(FormatText(format, PrintableName(shownPath).c_str()).c_str());
+int FileList::Refuse(const char* format, const std::string& shownPath, int error) {
+    Warn(interaction, {format, {PathField(shownPath)}, error});
     return -1;
 }
 
@@ -80,7 +79,7 @@ int FileList::Gather(const std::string& path, const std::string& name) {
         case FileKind::missing:
             break;
     }
-    return Refuse(kInputStatFailed, path);
+    return Refuse(kInputStatFailed, path, PlatformErrno());
 }
 
 int FileList::ScanDirectory(const std::string& path, const std::string& name) {
@@ -93,7 +92,7 @@ int FileList::ScanDirectory(const std::string& path, const std::string& name) {
     if (find == INVALID_HANDLE_VALUE) {
         // Nothing at all (a drive's root lists no "." either).
         if (GetLastError() == ERROR_FILE_NOT_FOUND) return 0;
-        return Refuse(kDirectoryListFailed, path);
+        return Refuse(kDirectoryListFailed, path, PlatformErrno());
     }
     FileIdentity identity;
     const bool known = GetFileIdentity(path.c_str(), &identity);
@@ -132,8 +131,9 @@ int FileList::ScanDirectory(const std::string& path, const std::string& name) {
         } else if (kind == FileKind::regular) {
             entries.push_back({JoinPath(name, childName), childPath});
         } else {
-            result =
-                Refuse(kind == FileKind::other ? kNotARegularFile : kInputStatFailed, childPath);
+            const int error = PlatformErrno();
+            result = kind == FileKind::other ? Refuse(kNotARegularFile, childPath)
+                                             : Refuse(kInputStatFailed, childPath, error);
         }
     } while (result == 0 && FindNextFileW(find, &found));
     FindClose(find);
@@ -147,10 +147,9 @@ int FileList::CheckNamesAreDistinct() {
         auto [at, added] = files.emplace(entries[i].name, i);
         if (!added) {
             const Entry& first = entries[at->second];
-            interaction.ShowWarning(FormatText(kSameArchiveName, PrintableName(first.path).c_str(),
-                                               PrintableName(entries[i].path).c_str(),
-                                               PrintableName(first.name).c_str())
-                                        .c_str());
+            Warn(interaction,
+                 {kSameArchiveName,
+                  {PathField(first.path), PathField(entries[i].path), PathField(first.name)}});
             return -1;
         }
     }
@@ -162,10 +161,9 @@ int FileList::CheckNamesAreDistinct() {
             // Both texts end in the same components below the directory.
             const size_t below = entry.name.size() - end;
             const std::string directory = entry.path.substr(0, entry.path.size() - below);
-            interaction.ShowWarning(
-                FormatText(kSameArchiveName, PrintableName(entries[file->second].path).c_str(),
-                           PrintableName(directory).c_str(), PrintableName(file->first).c_str())
-                    .c_str());
+            Warn(interaction, {kSameArchiveName,
+                               {PathField(entries[file->second].path), PathField(directory),
+                                PathField(file->first)}});
             return -1;
         }
     }

@@ -42,7 +42,7 @@ class FileList {
   private:
     int ScanDirectory(const std::string& path, const std::string& name);
     bool Fits(const std::string& path);
-    int Refuse(const char* format, const std::string& shownPath);
+    int Refuse(const char* format, const std::string& shownPath, int error = 0);
 
     Interaction& interaction;
     // The directories of the current path: one met again is a link back to

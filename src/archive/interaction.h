@@ -14,6 +14,8 @@ enum class Answer { Yes, No };
 // cancelled.
 enum class Progress { Go, Cancel };
 
+struct MessageParts;
+
 class Interaction {
   public:
     virtual void ShowWarning(const char* text);
@@ -39,4 +41,7 @@ class Interaction {
     // takes it: read for an archive, decoded for extraction, compare or a
     // test. Empty: nobody listens (the library's dialogs never do).
     std::function<void(const char* name)> entryTaken;
+    // The parts of the text being shown, during a call made through
+    // message_parts.h; null otherwise. The dialogs do not read them.
+    const MessageParts* parts = nullptr;
 };

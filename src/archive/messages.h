@@ -49,6 +49,8 @@ inline constexpr char kOutDirStatus[] = "OutDir: %s (%s file: %s byte)";
 inline constexpr char kCompDirStatus[] = "CompDir: %s (%s file: %s byte)";
 inline constexpr char kOutFileStatus[] = "OutFile(%d/%d): %s (%s byte)";
 inline constexpr char kCompFileStatus[] = "CompFile(%d/%d): %s (%s byte)";
+// Only the tool tests an archive.
+inline constexpr char kTestFileStatus[] = "TestFile(%d/%d): %s (%s byte)";
 inline constexpr char kCompareFinishedEqual[] =
     "比較処理を終了しました。\nファイルの内容と一致します。(処理時間：%s 秒)";
 inline constexpr char kCompareFinishedDifferent[] =

@@ -3,6 +3,8 @@
 // says. UTF-8 sources compiled with -fexec-charset=CP932, as everywhere.
 #pragma once
 
+#include "ui/catalogue.h"
+
 // Caption of every message box and of the password dialog.
 inline constexpr char kBoxCaption[] = "KQ5.DLL";
 // Captions of the progress window.
@@ -16,16 +18,17 @@ inline constexpr char kExtractionFinishedLead[] = "伸長処";
 inline constexpr char kCreationFinishedLead[] = "圧縮処";
 inline constexpr char kExtractionPasswordLead[] = "伸長時";
 
-// The terminal front's own texts: what it says when it cannot ask.
+// The terminal front's own texts, the message ids of the tool's catalogue
+// (catalogue.h): what it says when it cannot ask.
 inline constexpr char kTerminalAnsweredNo[] =
-    "入力が端末ではないため、「いいえ」と答えました。(-y で「はい」になります)";
+    N_("The input is no terminal: the answer is No. (-y answers Yes)");
 inline constexpr char kTerminalNoPassword[] =
-    "入力が端末ではないため、パスワードを入力できません。-p でパスワードを指定して下さい。";
+    N_("The input is no terminal: no password can be typed. Give it with -p.");
 inline constexpr char kTerminalPasswordNotConvertible[] =
-    "入力されたパスワードを Shift-JIS に変換できません。";
+    N_("The password typed has no Shift-JIS form.");
 inline constexpr char kTerminalYesNoPrompt[] = " (y/n) ";
 // What ends the tool when the work itself could not: memory that ran out
 // where nobody expected it, and any other failure (format field: its text).
-inline constexpr char kTerminalOutOfMemory[] = "メモリが足りません。\n処理を中止します。";
+inline constexpr char kTerminalOutOfMemory[] = N_("kq5: out of memory; nothing more was done");
 inline constexpr char kTerminalUnexpectedFailure[] =
-    "予期しないエラー(%s)が起きました。\n処理を中止します。";
+    N_("kq5: unexpected failure (%s); nothing more was done");

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "util/path_toolkit.h"
 #include "util/printable_name.h"
 
 namespace {
@@ -22,11 +23,13 @@ std::string Bar(int percent) {
 
 }  // namespace
 
-std::string FormatProgressLine(int upper, int lower, const std::string& status, int columns) {
-    std::string line = Bar(upper) + " " + Bar(lower) + " ";
+std::string FormatProgressLine(const std::string& label, int percent, const std::string& count,
+                               const std::string& name, int columns) {
+    std::string line = label + " " + Bar(percent) + " ";
+    if (!count.empty()) line += count + " ";
     // In code page 932 a character takes as many columns as it has bytes.
     size_t room = columns > 1 ? static_cast<size_t>(columns - 1) : 0;
-    const std::string shown = PrintableName(status);
+    const std::string shown = PrintableName(NameWithSlashes(name));
     for (size_t i = 0; i < shown.size();) {
         auto byte = static_cast<unsigned char>(shown[i]);
         size_t length = (IsDBCSLeadByte(byte) && i + 1 < shown.size()) ? 2 : 1;

@@ -1,10 +1,13 @@
-// The one-line progress display of the terminal: both bars, then the status.
+// The one-line progress display of the terminal: what the run does, how
+// far it is, which file of how many, and the file's name.
 #pragma once
 
 #include <string>
 
-// " 45% [#########...........]  20% [####................] InFile: ..." in
-// code page 932, at most columns - 1 wide (the last column would wrap), the
-// status with its control bytes escaped (PrintableName) and cut at a
-// character boundary. Percentages are held to 0 to 100.
-std::string FormatProgressLine(int upper, int lower, const std::string& status, int columns);
+// "extracting  45% [#########...........] 433/659 lib/libfoo.c" in code
+// page 932, at most columns - 1 wide (the last column would wrap). label
+// and count are shown as they are (an empty count not at all); the name has "/" between its parts,
+// its control bytes escaped (PrintableName), and is cut at a character boundary. The percentage is
+// held to 0 to 100.
+std::string FormatProgressLine(const std::string& label, int percent, const std::string& count,
+                               const std::string& name, int columns);

@@ -4,13 +4,20 @@
 
 #include <cstring>
 
+#include "archive/message_parts.h"
+#include "archive/messages.h"
+#include "ui/catalogue.h"
 #include "ui/info_rule.h"
 #include "ui/messages.h"
 #include "ui/progress_line.h"
 #include "ui/terminal_encoding.h"
+#include "util/number_format.h"
 #include "util/printable_name.h"
 
 namespace {
+
+// What begins the tool's own messages (not its questions), as on Unix.
+const char kToolPrefix[] = "kq5: ";
 
 // At most 10 redraws a second.
 const long long kRedrawInterval = 100;
@@ -28,9 +35,64 @@ size_t CutLength(const std::string& text, size_t limit) {
     return length;
 }
 
+// The library's current directory, against which paths are shown as typed.
+std::string CurrentDirectory() {
+    char current[MAX_PATH];
+    DWORD length = GetCurrentDirectoryA(MAX_PATH, current);
+    if (length == 0 || length >= MAX_PATH) return "";
+    std::string directory(current, length);
+    if (!directory.empty() && directory.back() == '\\') directory.pop_back();
+    return directory;
+}
+
+// A count or size field ("1,234") as a number.
+long long Number(const MessageField& field) {
+    std::string digits;
+    for (char c : field.text) {
+        if (c >= '0' && c <= '9') digits += c;
+    }
+    return digits.empty() ? 0 : std::stoll(digits);
+}
+
+// "28.0%": the archive's size against the files'.
+std::string Ratio(long long archive, long long data) {
+    return data > 0 ? FormatText("%.1f%%",
+                                 static_cast<double>(archive) * 100 / static_cast<double>(data))
+                    : std::string("-");
+}
+
+// The tool's own prompts for the drivers' password requests.
+const char* PromptFor(const char* prompt) {
+    if (std::strcmp(prompt, kPasswordPrompt) == 0) return Translated(N_("Password:"));
+    if (std::strcmp(prompt, kPasswordConfirmPrompt) == 0) return Translated(N_("Password again:"));
+    return nullptr;
+}
+
+const char* LabelOf(RunKind run) {
+    switch (run) {
+        case RunKind::creating:
+            return Translated(N_("creating"));
+        case RunKind::extracting:
+            return Translated(N_("extracting"));
+        case RunKind::comparing:
+            return Translated(N_("comparing"));
+        case RunKind::testing:
+            return Translated(N_("testing"));
+        case RunKind::none:
+            break;
+    }
+    return "";
+}
+
+bool IsFileStatus(const char* format) {
+    return format == kOutFileStatus || format == kCompFileStatus || format == kTestFileStatus ||
+           format == kInFileCountedStatus;
+}
+
 }  // namespace
 
-TerminalInteraction::TerminalInteraction(const Terminal& terminal) : terminal(terminal) {}
+TerminalInteraction::TerminalInteraction(const Terminal& terminal)
+    : terminal(terminal), wording{CurrentDirectory(), terminal.encoding} {}
 
 void TerminalInteraction::Write(const std::string& text) {
     std::fwrite(text.data(), 1, text.size(), terminal.output);
@@ -49,19 +111,62 @@ std::string TerminalInteraction::Shown(const std::string& text) const {
     return ToTerminalEncoding(shown, terminal.encoding);
 }
 
-void TerminalInteraction::WriteLine(const char* text) {
+std::string TerminalInteraction::Message(const char* text, const char* prefix) const {
+    if (parts) {
+        std::string worded = WordedMessage(*parts, wording);
+        if (!worded.empty()) return prefix + worded;
+    }
+    return Shown(text);
+}
+
+void TerminalInteraction::WriteLine(const std::string& shown) {
     EraseLine();
-    Write(Shown(text) + "\n");
+    Write(shown + "\n");
 }
 
 void TerminalInteraction::ShowWarning(const char* text) {
     if (quiet) return;
-    WriteLine(text);
+    std::string shown = Message(text, kToolPrefix);
+    if (parts) {
+        // After a failure in the run: where it stopped, what was done by then.
+        const std::string stopped =
+            StoppedAtLine(run, parts->entry, parts->entryName, fileCount, wording);
+        if (!stopped.empty()) shown += "\n" + stopped;
+    }
+    WriteLine(shown);
 }
 
 void TerminalInteraction::ShowInfo(const char* text) {
+    if (parts) WriteSummary(*parts);
     if (!IsInfoShown(text, quiet)) return;
-    WriteLine(text);
+    WriteLine(Message(text, kToolPrefix));
+}
+
+void TerminalInteraction::WriteSummary(const MessageParts& finished) {
+    if (quiet || !terminal.outputIsTerminal) return;
+    std::string line;
+    const auto& f = finished.fields;
+    if (finished.format == kExtractionFinished && f.size() == 1) {
+        line = FormatText(
+            TranslatedPlural("extracted %s file, %s bytes (archive %s bytes, %s) in %s s",
+                             "extracted %s files, %s bytes (archive %s bytes, %s) in %s s",
+                             static_cast<unsigned long>(fileCount)),
+            Thousands(fileCount).c_str(), Thousands(dataBytes).c_str(),
+            Thousands(archiveBytes).c_str(), Ratio(archiveBytes, dataBytes).c_str(),
+            f[0].text.c_str());
+    } else if (finished.format == kCreationFinished && f.size() == 4) {
+        const long long files = Number(f[1]), bytes = Number(f[2]), archive = Number(f[3]);
+        line =
+            FormatText(TranslatedPlural("created %s: %s file, %s bytes into %s bytes (%s) in %s s",
+                                        "created %s: %s files, %s bytes into %s bytes (%s) in %s s",
+                                        static_cast<unsigned long>(files)),
+                       ShownPath(archivePath, wording).c_str(), Thousands(files).c_str(),
+                       Thousands(bytes).c_str(), Thousands(archive).c_str(),
+                       Ratio(archive, bytes).c_str(), f[0].text.c_str());
+    } else {
+        return;
+    }
+    WriteLine(line);
 }
 
 std::string TerminalInteraction::ReadLine(bool& ended) {
@@ -87,12 +192,12 @@ Answer TerminalInteraction::AskYesNo(const char* text) {
     if (CancelRequested()) return Answer::No;
     if (!terminal.inputIsTerminal) {
         // Nobody could answer: never wait for input that does not come.
-        WriteLine(text);
-        WriteLine(kTerminalAnsweredNo);
+        WriteLine(Message(text));
+        WriteLine(Translated(kTerminalAnsweredNo));
         return Answer::No;
     }
     EraseLine();
-    Write(Shown(text));
+    Write(Message(text));
     for (;;) {
         Write(kTerminalYesNoPrompt);
         bool ended = false;
@@ -116,14 +221,15 @@ const char* TerminalInteraction::AskPassword(const char* prompt) {
     passwordBuffer[0] = '\0';
     if (CancelRequested()) return passwordBuffer;
     if (!terminal.inputIsTerminal) {
-        WriteLine(kTerminalNoPassword);
+        WriteLine(Translated(kTerminalNoPassword));
         return passwordBuffer;
     }
     EraseLine();
     // Echo goes off before the prompt shows: what is typed once the prompt
     // is there is never flushed away.
     if (terminal.setEcho) terminal.setEcho(terminal.input, false);
-    Write(Shown(prompt) + " ");
+    const char* own = PromptFor(prompt);
+    Write((own ? std::string(own) : Shown(prompt)) + " ");
     bool ended = false;
     std::string typed = ReadLine(ended);
     if (terminal.setEcho) terminal.setEcho(terminal.input, true);
@@ -133,7 +239,7 @@ const char* TerminalInteraction::AskPassword(const char* prompt) {
     if (CancelRequested()) return passwordBuffer;
     std::string password;
     if (!FromTerminalEncoding(typed, terminal.encoding, password)) {
-        WriteLine(kTerminalPasswordNotConvertible);
+        WriteLine(Translated(kTerminalPasswordNotConvertible));
         return passwordBuffer;
     }
     size_t length = CutLength(password, sizeof passwordBuffer - 1);
@@ -142,22 +248,50 @@ const char* TerminalInteraction::AskPassword(const char* prompt) {
     return passwordBuffer;
 }
 
-void TerminalInteraction::BeginProgress(int) {
+void TerminalInteraction::BeginProgress(int decoding) {
     CloseProgress();
+    run = !decoding ? RunKind::creating : testing ? RunKind::testing : RunKind::extracting;
+    entry = -1;
+    entryName.clear();
     if (quiet) return;
     progressOpen = true;
     upper = lower = 0;
-    status.clear();
     drawnOnce = false;
     Draw(true);
 }
 
-void TerminalInteraction::ShowStatus(const char* text) {
-    if (quiet || !progressOpen || CancelRequested()) return;
-    status = text;
-    Draw(false);
+void TerminalInteraction::Follow(const MessageParts& status) {
+    const auto& f = status.fields;
+    if (status.format == kInFileStatus && f.size() == 5) {
+        archiveBytes = Number(f[1]);
+        archivePath = f[2].text;
+        fileCount = static_cast<int32_t>(Number(f[3]));
+        dataBytes = Number(f[4]);
+    } else if (status.format == kInDirStatus && f.size() == 3) {
+        fileCount = static_cast<int32_t>(Number(f[1]));
+        dataBytes = Number(f[2]);
+    } else if ((status.format == kOutFileRatioStatus ||
+                status.format == kOutFileNotCompressibleStatus) &&
+               !f.empty()) {
+        archivePath = f[0].text;
+    }
+    if (status.format == kCompDirStatus || status.format == kCompFileStatus) {
+        run = RunKind::comparing;
+    }
+    if (IsFileStatus(status.format) && f.size() == 4) {
+        entry = status.entry;
+        entryName = status.entryName;
+        fileCount = static_cast<int32_t>(Number(f[1]));
+        if (entryStarts) entryStarts({entry, fileCount, entryName});
+    }
 }
 
+// The status text is the dialog's; the line is made from the parts.
+void TerminalInteraction::ShowStatus(const char*) {
+    if (parts) Follow(*parts);
+    if (quiet || !progressOpen || CancelRequested()) return;
+    Draw(false);
+}
 Progress TerminalInteraction::SetUpperProgress(int percent) {
     return Update(upper, percent);
 }
@@ -187,7 +321,16 @@ void TerminalInteraction::Draw(bool always) {
     long long now = terminal.milliseconds ? terminal.milliseconds() : 0;
     // A clock that went back (the system tick wraps) allows a redraw.
     if (!always && drawnOnce && now >= drawnAt && now - drawnAt < kRedrawInterval) return;
-    std::string line = FormatProgressLine(upper, lower, status, terminal.columns);
+    // The label in code page 932, so that the line is cut by its width as one
+    // text; an untranslatable label stays English.
+    std::string label;
+    if (!FromTerminalEncoding(LabelOf(run), terminal.encoding, label)) label = "";
+    // The count once the run has told it: it never shows a total of 0.
+    const std::string count =
+        fileCount > 0 ? std::to_string(entry >= 0 ? entry + 1 : 0) + "/" + std::to_string(fileCount)
+                      : std::string();
+    const int percent = run == RunKind::creating ? upper : lower;
+    std::string line = FormatProgressLine(label, percent, count, entryName, terminal.columns);
     std::string shown = ToTerminalEncoding(line, terminal.encoding);
     // Spaces cover what is left of a longer line drawn before.
     size_t width = line.size();
@@ -217,4 +360,5 @@ void TerminalInteraction::WriteAboveProgress(std::FILE* stream, const std::strin
 void TerminalInteraction::CloseProgress() {
     EraseLine();
     progressOpen = false;
+    run = RunKind::none;
 }

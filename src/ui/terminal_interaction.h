@@ -3,14 +3,27 @@
 // exists it catches the signals that cancel (terminal_signals.h). Every text
 // reaches the terminal with its control characters escaped, line breaks of
 // messages aside, so that no name can move the cursor or forge a line.
+// Messages that come with their parts are worded by the tool itself, in the
+// user's language (terminal_wording.h).
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 
 #include "archive/interaction.h"
 #include "ui/terminal.h"
 #include "ui/terminal_signals.h"
+#include "ui/terminal_wording.h"
+
+// An entry as the run reaches it: index from 0, of count; the name in the
+// library's form.
+struct EntryStart {
+    int32_t index;
+    int32_t count;
+    std::string name;
+};
 
 class TerminalInteraction : public Interaction {
   public:
@@ -40,24 +53,43 @@ class TerminalInteraction : public Interaction {
     const char* presetPassword = nullptr;
     // The typed password in code page 932, at most 255 bytes.
     char passwordBuffer[256] = {};
+    // The run decodes to test only (kq5 t): nothing is written.
+    bool testing = false;
+    // Called with every entry as the run reaches it, with or without a
+    // terminal and under quiet too: for a list of the files as they pass.
+    std::function<void(const EntryStart&)> entryStarts;
 
   private:
     void Write(const std::string& text);
     // The text as the terminal shows it: escaped and converted.
     std::string Shown(const std::string& text) const;
-    void WriteLine(const char* text);
+    // A driver's text as the terminal shows it: in the tool's words when it
+    // comes with its parts.
+    std::string Message(const char* text, const char* prefix = "") const;
+    void WriteLine(const std::string& shown);
     std::string ReadLine(bool& ended);
     Progress Update(int& bar, int percent);
+    // Follows the run through the parts of its status lines.
+    void Follow(const MessageParts& status);
+    void WriteSummary(const MessageParts& finished);
     void Draw(bool always);
     void EraseLine();
 
     Terminal terminal;
     CancelSignals signals;
+    WordingContext wording;
     // Between BeginProgress and CloseProgress or a cancel.
     bool progressOpen = false;
     int upper = 0;
     int lower = 0;
-    std::string status;
+    // The run as its status lines tell it.
+    RunKind run = RunKind::none;
+    int32_t fileCount = 0;
+    int32_t entry = -1;
+    std::string entryName;
+    long long dataBytes = 0;
+    long long archiveBytes = 0;
+    std::string archivePath;
     // The progress line on the screen, and when it was drawn.
     size_t drawnLength = 0;
     long long drawnAt = 0;

@@ -18,6 +18,7 @@ cat >"$work/want.txt" <<'WANT'
 ./bin/kq5
 ./share/bash-completion/completions/kq5
 ./share/kq5/kqdec.exe
+./share/locale/ja/LC_MESSAGES/kq5.mo
 ./share/man/man1/kq5.1
 WANT
 diff "$work/want.txt" "$work/packaged.txt" || fail "the package's files"
@@ -34,6 +35,13 @@ cd "$work/run"
 export PATH=/usr/bin:/bin
 "$kq5" --version >version.txt || fail "kq5 --version"
 grep -q '0\.07' version.txt || fail "kq5 --version: $(cat version.txt)"
+
+# The catalogue is found beside the installed bin/: Japanese in a Japanese
+# locale, English elsewhere.
+LC_ALL=ja_JP.UTF-8 LANGUAGE= "$kq5" t missing.kq5 2>ja.txt && fail "kq5 t missing.kq5"
+grep -q '読み込み用に開けません' ja.txt || fail "no Japanese in ja_JP.UTF-8: $(cat ja.txt)"
+LC_ALL=C.UTF-8 LANGUAGE= "$kq5" t missing.kq5 2>en.txt && fail "kq5 t missing.kq5"
+grep -q 'cannot open missing.kq5 for reading' en.txt || fail "no English in C.UTF-8: $(cat en.txt)"
 
 mkdir -p tree/sub out sfx-out
 printf 'alpha alpha alpha\n' >tree/a.txt

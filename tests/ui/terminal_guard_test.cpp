@@ -14,11 +14,6 @@
 
 namespace {
 
-// Expected output is spelled as UTF-8 literals.
-std::string Utf8(const char8_t* text) {
-    return reinterpret_cast<const char*>(text);
-}
-
 TEST(TerminalGuard, WhatTheWorkThrowsEndsWithAMessageAndStatusOne) {
     struct Case {
         const char* name;
@@ -28,11 +23,11 @@ TEST(TerminalGuard, WhatTheWorkThrowsEndsWithAMessageAndStatusOne) {
     } cases[] = {
         {"returns", [] { return 7; }, 7, ""},
         {"out of memory", []() -> int { throw std::bad_alloc(); }, 1,
-         Utf8(u8"メモリが足りません。\n処理を中止します。\n")},
+         "kq5: out of memory; nothing more was done\n"},
         {"another failure", []() -> int { throw std::length_error("too\x1b[2Jlong"); }, 1,
-         Utf8(u8"予期しないエラー(too\\033[2Jlong)が起きました。\n処理を中止します。\n")},
+         "kq5: unexpected failure (too\\033[2Jlong); nothing more was done\n"},
         {"not a standard exception", []() -> int { throw 42; }, 1,
-         Utf8(u8"予期しないエラー(?)が起きました。\n処理を中止します。\n")},
+         "kq5: unexpected failure (?); nothing more was done\n"},
     };
     TempDirectory directory;
     for (const Case& c : cases) {

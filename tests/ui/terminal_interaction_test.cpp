@@ -5,11 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "archive/message_parts.h"
 #include "archive/messages.h"
 #include "test_files.h"
 #include "util/crt_files.h"
@@ -198,18 +201,26 @@ TEST_F(TerminalTest, WithoutATerminalTheQuestionIsAnsweredNoWithAMessage) {
     EXPECT_EQ(Answer::No, asking.AskYesNo("上書きしますか？"));
     std::string written = Written();
     EXPECT_TRUE(Contains(written, Utf8(u8"上書きしますか？\n")));
-    EXPECT_TRUE(Contains(written, Utf8(u8"「いいえ」と答えました")));
+    EXPECT_TRUE(Contains(written, "the answer is No"));
     EXPECT_EQ("y\n", Unread());
 }
 
 TEST_F(TerminalTest, PasswordIsReadWithEchoOffAndConverted) {
     Type(Utf8(u8"パスワード\nnext\n"));
     TerminalInteraction asking(terminal);
-    std::string password = asking.AskPassword("パスワードを入力して下さい");
+    std::string password = asking.AskPassword(kPasswordPrompt);
     EXPECT_EQ("パスワード", password);  // code page 932 bytes
     EXPECT_EQ((std::vector<bool>{false, true}), echoCalls);
-    EXPECT_EQ(Utf8(u8"パスワードを入力して下さい \n"), Written());
+    // The tool's own prompt for the driver's request.
+    EXPECT_EQ("Password: \n", Written());
     EXPECT_EQ("next\n", Unread());
+
+    // Another prompt is shown as it is.
+    Reset();
+    Type("x\n");
+    TerminalInteraction other(terminal);
+    other.AskPassword("鍵は？");
+    EXPECT_EQ(Utf8(u8"鍵は？ \n"), Written());
 }
 
 TEST_F(TerminalTest, PasswordKeepsAtMost255BytesOfWholeCharacters) {
@@ -248,9 +259,9 @@ TEST_F(TerminalTest, PasswordFailsWithAMessageInsteadOfWaiting) {
         std::string typed;
         std::string message;
     } cases[] = {
-        {false, "secret\n", Utf8(u8"パスワードを入力できません")},
+        {false, "secret\n", "no password can be typed"},
         // Bytes that are no UTF-8 text have no code page 932 form.
-        {true, "\xff\xfe\n", Utf8(u8"変換できません")},
+        {true, "\xff\xfe\n", "has no Shift-JIS form"},
     };
     for (const Case& c : cases) {
         Reset();
@@ -268,6 +279,21 @@ class TerminalProgressTest : public TerminalTest {
         TerminalTest::SetUp();
         terminal.outputIsTerminal = true;
     }
+    // The statuses as the reader and the consumers give them.
+    static void ReadingArchive(Interaction& user, int32_t count) {
+        Status(user, {kInFileStatus,
+                      {PathField("a.kq5"), TextField("100"), GivenPathField("a.kq5"),
+                       TextField(std::to_string(count)), TextField("1000")}});
+    }
+    static void FileStatus(Interaction& user, const char* format, int32_t index, int32_t count,
+                           const std::string& name) {
+        Status(user, {format,
+                      {TextField(std::to_string(index + 1)), TextField(std::to_string(count)),
+                       PathField(name), TextField("1")},
+                      0,
+                      index,
+                      name});
+    }
     // The last line drawn in place.
     std::string LastLine() {
         std::string written = Written();
@@ -276,25 +302,76 @@ class TerminalProgressTest : public TerminalTest {
     }
 };
 
-TEST_F(TerminalProgressTest, BarsAndStatusAreRedrawnInPlaceAtMostTenTimesASecond) {
+TEST_F(TerminalProgressTest, TheLineIsRedrawnInPlaceAtMostTenTimesASecond) {
     terminal.columns = 100;
     TerminalInteraction progress(terminal);
     progress.BeginProgress(1);
-    EXPECT_EQ("\r  0% [....................]   0% [....................] ", Written());
+    EXPECT_EQ("\rextracting   0% [....................] ", Written());
 
+    ReadingArchive(progress, 2);
     EXPECT_EQ(Progress::Go, progress.SetUpperProgress(100));
     clockNow += 99;
     EXPECT_EQ(Progress::Go, progress.SetLowerProgress(45));
-    progress.ShowStatus("InFile: 日本語.txt (1,234 byte)");
+    FileStatus(progress, kOutFileStatus, 0, 2, "t1\\日本語.txt");
     std::string written = Written();
     EXPECT_EQ(1, std::count(written.begin(), written.end(), '\r'));
 
+    // Extraction follows the lower bar; the name has "/" between its parts.
     clockNow += 1;
     EXPECT_EQ(Progress::Go, progress.SetLowerProgress(50));
-    EXPECT_EQ(Utf8(u8"100% [####################]  50% [##########..........] InFile: "
-                   u8"日本語.txt (1,234 byte)"),
-              LastLine());
+    EXPECT_EQ(Utf8(u8"extracting  50% [##########..........] 1/2 t1/日本語.txt"), LastLine());
     EXPECT_EQ(std::string::npos, Written().find('\n'));
+}
+
+TEST_F(TerminalProgressTest, TheLabelAndTheBarFollowTheRun) {
+    struct Case {
+        int decoding;
+        bool testing;
+        const char* fileStatus;
+        std::string line;
+    } cases[] = {
+        // Creation follows the upper bar (the files read), decoding the lower.
+        {0, false, kInFileCountedStatus, "creating  20% [####................] 1/3 a"},
+        {1, false, kOutFileStatus, "extracting  60% [############........] 1/3 a"},
+        {1, false, kCompFileStatus, "comparing  60% [############........] 1/3 a"},
+        {1, true, kTestFileStatus, "testing  60% [############........] 1/3 a"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        Reset();
+        TerminalInteraction progress(terminal);
+        progress.testing = c.testing;
+        progress.BeginProgress(c.decoding);
+        progress.SetUpperProgress(20);
+        progress.SetLowerProgress(60);
+        clockNow += 100;
+        FileStatus(progress, c.fileStatus, 0, 3, "a");
+        EXPECT_EQ(c.line, LastLine());
+        clockNow += 100;
+    }
+}
+
+TEST_F(TerminalProgressTest, EveryEntryReachesTheHookAlsoWithoutATerminalAndUnderQuiet) {
+    for (bool onTerminal : {true, false}) {
+        for (bool quiet : {false, true}) {
+            Reset();
+            terminal.outputIsTerminal = onTerminal;
+            TerminalInteraction progress(terminal);
+            progress.quiet = quiet;
+            std::vector<std::string> seen;
+            progress.entryStarts = [&](const EntryStart& entry) {
+                seen.push_back(std::to_string(entry.index) + "/" + std::to_string(entry.count) +
+                               " " + entry.name);
+            };
+            progress.BeginProgress(1);
+            FileStatus(progress, kOutFileStatus, 0, 2, "a");
+            FileStatus(progress, kOutFileStatus, 1, 2, "d\\b");
+            EXPECT_EQ((std::vector<std::string>{"0/2 a", "1/2 d\\b"}), seen);
+            if (!onTerminal || quiet) {
+                EXPECT_EQ("", Written());
+            }
+        }
+    }
 }
 
 TEST_F(TerminalProgressTest, MessagesClearTheLineAndCloseLeavesNothingBehind) {
@@ -381,10 +458,10 @@ TEST_F(TerminalProgressTest, TheStatusLineCarriesNoControlCharacter) {
     TerminalInteraction progress(terminal);
     progress.BeginProgress(1);
     clockNow += 100;
-    progress.ShowStatus("OutFile(1/2): \x1b]0;T\x07\x80\x81\x1b\n (1 byte)");
+    FileStatus(progress, kOutFileStatus, 0, 2, "\x1b]0;T\x07\x80\x81\x1b\n.txt");
     const std::string line = LastLine();
-    EXPECT_TRUE(Contains(line, "OutFile(1/2): \\033]0;T\\007\\200")) << line;
-    EXPECT_TRUE(Contains(line, "012 (1 byte)")) << line;
+    EXPECT_TRUE(Contains(line, "1/2 \\033]0;T\\007\\200")) << line;
+    EXPECT_TRUE(Contains(line, "012.txt")) << line;
     for (size_t i = 0; i < line.size(); ++i) {
         auto byte = static_cast<unsigned char>(line[i]);
         auto next = static_cast<unsigned char>(i + 1 < line.size() ? line[i + 1] : 0);
@@ -452,6 +529,48 @@ TEST_F(TerminalTest, AfterASignalNothingIsAskedAndNothingIsRead) {
     // The preset password is no question.
     asking.presetPassword = "given";
     EXPECT_STREQ("given", asking.AskPassword("?"));
+}
+
+}  // namespace
+
+namespace {
+
+// Messages with their parts come in the tool's words; a failure during the
+// run says where it stopped, and a finished run ends with a summary line on
+// a terminal only.
+TEST_F(TerminalProgressTest, AFailureInTheRunSaysWhatWasWritten) {
+    TerminalInteraction user(terminal);
+    user.BeginProgress(1);
+    ReadingArchive(user, 5);
+    FileStatus(user, kOutFileStatus, 2, 5, "t1\\c.txt");
+    Warn(user, {kOutputWriteFailed, {PathField("t1\\c.txt")}, ENOSPC, 2, "t1\\c.txt"});
+    const std::string written = Written();
+    EXPECT_TRUE(Contains(written, std::string("kq5: cannot write t1/c.txt: ") +
+                                      std::strerror(ENOSPC) +
+                                      "\nIt stopped at t1/c.txt (file 3 of 5). 2 files were "
+                                      "written before it.\n"))
+        << written;
+}
+
+TEST_F(TerminalProgressTest, AFinishedRunEndsWithASummaryOnATerminalOnly) {
+    for (bool onTerminal : {true, false}) {
+        for (bool quiet : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "terminal " << onTerminal << " quiet " << quiet);
+            Reset();
+            terminal.outputIsTerminal = onTerminal;
+            TerminalInteraction user(terminal);
+            user.quiet = quiet;
+            user.BeginProgress(1);
+            ReadingArchive(user, 2);
+            Inform(user, {kExtractionFinished, {TextField("0.25")}});
+            const bool summary = Contains(Written(),
+                                          "extracted 2 files, 1,000 bytes (archive 100 "
+                                          "bytes, 10.0%) in 0.25 s\n");
+            EXPECT_EQ(onTerminal && !quiet, summary) << Written();
+            // The driver's finishing notice itself is never shown.
+            EXPECT_FALSE(Contains(Written(), "0.25 \xE7\xA7\x92"));
+        }
+    }
 }
 
 }  // namespace

@@ -51,13 +51,13 @@ for name in 'naïve-ü.txt' '😀.txt' 'dir-ü/inner.txt' '〜.txt' 'x¥y.txt' '
     printf 'x\n' >"names$n/tree/$name"
 done
 printf 'y\n' >names4/tree/～.txt # the character that 〜 would become
-refused names1 '(tree\na<U+00EF>ve-<U+00FC>.txt)' arc.kq5 "$kq5" c -y arc.kq5 tree
-refused names2 '(tree\<U+1F600>.txt)' arc.kq5 "$kq5" c -y arc.kq5 tree
-refused names3 '(tree\dir-<U+00FC>)' tree.kq5 "$kq5" c -y tree.kq5 tree
-refused names4 '(tree\<U+301C>.txt)' arc.kq5 "$kq5" c -y arc.kq5 tree
-refused names5 '(tree\x<U+00A5>y.txt)' arc.kq5 "$kq5" c -y arc.kq5 tree
-refused names6 '(tree\x<U+005C>y.txt)' arc.kq5 "$kq5" c -y arc.kq5 tree
-refused names7 '(tree\bad<U+DCFF>)' arc.kq5 "$kq5" c -y arc.kq5 tree
+refused names1 'archive tree/na<U+00EF>ve-<U+00FC>.txt: its name has characters without a Shift-JIS form' arc.kq5 "$kq5" c -y arc.kq5 tree
+refused names2 'archive tree/<U+1F600>.txt:' arc.kq5 "$kq5" c -y arc.kq5 tree
+refused names3 'archive tree/dir-<U+00FC>:' tree.kq5 "$kq5" c -y tree.kq5 tree
+refused names4 'archive tree/<U+301C>.txt:' arc.kq5 "$kq5" c -y arc.kq5 tree
+refused names5 'archive tree/x<U+00A5>y.txt:' arc.kq5 "$kq5" c -y arc.kq5 tree
+refused names6 'archive tree/x<U+005C>y.txt:' arc.kq5 "$kq5" c -y arc.kq5 tree
+refused names7 'archive tree/bad<U+DCFF>:' arc.kq5 "$kq5" c -y arc.kq5 tree
 # Named on the command line, such a name is refused as typed, never taken
 # for the file of its best fit.
 refused names4 'kq5: tree/〜.txt: no faithful Shift-JIS form' arc.kq5 "$kq5" c -y arc.kq5 tree/〜.txt
@@ -65,41 +65,42 @@ refused names4 'kq5: tree/〜.txt: no faithful Shift-JIS form' arc.kq5 "$kq5" c 
 # input's own name is refused too.
 mkdir format
 printf 'x\n' >format/纊.txt
-refused format '(<U+7E8A>.txt)' arc.kq5 "$kq5" c -y arc.kq5 纊.txt
+refused format 'archive <U+7E8A>.txt:' arc.kq5 "$kq5" c -y arc.kq5 纊.txt
 
 # Several inputs: the message names the input's own path, as typed (relative
 # to the current directory, whose depth never counts).
 mkdir -p several/A several/B
 printf 'a\n' >several/A/a.txt
 printf 'b\n' >several/B/😀.txt
-refused several '(B\<U+1F600>.txt)' AB.kq5 "$kq5" c -y AB.kq5 A B
+# Paths as the user typed them, relative to the current directory.
+refused several "archive B/<U+1F600>.txt:" AB.kq5 "$kq5" c -y AB.kq5 A B
 # Two inputs that would share a name, and an input that is not there.
 mkdir -p twice/one twice/two
 printf '1\n' >twice/one/f.txt
 printf '2\n' >twice/two/f.txt
-refused twice 'は圧縮ファイル内で同じ名前(AB\f.txt)' AB.kq5 "$kq5" c -y AB.kq5 one/f.txt two/f.txt
+refused twice 'one/f.txt and two/f.txt would have the same name AB/f.txt in the archive' AB.kq5 "$kq5" c -y AB.kq5 one/f.txt two/f.txt
 mkdir -p missing/A
 printf 'a\n' >missing/A/a.txt
-refused missing '(gone)が入力(stat)' AB.kq5 "$kq5" c -y AB.kq5 A gone
+refused missing 'cannot look up gone: No such file or directory' AB.kq5 "$kq5" c -y AB.kq5 A gone
 
 # What is not a file is never opened. The FIFO has a writer of the test's
 # own, so that an open by mistake could not block.
 tree_case fifo
 mkfifo fifo/tree/pipe
 exec 3<>fifo/tree/pipe
-refused fifo '(tree\pipe)は通常のファイルではない' arc.kq5 "$kq5" c -y arc.kq5 tree
+refused fifo 'cannot archive tree/pipe: it is not a regular file' arc.kq5 "$kq5" c -y arc.kq5 tree
 mkdir lone-fifo
 mkfifo lone-fifo/pipe
 exec 4<>lone-fifo/pipe
-refused lone-fifo '(pipe)は通常のファイルではない' arc.kq5 "$kq5" c -y arc.kq5 pipe
+refused lone-fifo 'cannot archive pipe: it is not a regular file' arc.kq5 "$kq5" c -y arc.kq5 pipe
 tree_case device
 ln -s /dev/null device/tree/null
-refused device '(tree\null)は通常のファイルではない' arc.kq5 "$kq5" c -y arc.kq5 tree
+refused device 'cannot archive tree/null: it is not a regular file' arc.kq5 "$kq5" c -y arc.kq5 tree
 tree_case dangling
 ln -s nowhere dangling/tree/link
 mkdir dangling/B
-refused dangling '(tree\link)が入力(stat)' arc.kq5 "$kq5" c -y arc.kq5 tree
-refused dangling '(tree\link)が入力(stat)' AB.kq5 "$kq5" c -y AB.kq5 B tree
+refused dangling 'cannot look up tree/link: No such file or directory' arc.kq5 "$kq5" c -y arc.kq5 tree
+refused dangling 'cannot look up tree/link: No such file or directory' AB.kq5 "$kq5" c -y AB.kq5 B tree
 exec 3>&- 4>&-
 
 # An output that would replace its input, or that is not a file. The
@@ -107,14 +108,14 @@ exec 3>&- 4>&-
 # failed run must not delete.
 mkdir self
 printf 'the input itself\n' >self/a.txt
-refused self 'と同じファイルに出力できません' a.txt "$kq5" c -y a.txt a.txt
+refused self 'cannot write the archive over its input a.txt' a.txt "$kq5" c -y a.txt a.txt
 tree_case to-device
 if ! mknod to-device/F c 1 7 2>/dev/null; then ln -s /dev/full to-device/F; fi
-refused to-device '(F)は通常のファイルではない' - "$kq5" c -y F tree
+refused to-device 'cannot write the archive F: it is not a regular file' - "$kq5" c -y F tree
 [ -c to-device/F ] || fail "the output device was removed"
 tree_case to-directory
 mkdir to-directory/out
-refused to-directory '(out)は通常のファイルではない' - "$kq5" c -y out tree
+refused to-directory 'cannot write the archive out: it is not a regular file' - "$kq5" c -y out tree
 
 # A file that cannot be read fails the run (only without root, who reads
 # everything).
@@ -123,7 +124,7 @@ printf 'a\n' >unreadable/A/a.txt
 printf 'b\n' >unreadable/B/closed.txt
 chmod 000 unreadable/B/closed.txt
 if ! cat unreadable/B/closed.txt >/dev/null 2>&1; then
-    refused unreadable '(B\closed.txt)が入力(fopen)' AB.kq5 "$kq5" c -y AB.kq5 A B
+    refused unreadable 'cannot open B/closed.txt for reading: Permission denied' AB.kq5 "$kq5" c -y AB.kq5 A B
 fi
 chmod 600 unreadable/B/closed.txt
 

@@ -36,7 +36,7 @@ total=$(get_number tree.kq5 8)
 
 # Header fields that do not fit the directory: the damaged-data message, no
 # file written, no success from the test command either.
-damaged='入力データが異常である。'
+damaged='kq5: bad.kq5 is damaged: a code refers to data that is not there'
 for case in "total one more:8:$((total + 1))" "total one less:8:$((total - 1))" \
     "a total of 1 GiB:8:1073741824" "238 million files:16:238000000"; do
     what=${case%%:*}
@@ -72,8 +72,7 @@ mkdir dest outside
 ln -s ../outside dest/a
 expect 1 "$kq5" x -y links.kq5 dest/
 # The archive holds a/sub/y first (names in sorted order), then a/x.
-said '(a\sub\y)'
-said '(dest\a)'
+said 'the way to a/sub/y passes through the link dest/a; nothing was written'
 [ -z "$(ls -A outside)" ] || fail "a file was written through the link"
 [ "$(ls -A dest)" = a ] && [ -L dest/a ] || fail "the destination changed"
 

@@ -77,7 +77,7 @@ tsv: a line break in a name is \n | - | kq5 l --tsv names.kq5 >o && tr '\t' @ <o
 tsv: a protected archive | - | kq5 l --tsv -psecret p.kq5 | 0 | t1/sub/b\.txt$ | - | -
 time after 2038: a notice names the file | - | kq5 c -y d.kq5 dated | 0 | - | future\.txt | +d.kq5
 time after 2038: the notice gives the time stored | - | kq5 c -y d.kq5 dated | 0 | - | 2038-01-19 03:14:07 | +d.kq5
-time before 1970 is stored as it is, without a notice | - | kq5 c -y d.kq5 dated 2>err && ! grep old err | 0 | - | - | +d.kq5
+time before 1970 is stored as it is, without a notice | - | kq5 c -y d.kq5 dated 2>err && ! grep 'old\.txt' err | 0 | - | - | +d.kq5
 -i leaves the notice out | - | kq5 c -y -i d.kq5 dated | 0 | - | - | +d.kq5
 time after 2038: l shows the last time the archive holds | - | kq5 l dated.kq5 | 0 | ^ +5  2038-01-19 03:14:07  dated/future\.txt$ | - | -
 time before 1970: l shows it | - | kq5 l dated.kq5 | 0 | ^ +6  1960-01-01 00:00:00  dated/old\.txt$ | - | -

@@ -114,7 +114,7 @@ script -qfec "'$kq5' t secret.kq5" /dev/null <typing >typed.txt 2>&1 &
 typist=$!
 exec 3>typing
 waited=0
-until grep -q 'パスワード' typed.txt; do
+until grep -q 'Password:' typed.txt; do
     sleep 0.1
     waited=$((waited + 1))
     [ "$waited" -lt 300 ] || fail "no password prompt: $(cat typed.txt)"

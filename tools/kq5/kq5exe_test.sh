@@ -151,6 +151,14 @@ kq5 c -i - tree </dev/null >piped.kq5 || fail "c to standard output"
 cmp -s piped.kq5 tree.kq5 || fail "the archive on standard output differs"
 kq5 t - <tree.kq5 >"$work/stdout.raw" || fail "t from standard input"
 grep -q "OK: $files files" "$work/stdout.raw" || fail "t -: $(cat "$work/stdout.raw")"
+# Without a catalogue kq5.exe speaks English: the path as typed, the
+# operation, the system's reason, and where a run stopped.
+expect_status 1 t missing.kq5
+grep -qx 'kq5: cannot open missing.kq5 for reading: No such file or directory' "$work/stderr" ||
+    fail "missing archive: $(cat "$work/stderr")"
+expect_status 1 x -y tree.kq5 no/such/
+grep -q '^kq5: no/such/: no such directory' "$work/stderr" ||
+    fail "missing output directory: $(cat "$work/stderr")"
 
 expect_status 0 --version
 grep -qx 'kq5 [0-9.]*' "$work/stdout" || fail "--version: $(cat "$work/stdout")"

@@ -14,6 +14,7 @@
 #include "tool_commands.h"
 #include "tool_messages.h"
 #include "tool_options.h"
+#include "ui/catalogue.h"
 #include "ui/terminal_encoding.h"
 #include "ui/terminal_guard.h"
 #include "ui/terminal_interaction.h"
@@ -55,6 +56,7 @@ int Run(int argc, char** argv, const Terminal& terminal) {
     TerminalInteraction user(terminal);
     user.yesToAll = options.yes;
     user.quiet = options.quiet;
+    user.testing = options.command == ToolCommand::test;
     std::string password;
     if (!options.passwordFile.empty()) {
         if (!ReadPasswordFile(options.passwordFile, terminal.encoding, password)) return 1;
@@ -63,7 +65,7 @@ int Run(int argc, char** argv, const Terminal& terminal) {
         password = options.password;  // the arguments are code page 932 already
 #else
         if (!FromTerminalEncoding(options.password, terminal.encoding, password)) {
-            Complain("the password has no Shift-JIS form");
+            Complain(N_("the password has no Shift-JIS form"));
             return 1;
         }
 #endif
@@ -102,6 +104,7 @@ int Run(int argc, char** argv, const Terminal& terminal) {
 
 int main(int argc, char** argv) {
     std::setlocale(LC_ALL, "");
+    OpenToolCatalogue();
     const Terminal terminal = StandardTerminal();
     return RunGuarded(terminal, [&] { return Run(argc, argv, terminal); });
 }

@@ -1,8 +1,11 @@
 #include "password_file.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "tool_messages.h"
+#include "ui/catalogue.h"
 #include "ui/terminal_encoding.h"
 
 namespace {
@@ -17,7 +20,7 @@ bool ReadPasswordFile(const std::string& path, const std::string& encoding, std:
     // The name as typed: the host's own form.
     std::FILE* file = path == "-" ? stdin : std::fopen(path.c_str(), "rb");
     if (!file) {
-        Complain(path + ": the password file cannot be opened");
+        Complain(N_("cannot open the password file %s: %s"), path, std::strerror(errno));
         return false;
     }
     std::string line;
@@ -27,12 +30,12 @@ bool ReadPasswordFile(const std::string& path, const std::string& encoding, std:
     if (file != stdin) std::fclose(file);
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (failed || line.empty()) {
-        Complain(path + ": no password in the password file");
+        Complain(N_("%s: no password in the password file"), path);
         return false;
     }
     if (!FromTerminalEncoding(line, encoding, password) || password.size() > kLongestPassword) {
         password.clear();
-        Complain(path + ": the password has no Shift-JIS form of at most 255 bytes");
+        Complain(N_("%s: the password has no Shift-JIS form of at most 255 bytes"), path);
         return false;
     }
     return true;

@@ -112,7 +112,7 @@ printf 'old\n' >small-out/small/note.txt
 mkfifo typing
 exec 3<>typing
 for run in "question:x -psecret small.kq5 small-out/:(y/n):TERM" \
-    "password:t small.kq5:パスワード:HUP"; do
+    "password:t small.kq5:Password:HUP"; do
     IFS=: read -r what arguments prompt signal <<EOF
 $run
 EOF

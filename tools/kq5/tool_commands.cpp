@@ -12,6 +12,7 @@
 #include "packaged_stub.h"
 #include "private_temp.h"
 #include "tool_messages.h"
+#include "ui/catalogue.h"
 #include "ui/terminal_encoding.h"
 #include "ui/terminal_interaction.h"
 #include "ui/terminal_signals.h"
@@ -84,22 +85,30 @@ bool ReadInput(const std::string& typed, const ToolOptions& options, const Termi
     const bool absolute = IsAbsolute(path);
     if (!absolute && options.hasDirectory) path = JoinPath(base, path);
     if (directoryOnly && GetFileKind(path.c_str()) != FileKind::directory) {
-        Complain(typed + ": not a directory");
+        Complain(N_("%s: not a directory"), typed);
         return false;
     }
     input.path = path;
     if (absolute) {
         input.name = AbsoluteInputName(path);
         if (input.name.empty()) {
-            Complain(
-                typed +
-                ": an absolute input must name something below the root, without \".\" or \"..\"");
+            Complain(N_("%s: an absolute input must name something below the root, without "
+                        "\".\" or \"..\""),
+                     typed);
             return false;
         }
         return true;
     }
     input.name = SplitPath(path).fileName;
-    if (IsSelfOrParent(input.name)) input.name = several ? "" : DirectoryName(path);
+    if (IsSelfOrParent(input.name)) {
+        input.name = several ? "" : DirectoryName(path);
+        if (!several && input.name.empty()) {
+            // Its name comes from the full path, which the current
+            // directory's name is part of.
+            Complain(CurrentDirectoryTrouble());
+            return false;
+        }
+    }
     return true;
 }
 
@@ -120,7 +129,7 @@ bool ToLibraryPath(const std::string& typed, const Terminal& terminal, std::stri
     // code of "～", would name another file.
     if (!FromTerminalEncoding(typed, terminal.encoding, path) ||
         ToTerminalEncoding(path, terminal.encoding) != typed) {
-        Complain(typed + ": no faithful Shift-JIS form for this name");
+        Complain(N_("%s: no faithful Shift-JIS form for this name"), typed);
         return false;
     }
 #endif
@@ -135,7 +144,7 @@ bool ToLibraryPath(const std::string& typed, const Terminal& terminal, std::stri
 int CreateCommand(const ToolOptions& options, const Terminal& terminal, TerminalInteraction& user) {
     const bool toStdout = options.archive == "-";
     if (toStdout && isatty(fileno(stdout))) {
-        Complain("an archive is not written to a terminal");
+        Complain(N_("an archive is not written to a terminal"));
         return -1;
     }
     std::string base;
@@ -151,7 +160,7 @@ int CreateCommand(const ToolOptions& options, const Terminal& terminal, Terminal
         char found[MAX_PATH];
         DWORD size = SearchPathA(nullptr, stub.c_str(), nullptr, MAX_PATH, found, nullptr);
         if (size == 0 || size >= MAX_PATH) {
-            Complain("stub " + Shown(stub, terminal) + " not found");
+            Complain(N_("stub %s not found"), Shown(stub, terminal));
             return -1;
         }
         stubPath = found;
@@ -168,7 +177,7 @@ int CreateCommand(const ToolOptions& options, const Terminal& terminal, Terminal
     std::string archive;
     if (toStdout) {
         if (!temp.Make()) {
-            Complain("no temporary directory for the archive");
+            Complain(N_("no temporary directory for the archive"));
             return -1;
         }
         archive = temp.File();
@@ -207,7 +216,7 @@ int CreateCommand(const ToolOptions& options, const Terminal& terminal, Terminal
     if (result != 0 || !toStdout) return result;
     UseBinaryMode(stdout);
     if (!CopyFileToStream(archive, stdout)) {
-        Complain("the archive could not be written to standard output");
+        Complain(N_("the archive could not be written to standard output"));
         return -1;
     }
     return 0;
@@ -217,17 +226,17 @@ int OpenCommandArchive(const ToolOptions& options, const Terminal& terminal, Arc
                        OpenedArchive& opened, PrivateTemp& stdinCopy) {
     if (options.archive == "-") {
         if (isatty(fileno(stdin))) {
-            Complain("an archive is not read from a terminal");
+            Complain(N_("an archive is not read from a terminal"));
             return -1;
         }
         if (!stdinCopy.Make()) {
-            Complain("no temporary directory for the archive from standard input");
+            Complain(N_("no temporary directory for the archive from standard input"));
             return -1;
         }
         UseBinaryMode(stdin);
         if (!CopyStreamToFile(stdin, stdinCopy.File())) {
             if (CancelRequested()) return -2;
-            Complain("the archive could not be read from standard input");
+            Complain(N_("the archive could not be read from standard input"));
             return -1;
         }
         opened.path = stdinCopy.File();
@@ -260,9 +269,17 @@ int OpenCommandArchive(const ToolOptions& options, const Terminal& terminal, Arc
     if (!typedDirectory.empty()) {
         std::string dir;
         if (!ToLibraryPath(typedDirectory, terminal, dir)) return -1;
-        if (GetFileKind(dir.c_str()) != FileKind::directory) {
-            Complain(typedDirectory + (positional ? ": no such directory, and no entry of that name"
-                                                  : ": no such directory"));
+        std::string bare = dir;  // a file named with "/" after it is no directory
+        while (bare.size() > 1 && EndsWithSeparator(bare)) bare.pop_back();
+        const FileKind kind = GetFileKind(bare.c_str());
+        if (kind != FileKind::directory) {
+            // A word without "/" could have been a name too: say that it is
+            // neither.
+            Complain(kind != FileKind::missing ? N_("%s: not a directory")
+                     : positional && !EndsWithSeparator(dir)
+                         ? N_("%s: no such directory, and no entry of that name")
+                         : N_("%s: no such directory"),
+                     typedDirectory);
             return -1;
         }
         opened.outputDir = EndsWithSeparator(dir) ? dir : dir + "\\";
@@ -272,7 +289,7 @@ int OpenCommandArchive(const ToolOptions& options, const Terminal& terminal, Arc
     if (!unmatched.empty()) {
         // Nothing is done when a name selects nothing: a typo never
         // extracts the rest.
-        for (const std::string& name : unmatched) Complain(name + ": not in the archive");
+        for (const std::string& name : unmatched) Complain(N_("%s: not in the archive"), name);
         return -1;
     }
     reader.selected = &opened.selected;

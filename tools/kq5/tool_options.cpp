@@ -2,6 +2,9 @@
 
 #include <cstring>
 
+#include "tool_messages.h"
+#include "ui/catalogue.h"
+
 const char kToolUsage[] =
     "usage: kq5 c [-v] [-y] [-i] [-p[PASS] | -P[PASS]] [--password-file FILE] [-s[STUB]]\n"
     "             [-n] [-0..-9] [-C DIR] ARCHIVE INPUT...\n"
@@ -128,12 +131,12 @@ bool ReadToolOptions(int argc, char** argv, ToolOptions& options, std::string& c
     if (argc < 2) return false;
     const std::string word = argv[1];
     if (!ReadCommand(word, options.command)) {
-        if (word[0] == '-') complaint = "unknown option " + word;
+        if (word[0] == '-') complaint = Worded(N_("unknown option %s"), word);
         return false;
     }
     if (options.command == ToolCommand::help || options.command == ToolCommand::version) {
         if (argc == 2) return true;
-        complaint = std::string("unexpected ") + argv[2];
+        complaint = Worded(N_("unexpected %s"), argv[2]);
         return false;
     }
     const char* allowed = OptionsOf(options.command);
@@ -152,7 +155,7 @@ bool ReadToolOptions(int argc, char** argv, ToolOptions& options, std::string& c
             letter = arg == "-C" ? 'C' : 'f';
             value = takesValue ? (i + 1 < argc ? argv[++i] : "") : arg.substr(16);
             if (value.empty()) {
-                complaint = "option " + arg + " needs an argument";
+                complaint = Worded(N_("option %s needs an argument"), arg);
                 return false;
             }
         } else if (arg == "--tsv") {
@@ -160,12 +163,13 @@ bool ReadToolOptions(int argc, char** argv, ToolOptions& options, std::string& c
         } else if (letter == '-' || !std::strchr("vyipPsnC0123456789", letter) ||
                    (std::strchr("vyin0123456789", letter) && arg.size() > 2)) {
             // Flags stand alone: "-yi" is no "-y -i".
-            complaint = "unknown option " + arg;
+            complaint = Worded(N_("unknown option %s"), arg);
             return false;
         }
         const char kind = letter >= '0' && letter <= '9' ? '0' : letter;
         if (!std::strchr(allowed, kind)) {
-            complaint = "option " + arg + " does not apply to " + CommandWord(options.command);
+            complaint =
+                Worded(N_("option %s does not apply to %s"), arg, CommandWord(options.command));
             return false;
         }
         switch (kind) {
@@ -206,7 +210,7 @@ bool ReadToolOptions(int argc, char** argv, ToolOptions& options, std::string& c
         }
     }
     if (!options.passwordFile.empty() && !options.password.empty()) {
-        complaint = "a password from -p or -P and one from --password-file";
+        complaint = Worded(N_("a password from -p or -P and one from --password-file"));
         return false;
     }
     if (i >= argc) return false;
@@ -214,7 +218,7 @@ bool ReadToolOptions(int argc, char** argv, ToolOptions& options, std::string& c
     options.operands.assign(argv + i + 1, argv + argc);
     if (options.command == ToolCommand::create && options.operands.empty()) return false;
     if (options.archive == "-" && options.passwordFile == "-") {
-        complaint = "the archive and the password cannot both come from standard input";
+        complaint = Worded(N_("the archive and the password cannot both come from standard input"));
         return false;
     }
     return true;

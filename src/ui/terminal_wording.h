@@ -1,0 +1,36 @@
+// The tool's own words for the drivers' messages, in the user's language
+// (catalogue.h): each path as the user typed it, the operation in words and
+// the system's reason; after a failure during a run, where it stopped and
+// what had been written by then.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+struct MessageParts;
+
+// What the words depend on besides the message.
+struct WordingContext {
+    // The current directory in the library's form, without a trailing "\";
+    // paths below it are shown relative to it, as they were typed.
+    std::string currentDirectory;
+    // The terminal's encoding (terminal_encoding.h).
+    std::string encoding = "UTF-8";
+};
+
+// A library path as shown: relative below the current directory, "/"
+// between names, control bytes escaped, in the terminal's encoding.
+std::string ShownPath(const std::string& path, const WordingContext& context);
+
+// The message in the terminal's encoding, each line as the terminal may
+// show it; empty when the tool has no words of its own for the format.
+std::string WordedMessage(const MessageParts& parts, const WordingContext& context);
+
+// The kind of run a failure stopped, for the line that says what was done.
+enum class RunKind { none, creating, extracting, comparing, testing };
+
+// "It stopped at t1/b.txt (file 2 of 3); 1 file was written before it." for
+// a failure that concerns an entry (parts.entry), else empty. entryName is
+// that entry's name in the library's form.
+std::string StoppedAtLine(RunKind kind, int32_t entry, const std::string& entryName,
+                          int32_t fileCount, const WordingContext& context);

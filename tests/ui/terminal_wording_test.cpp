@@ -1,0 +1,95 @@
+// The tool's own words for the drivers' messages (without a catalogue:
+// the English message ids).
+#include "ui/terminal_wording.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "archive/message_parts.h"
+#include "archive/messages.h"
+
+namespace {
+
+const WordingContext kContext{"\\home\\user", "UTF-8"};
+
+std::string Utf8(const char8_t* text) {
+    return reinterpret_cast<const char*>(text);
+}
+
+TEST(TerminalWording, PathsAreShownAsTyped) {
+    struct Case {
+        std::string path;
+        std::string shown;
+    } cases[] = {
+        {"\\home\\user\\out\\a.txt", "out/a.txt"},
+        {"out\\a.txt", "out/a.txt"},
+        {"\\tmp\\a.kq5", "/tmp/a.kq5"},
+        // Only a whole component of the current directory is taken off.
+        {"\\home\\username\\a", "/home/username/a"},
+        {"\\home\\user", "/home/user"},
+        // A trail byte "\" stays part of its character; controls are escaped.
+        {"\\home\\user\\表\\示.txt", Utf8(u8"表/示.txt")},
+        {"\\home\\user\\\x1b[2J", "\\033[2J"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(c.shown, ShownPath(c.path, kContext));
+    }
+}
+
+TEST(TerminalWording, FailuresSayTheOperationAndTheSystemsReason) {
+    struct Case {
+        MessageParts parts;
+        std::string worded;
+    } cases[] = {
+        {{kOutputOpenFailed, {PathField("\\home\\user\\out\\a.txt")}, ENOENT},
+         std::string("cannot open out/a.txt for writing: ") + std::strerror(ENOENT)},
+        {{kInputOpenFailed, {GivenPathField("a.kq5")}, EACCES},
+         std::string("cannot open a.kq5 for reading: ") + std::strerror(EACCES)},
+        {{kMkdirFailed, {PathField("f\\t1")}, ENOTDIR},
+         std::string("cannot create the directory f/t1: ") + std::strerror(ENOTDIR)},
+        // A read that came short without an error of the system's.
+        {{kInputReadFailed, {GivenPathField("a.kq5")}},
+         "cannot read a.kq5: the file ends too early"},
+        // Fields beyond the driver's format.
+        {{kAreaExceededExtract, {GivenPathField("a.kq5")}},
+         "a.kq5 is damaged: a code refers beyond the data"},
+        {{kEntryDamaged, {PathField("t1\\b.txt"), GivenPathField("a.kq5")}},
+         "the contents of t1/b.txt in a.kq5 are damaged: they do not match their CRC-32"},
+        {{kFilesExist, {TextField("1,234")}}, "1,234 of the files exist already. Overwrite them?"},
+        // A text the tool has no words for: the finished text is shown.
+        {{"InFile: %s", {PathField("a")}}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.parts.format);
+        EXPECT_EQ(c.worded, WordedMessage(c.parts, kContext));
+    }
+}
+
+TEST(TerminalWording, AFailureInARunSaysWhereItStoppedAndWhatWasDone) {
+    struct Case {
+        RunKind run;
+        int32_t entry;
+        std::string line;
+    } cases[] = {
+        {RunKind::extracting, 3,
+         "It stopped at t1/d.txt (file 4 of 5). 3 files were written before it."},
+        {RunKind::extracting, 1,
+         "It stopped at t1/d.txt (file 2 of 5). 1 file was written before it."},
+        {RunKind::comparing, 0,
+         "It stopped at t1/d.txt (file 1 of 5). 0 files were compared before it."},
+        {RunKind::testing, 4, "It stopped at t1/d.txt (file 5 of 5)."},
+        {RunKind::creating, 2, "It stopped at t1/d.txt (file 3 of 5). No archive was written."},
+        // Before the run, or about no entry: nothing to add.
+        {RunKind::none, 3, ""},
+        {RunKind::extracting, -1, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        EXPECT_EQ(c.line, StoppedAtLine(c.run, c.entry, "t1\\d.txt", 5, kContext));
+    }
+}
+
+}  // namespace
