@@ -282,7 +282,6 @@ void TerminalInteraction::Follow(const MessageParts& status) {
         entry = status.entry;
         entryName = status.entryName;
         fileCount = static_cast<int32_t>(Number(f[1]));
-        if (entryStarts) entryStarts({entry, fileCount, entryName});
     }
 }
 

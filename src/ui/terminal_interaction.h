@@ -9,21 +9,12 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <functional>
 #include <string>
 
 #include "archive/interaction.h"
 #include "ui/terminal.h"
 #include "ui/terminal_signals.h"
 #include "ui/terminal_wording.h"
-
-// An entry as the run reaches it: index from 0, of count; the name in the
-// library's form.
-struct EntryStart {
-    int32_t index;
-    int32_t count;
-    std::string name;
-};
 
 class TerminalInteraction : public Interaction {
   public:
@@ -55,9 +46,6 @@ class TerminalInteraction : public Interaction {
     char passwordBuffer[256] = {};
     // The run decodes to test only (kq5 t): nothing is written.
     bool testing = false;
-    // Called with every entry as the run reaches it, with or without a
-    // terminal and under quiet too: for a list of the files as they pass.
-    std::function<void(const EntryStart&)> entryStarts;
 
   private:
     void Write(const std::string& text);

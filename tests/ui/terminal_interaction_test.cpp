@@ -351,29 +351,6 @@ TEST_F(TerminalProgressTest, TheLabelAndTheBarFollowTheRun) {
     }
 }
 
-TEST_F(TerminalProgressTest, EveryEntryReachesTheHookAlsoWithoutATerminalAndUnderQuiet) {
-    for (bool onTerminal : {true, false}) {
-        for (bool quiet : {false, true}) {
-            Reset();
-            terminal.outputIsTerminal = onTerminal;
-            TerminalInteraction progress(terminal);
-            progress.quiet = quiet;
-            std::vector<std::string> seen;
-            progress.entryStarts = [&](const EntryStart& entry) {
-                seen.push_back(std::to_string(entry.index) + "/" + std::to_string(entry.count) +
-                               " " + entry.name);
-            };
-            progress.BeginProgress(1);
-            FileStatus(progress, kOutFileStatus, 0, 2, "a");
-            FileStatus(progress, kOutFileStatus, 1, 2, "d\\b");
-            EXPECT_EQ((std::vector<std::string>{"0/2 a", "1/2 d\\b"}), seen);
-            if (!onTerminal || quiet) {
-                EXPECT_EQ("", Written());
-            }
-        }
-    }
-}
-
 TEST_F(TerminalProgressTest, MessagesClearTheLineAndCloseLeavesNothingBehind) {
     TerminalInteraction progress(terminal);
     progress.BeginProgress(0);
