@@ -19,7 +19,7 @@ cat >"$work/want.txt" <<'WANT'
 ./share/bash-completion/completions/kq5
 ./share/kq5/kqdec.exe
 ./share/locale/ja/LC_MESSAGES/kq5.mo
-./share/man/man1/kq5.1
+./share/man/man1/kq5.1.gz
 WANT
 diff "$work/want.txt" "$work/packaged.txt" || fail "the package's files"
 
@@ -55,4 +55,5 @@ size=$(wc -c <"$stub")
 head -c "$size" docs.exe | cmp -s - "$stub" || fail "docs.exe does not begin with the packaged stub"
 "$kq5" x -y -i docs.exe sfx-out/ || fail "kq5 x docs.exe"
 diff -r tree sfx-out/tree || fail "the self-extracting round trip"
+gzip -dc "$work/root/usr/share/man/man1/kq5.1.gz" | grep -q '^\.SH LIMITS' || fail "the man page"
 echo "Debian package: all checks passed"
