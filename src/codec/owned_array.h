@@ -43,6 +43,17 @@ class OwnedArray {
         std::free(items);
         items = nullptr;
     }
+    // Hands the items over to the caller, who frees them; the array is empty.
+    T* Detach() {
+        T* const mine = items;
+        items = nullptr;
+        return mine;
+    }
+    // Takes over items from malloc, freeing what the array held.
+    void Adopt(T* taken) {
+        std::free(items);
+        items = taken;
+    }
 
     T* Data() { return items; }
     const T* Data() const { return items; }

@@ -1,6 +1,8 @@
 #include "codec/stream_decoder.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cstdlib>
 #include <cstring>
 
 #include "codec/stream_format.h"
@@ -66,12 +68,37 @@ void CopyApart(uint8_t* dst, const uint8_t* src, size_t n) {
     }
 }
 
+// The slot table of the last decoder of each mode, kept for the next one. A
+// host that decodes many small archives would otherwise take a fresh table
+// each time, and where the heap maps blocks of this size anew (Wine's does)
+// the table faults in page by page: for a small file most of its decoding
+// time. The slots need no clearing: a reset only clears the counters.
+struct KeptTables {
+    std::atomic<void*> table[2] = {nullptr, nullptr};
+    ~KeptTables() {
+        std::free(table[0].exchange(nullptr));
+        std::free(table[1].exchange(nullptr));
+    }
+};
+KeptTables kept;
+
 }  // namespace
 
 StreamDecoder::StreamDecoder(ByteSource& source, bool fullUpdate, bool largeMode)
     : reader(source, largeMode), fullUpdate(fullUpdate), slotCount(SlotCount(largeMode)) {
     std::fill(registrations, registrations + kContextCount, 0);
-    ready = reader.Ready() && slots.Allocate(kContextCount * slotCount);
+    if (void* table = kept.table[largeMode].exchange(nullptr)) {
+        slots.Adopt(static_cast<SlotEntry*>(table));
+    } else {
+        slots.Allocate(kContextCount * slotCount);
+    }
+    ready = reader.Ready() && slots.Data() != nullptr;
+}
+
+StreamDecoder::~StreamDecoder() {
+    if (SlotEntry* table = slots.Detach()) {
+        std::free(kept.table[slotCount == SlotCount(true)].exchange(table));
+    }
 }
 
 uint32_t StreamDecoder::TableBytes(bool largeMode) {

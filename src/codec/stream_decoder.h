@@ -25,6 +25,10 @@ class StreamDecoder {
     // Reads the code-length header from source, which must stand at the
     // first byte of the stream and outlive the decoder.
     StreamDecoder(ByteSource& source, bool fullUpdate, bool largeMode);
+    // Keeps its slot table for the next decoder of its mode.
+    ~StreamDecoder();
+    StreamDecoder(const StreamDecoder&) = delete;
+    StreamDecoder& operator=(const StreamDecoder&) = delete;
 
     // False when the tables could not be allocated; every DecodeUntil then
     // reports NoMemory.

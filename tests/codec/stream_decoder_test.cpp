@@ -342,6 +342,34 @@ TEST(StreamDecoder, SlotLengthCopyOnAWrappedRingRefillsFromTheOldest) {
     }
 }
 
+// A decoder takes over the slot table of the one before it in its mode,
+// filled slots and all: the entries of that other stream are never taken for
+// its own. A copy from the full ring of a in the first decoder is a copy from
+// an empty slot in the second.
+TEST(StreamDecoder, ALaterDecoderNeverSeesTheSlotsOfAnEarlierOne) {
+    StreamBuilder filled = WrappedRingOfA();
+    filled.SlotCopy(5);
+    {
+        Decoding first(filled.Bytes(), false, false);
+        ASSERT_EQ(first.Whole(258), DecodeStatus::Ok);
+        ASSERT_EQ(Ring(first.decoder, 'a').size(), 256u);
+    }
+    for (bool slotLength : {true, false}) {
+        SCOPED_TRACE(slotLength);
+        StreamBuilder stream(UniformLengths(false));
+        stream.Literal('a').Literal('a');
+        // Slot 5 of a: filled in the first decoder only.
+        if (slotLength) {
+            stream.SlotCopy(5);
+        } else {
+            stream.CodedCopy(5, 3);
+        }
+        Decoding second(stream.Bytes(), false, false);
+        EXPECT_EQ(second.Whole(10), DecodeStatus::BadReference);
+        EXPECT_EQ(second.Output(), "aa");
+    }
+}
+
 TEST(StreamDecoder, FullUpdateRegistersInnerPositionsOnlyInUnwrappedRings) {
     // After the wrap: b at 257, a at 258, then a copy of "baba" from slot 0
     // of a (position 257) over 259..262, whose inner positions follow b, a, b.
