@@ -188,11 +188,11 @@ constexpr int kFailureLimit = 20;
 
 // Writes the archive into a fresh case directory in temp, extracts it into
 // out\\ there (every question Yes, the password given) and hands the result
-// to inspect; then checks that nothing appeared beside out\\ and deletes the
+// to examine; then checks that nothing appeared beside out\\ and deletes the
 // case. verifyCheckRecord: as the reader's. Returns the result of Extract.
-template <typename Inspect>
+template <typename Examine>
 int ExtractInCase(const TempDirectory& temp, const std::string& archive, bool verifyCheckRecord,
-                  Inspect inspect) {
+                  Examine examine) {
     const std::string caseDir = temp / "case\\";
     const std::string out = caseDir + "out\\";
     const std::string path = caseDir + "damaged.kq5";
@@ -207,7 +207,7 @@ int ExtractInCase(const TempDirectory& temp, const std::string& archive, bool ve
         ArchiveReader reader(user, out.c_str());
         reader.verifyCheckRecord = verifyCheckRecord;
         result = reader.Extract(path.c_str());
-        inspect(result, user, reader, out);
+        examine(result, user, reader, out);
         std::vector<std::string> top;
         reader_fuzz::List(caseDir, "", false, top);
         std::sort(top.begin(), top.end());

@@ -1,5 +1,5 @@
 #!/bin/sh
-# inspect_cases_test.sh KQ5 NAMES_ARCHIVE COMPLETION: what the tool tells of
+# listing_cases_test.sh KQ5 NAMES_ARCHIVE COMPLETION: what the tool tells of
 # an archive (-v on c, x and t; l for people and l --tsv for programs; the
 # archive's kind), times the archive cannot hold, and the bash completion,
 # one table row each, in the language of $KQ5_TEST_LANG (see case_table.sh).
@@ -114,4 +114,4 @@ grep -q '%' screen.txt || fail "x -v on a terminal drew no progress line: $(od -
 for name in text/t1/a.txt text/t1/sub/b.txt text/text/words; do
     grep -qx "$name" lines.txt || fail "x -v on a terminal: $name garbled: $(od -c screen.txt)"
 done
-echo "inspect: -v beside the progress line holds"
+echo "listing: -v beside the progress line holds"
