@@ -46,13 +46,7 @@ class Discard : public EntryConsumer {
     Discard(Interaction& interaction, int32_t fileCount)
         : interaction(interaction), fileCount(fileCount) {}
     EntryResult Take(const DecodedEntry& entry) override {
-        Status(interaction,
-               {kTestFileStatus,
-                {TextField(std::to_string(entry.index + 1)), TextField(std::to_string(fileCount)),
-                 PathField(entry.name), TextField(Thousands(entry.size))},
-                0,
-                entry.index,
-                entry.name});
+        EntryStatus(interaction, kTestFileStatus, entry.index, fileCount, entry.name, entry.size);
         return EntryResult::Done;
     }
 
@@ -363,6 +357,10 @@ int ArchiveReader::DecodeDirectory(const char* archivePath) {
 int ArchiveReader::Test(const char* archivePath) {
     int opened = Open(archivePath);
     if (opened != 0) return opened;
+    return TestOpened(archivePath);
+}
+
+int ArchiveReader::TestOpened(const char* archivePath) {
     Discard nothing(interaction, fileCount);
     return DecodeEntries(archivePath, nothing);
 }

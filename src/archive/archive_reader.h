@@ -32,6 +32,8 @@ class ArchiveReader {
     // Decodes the whole archive and writes nothing: 0 intact, -1 after a
     // message, -2 cancelled.
     int Test(const char* archivePath);
+    // The same for the archive Open opened already.
+    int TestOpened(const char* archivePath);
     // Decodes the data of the opened archive segment by segment and hands
     // each entry to the consumer: 0 done, -1 after a message (also the
     // consumer's), -2 cancelled.

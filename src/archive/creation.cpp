@@ -242,12 +242,7 @@ int ReadSegment(CreationRun& run, int32_t first, int32_t end, uint8_t* buffer) {
             return -1;
         }
         if (run.interaction.entryTaken) run.interaction.entryTaken(entry.name.c_str());
-        Status(run.interaction, {kInFileCountedStatus,
-                                 {TextField(std::to_string(i + 1)), TextField(std::to_string(n)),
-                                  PathField(entry.name), TextField(Thousands(size))},
-                                 0,
-                                 i,
-                                 entry.name});
+        EntryStatus(run.interaction, kInFileCountedStatus, i, n, entry.name, size);
         // No more than the recorded size, whatever the file holds by now.
         size_t got = std::fread(buffer, 1, static_cast<size_t>(size), file);
         const int readError = ReadErrno(file);

@@ -22,11 +22,5 @@ void DiskConsumer::Begin() {
 }
 
 void DiskConsumer::ShowFileStatus(const DecodedEntry& entry) {
-    Status(interaction,
-           {fileStatus,
-            {TextField(std::to_string(entry.index + 1)), TextField(std::to_string(fileCount)),
-             PathField(entry.name), TextField(Thousands(entry.size))},
-            0,
-            entry.index,
-            entry.name});
+    EntryStatus(interaction, fileStatus, entry.index, fileCount, entry.name, entry.size);
 }

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 
+#include "util/number_format.h"
 #include "util/printable_name.h"
 
 namespace {
@@ -56,6 +57,16 @@ Answer Ask(Interaction& interaction, const MessageParts& parts) {
 
 void Status(Interaction& interaction, const MessageParts& parts) {
     WithParts(interaction, parts, [&](const char* text) { interaction.ShowStatus(text); });
+}
+
+void EntryStatus(Interaction& interaction, const char* format, int32_t index, int32_t count,
+                 const std::string& name, int64_t size) {
+    Status(interaction, {format,
+                         {TextField(std::to_string(index + 1)), TextField(std::to_string(count)),
+                          PathField(name), TextField(Thousands(size))},
+                         0,
+                         index,
+                         name});
 }
 
 int ReadErrno(std::FILE* file) {

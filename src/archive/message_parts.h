@@ -65,6 +65,11 @@ void Inform(Interaction& interaction, const MessageParts& parts);
 Answer Ask(Interaction& interaction, const MessageParts& parts);
 void Status(Interaction& interaction, const MessageParts& parts);
 
+// The status line of one file of count as a run takes it: its number (index
+// from 0 shown from 1), the count, its name in the archive and its size.
+void EntryStatus(Interaction& interaction, const char* format, int32_t index, int32_t count,
+                 const std::string& name, int64_t size);
+
 // errno after an fread that gave less than asked: 0 when the file simply
 // ended there.
 int ReadErrno(std::FILE* file);

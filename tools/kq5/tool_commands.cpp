@@ -112,12 +112,6 @@ bool ReadInput(const std::string& typed, const ToolOptions& options, const Termi
     return true;
 }
 
-// The entries of t are decoded and checked, and kept nowhere.
-class Discard : public EntryConsumer {
-  public:
-    EntryResult Take(const DecodedEntry&) override { return EntryResult::Done; }
-};
-
 }  // namespace
 
 bool ToLibraryPath(const std::string& typed, const Terminal& terminal, std::string& path) {
@@ -320,8 +314,7 @@ int CompareCommand(ArchiveReader& reader, const OpenedArchive& opened, TerminalI
 }
 
 int TestCommand(ArchiveReader& reader, const OpenedArchive& opened, TerminalInteraction& user) {
-    Discard nothing;
-    int result = reader.DecodeEntries(opened.path.c_str(), nothing);
+    int result = reader.TestOpened(opened.path.c_str());
     user.CloseProgress();
     return result;
 }
