@@ -12,9 +12,8 @@ export TZ=UTC
 # The fixture: a small tree and its archive, one with a Japanese name too, a
 # 1-byte file, an empty directory, a password file and an archive protected
 # with it.
-mkdir -p fixture/t1/sub fixture/empty
-printf 'alpha\n' >fixture/t1/a.txt
-printf 'beta\n' >fixture/t1/sub/b.txt
+case_small_tree
+mkdir fixture/empty
 mkdir fixture/日本
 printf 'こんにちは\n' >fixture/日本/挨拶.txt
 printf 'x' >fixture/one

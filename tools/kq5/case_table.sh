@@ -22,6 +22,14 @@
 # Usage: run_case_table KQ5 FIXTURE_DIR <TABLE; fails on the first case
 # that does not hold, naming it and showing what the command printed.
 
+# The tree every table starts from: fixture/t1 with a.txt ("alpha") and
+# sub/b.txt ("beta"); a table adds what its rows need.
+case_small_tree() {
+    mkdir -p fixture/t1/sub
+    printf 'alpha\n' >fixture/t1/a.txt
+    printf 'beta\n' >fixture/t1/sub/b.txt
+}
+
 case_language() {
     case ${KQ5_TEST_LANG:-en} in
         ja) export LC_ALL=ja_JP.UTF-8 LANGUAGE= ;;

@@ -9,9 +9,7 @@ enter_work_directory
 export TZ=UTC
 
 # The fixture: a small tree and an archive of it.
-mkdir -p fixture/t1/sub
-printf 'alpha\n' >fixture/t1/a.txt
-printf 'beta\n' >fixture/t1/sub/b.txt
+case_small_tree
 (cd fixture && LC_ALL=C.UTF-8 "$kq5" c -i -y a.kq5 t1 </dev/null >/dev/null)
 
 run_case_table "$kq5" fixture <<'EOF_TABLE'

@@ -21,9 +21,8 @@ complete_words() {
 
 # The fixture: trees of two files and of one, and archives of them in every
 # kind the list tells apart.
-mkdir -p fixture/t1/sub fixture/one fixture/dated fixture/text
-printf 'alpha\n' >fixture/t1/a.txt
-printf 'beta\n' >fixture/t1/sub/b.txt
+case_small_tree
+mkdir fixture/one fixture/dated fixture/text
 printf 'only\n' >fixture/one/only.txt
 printf 'MZ stub' >fixture/stub.bin
 # The format holds times from 1901-12-13 to 2038-01-19 (UTC).

@@ -13,9 +13,8 @@ export TZ=UTC
 # A small tree and its archive; one file archived alone; four files of one
 # size (a segment each) whose archive has a flipped bit in the last one's
 # data: bit 4 breaks the code there, bit 16 only the file's bytes.
-mkdir -p fixture/t1/sub fixture/d
-printf 'alpha\n' >fixture/t1/a.txt
-printf 'beta\n' >fixture/t1/sub/b.txt
+case_small_tree
+mkdir fixture/d
 for i in 1 2 3 4; do seq "${i}0001" "${i}3000" >"fixture/d/f$i.txt"; done
 # Fixed times: the same archive bytes, so the same damage, on every run.
 touch -d '2020-01-02 03:04:05' fixture/t1/a.txt fixture/t1/sub/b.txt fixture/d/*
