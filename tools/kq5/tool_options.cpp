@@ -76,53 +76,27 @@ const char kToolHelp[] =
 
 namespace {
 
-bool ReadCommand(const std::string& word, ToolCommand& command) {
-    static const struct {
-        const char* word;
-        ToolCommand command;
-    } kCommands[] = {{"c", ToolCommand::create},  {"x", ToolCommand::extract},
-                     {"d", ToolCommand::compare}, {"l", ToolCommand::list},
-                     {"t", ToolCommand::test},    {"--help", ToolCommand::help},
-                     {"-h", ToolCommand::help},   {"--version", ToolCommand::version}};
-    for (const auto& each : kCommands) {
-        if (word == each.word) {
-            command = each.command;
-            return true;
-        }
-    }
-    return false;
-}
+// Each command word, and the options it takes: letters of "vyipPsnC" with
+// '0' for the levels, 'f' for --password-file and 'T' for --tsv.
+struct CommandEntry {
+    const char* word;
+    ToolCommand command;
+    const char* options;
+};
+const CommandEntry kCommands[] = {{"c", ToolCommand::create, "vyipPsn0Cf"},
+                                  {"x", ToolCommand::extract, "vyipCf"},
+                                  {"d", ToolCommand::compare, "yipCf"},
+                                  {"l", ToolCommand::list, "yipfT"},
+                                  {"t", ToolCommand::test, "vyipf"},
+                                  {"--help", ToolCommand::help, ""},
+                                  {"-h", ToolCommand::help, ""},
+                                  {"--version", ToolCommand::version, ""}};
 
-// Which options each command takes: letters of "vyipPsnC" with '0' for the
-// levels, 'f' for --password-file and 'T' for --tsv.
-const char* OptionsOf(ToolCommand command) {
-    switch (command) {
-        case ToolCommand::create:
-            return "vyipPsn0Cf";
-        case ToolCommand::extract:
-            return "vyipCf";
-        case ToolCommand::compare:
-            return "yipCf";
-        case ToolCommand::list:
-            return "yipfT";
-        default:
-            return "vyipf";
+const CommandEntry* FindCommand(const std::string& word) {
+    for (const CommandEntry& each : kCommands) {
+        if (word == each.word) return &each;
     }
-}
-
-const char* CommandWord(ToolCommand command) {
-    switch (command) {
-        case ToolCommand::create:
-            return "c";
-        case ToolCommand::extract:
-            return "x";
-        case ToolCommand::compare:
-            return "d";
-        case ToolCommand::list:
-            return "l";
-        default:
-            return "t";
-    }
+    return nullptr;
 }
 
 }  // namespace
@@ -131,16 +105,18 @@ bool ReadToolOptions(int argc, char** argv, ToolOptions& options, std::string& c
     complaint.clear();
     if (argc < 2) return false;
     const std::string word = argv[1];
-    if (!ReadCommand(word, options.command)) {
+    const CommandEntry* command = FindCommand(word);
+    if (!command) {
         if (word[0] == '-') complaint = Worded(N_("unknown option %s"), word);
         return false;
     }
+    options.command = command->command;
     if (options.command == ToolCommand::help || options.command == ToolCommand::version) {
         if (argc == 2) return true;
         complaint = Worded(N_("unexpected %s"), argv[2]);
         return false;
     }
-    const char* allowed = OptionsOf(options.command);
+    const char* allowed = command->options;
     int i = 2;
     for (; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -169,8 +145,7 @@ bool ReadToolOptions(int argc, char** argv, ToolOptions& options, std::string& c
         }
         const char kind = letter >= '0' && letter <= '9' ? '0' : letter;
         if (!std::strchr(allowed, kind)) {
-            complaint =
-                Worded(N_("option %s does not apply to %s"), arg, CommandWord(options.command));
+            complaint = Worded(N_("option %s does not apply to %s"), arg, command->word);
             return false;
         }
         switch (kind) {
