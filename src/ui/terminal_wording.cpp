@@ -103,6 +103,8 @@ std::string ShownField(const MessageField& field, const WordingContext& context)
     return ToTerminalEncoding(PrintableName(field.text), context.encoding);
 }
 
+}  // namespace
+
 // printf with the fields as its %s arguments, in order (the Windows
 // runtime knows no %N$s); the catalogue's translations are checked against
 // their ids by msgfmt --check-format.
@@ -116,8 +118,6 @@ std::string Filled(const char* format, const std::vector<std::string>& fields) {
     text.resize(static_cast<size_t>(length));
     return text;
 }
-
-}  // namespace
 
 std::string ShownPath(const std::string& path, const WordingContext& context) {
     std::string relative = path;

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 struct MessageParts;
 
@@ -17,6 +18,10 @@ struct WordingContext {
     // The terminal's encoding (terminal_encoding.h).
     std::string encoding = "UTF-8";
 };
+
+// The format (a text of the catalogue, translated) with the fields as its
+// %s in order, at most six.
+std::string Filled(const char* format, const std::vector<std::string>& fields);
 
 // A library path as shown: relative below the current directory, "/"
 // between names, control bytes escaped, in the terminal's encoding.

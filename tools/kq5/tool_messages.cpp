@@ -11,15 +11,10 @@
 #endif
 
 #include "ui/catalogue.h"
+#include "ui/terminal_wording.h"
 
 std::string Worded(const char* english, const std::string& first, const std::string& second) {
-    const char* format = Translated(english);
-    const int length = std::snprintf(nullptr, 0, format, first.c_str(), second.c_str());
-    if (length < 0) return english;
-    std::string text(static_cast<size_t>(length) + 1, '\0');
-    std::snprintf(text.data(), text.size(), format, first.c_str(), second.c_str());
-    text.resize(static_cast<size_t>(length));
-    return text;
+    return Filled(Translated(english), {first, second});
 }
 
 void Complain(const std::string& text) {
