@@ -261,15 +261,30 @@ int ReadSegment(CreationRun& run, int32_t first, int32_t end, uint8_t* buffer) {
     return 0;
 }
 
-// Each data segment read from its files into the buffer, then encoded.
+// Each data segment read from its files into a buffer, then encoded. With
+// several buffers, the segments after the current one are read ahead and
+// handed to the encoder, which parses them meanwhile; each buffer is read
+// again only once its segment is through.
 class Encoding : public SegmentWork {
   public:
-    Encoding(CreationRun& run, StreamEncoder& encoder, uint8_t* buffer)
-        : run(run), encoder(encoder), buffer(buffer) {}
+    Encoding(CreationRun& run, StreamEncoder& encoder, OwnedArray<uint8_t>* buffers,
+             int bufferCount, int32_t limit)
+        : run(run), encoder(encoder), buffers(buffers), bufferCount(bufferCount), limit(limit) {}
 
     int BeginSegment(int32_t first, int32_t end, int64_t length) override {
-        if (ReadSegment(run, first, end, buffer) != 0) return -1;
-        encoder.Reset(buffer, static_cast<int32_t>(length), OnlyCompressed(first, end));
+        if (bufferCount == 1) {
+            if (ReadSegment(run, first, end, buffers[0].Data()) != 0) return -1;
+            encoder.Reset(buffers[0].Data(), static_cast<int32_t>(length), OnlyCompressed(first, end));
+            return 0;
+        }
+        if (readEnd == first && QueueNext() != 0) return -1;
+        encoder.Next();
+        --inHand;
+        // The buffer of the segment before is free now; the current one
+        // holds its own.
+        while (inHand + 1 < bufferCount && readEnd < FileCount()) {
+            if (QueueNext() != 0) return -1;
+        }
         return 0;
     }
     Progress ShowProgress(int percent) override {
@@ -282,6 +297,23 @@ class Encoding : public SegmentWork {
     int EndSegment(int32_t, int32_t, int64_t) override { return 0; }
 
   private:
+    int32_t FileCount() const { return static_cast<int32_t>(run.sizes.size()); }
+
+    // Reads the segment after the last one read into the next buffer, and
+    // hands it to the encoder.
+    int QueueNext() {
+        const int32_t first = readEnd;
+        const int32_t end = SegmentEnd(run.sizes.data(), FileCount(), first, limit);
+        uint8_t* buffer = buffers[nextBuffer].Data();
+        if (ReadSegment(run, first, end, buffer) != 0) return -1;
+        encoder.Queue(buffer, static_cast<int32_t>(SegmentBytes(run.sizes.data(), first, end)),
+                      OnlyCompressed(first, end));
+        nextBuffer = (nextBuffer + 1) % bufferCount;
+        readEnd = end;
+        ++inHand;
+        return 0;
+    }
+
     // A segment of files that are compressed already: no parse makes them
     // smaller, so the cost parse would spend its time for nothing.
     bool OnlyCompressed(int32_t first, int32_t end) const {
@@ -294,7 +326,14 @@ class Encoding : public SegmentWork {
 
     CreationRun& run;
     StreamEncoder& encoder;
-    uint8_t* buffer;
+    OwnedArray<uint8_t>* buffers;
+    int bufferCount;
+    int32_t limit;
+    // The first file not read yet, the buffer it goes to, and the segments
+    // read and not yet begun.
+    int32_t readEnd = 0;
+    int nextBuffer = 0;
+    int inHand = 0;
 };
 
 // The first bytes of the data segment that starts with the piece's file,
@@ -333,14 +372,22 @@ StreamModes ArchiveModes(const CreationRun& run) {
 // The cost parse's passes of a level: none up to level 2, one at level 3,
 // two from level 4 on (more passes gain a point at twice the time).
 int CostPasses(int level) {
-    return level <= 2 ? 0 : level == 3 ? 1 : 2;
+    return level <= 2 ? 0 : level == 3 ? 1 : level == 9 ? 3 : 2;
 }
 
 // The one place where the archive's encoder is made: what a level asks of
 // the coder beyond the stream modes goes here.
-StreamEncoder* MakeArchiveEncoder(ByteSink& sink, StreamModes modes, int level) {
+StreamEncoder* MakeArchiveEncoder(ByteSink& sink, StreamModes modes, int level, int workers) {
     return new (std::nothrow)
-        StreamEncoder(sink, modes.fullUpdate, modes.largeMode, CostPasses(level));
+        StreamEncoder(sink, modes.fullUpdate, modes.largeMode, CostPasses(level), workers);
+}
+
+// The parse workers a request gets: no more than the read-ahead buffers,
+// each as large as the largest segment, take of kReadAheadBytes.
+int ParseWorkers(const CreationRequest& request, int32_t largest) {
+    constexpr int64_t kReadAheadBytes = int64_t{256} << 20;
+    const int64_t fit = std::max<int64_t>(1, kReadAheadBytes / std::max<int32_t>(largest, 1));
+    return static_cast<int>(std::clamp<int64_t>(request.parseWorkers, 1, std::min<int64_t>(fit, kParseAhead)));
 }
 
 // Stub, header, stream and trailer into the sink's open output.
@@ -377,16 +424,25 @@ int WriteArchive(CreationRun& run, FileByteSink& sink, const PasswordKey& key) {
     EncodeHeader(header, headerBytes);
     sink.WriteDirect(headerBytes, kHeaderSize);
 
-    OwnedArray<uint8_t> buffer;
+    // Made before the encoder, so that they outlive it: its workers read them
+    // until it is gone.
     const int32_t largest = BatchLimit(run.sizes.data(), n);
-    if (!buffer.Allocate(static_cast<uint32_t>(largest))) {
+    OwnedArray<uint8_t> buffers[kParseAhead];
+    if (!buffers[0].Allocate(static_cast<uint32_t>(largest))) {
         Warn(interaction, {kSourceMemoryFailed, {TextField(Thousands(largest))}});
         return -1;
     }
-    std::unique_ptr<StreamEncoder> encoder(MakeArchiveEncoder(sink, modes, request.level));
+    std::unique_ptr<StreamEncoder> encoder(
+        MakeArchiveEncoder(sink, modes, request.level, ParseWorkers(request, largest)));
     if (!encoder) {
         Warn(interaction, {kCodeTableFailed, {}});
         return -1;
+    }
+    // Fewer buffers than the encoder could take only cost time.
+    int bufferCount = 1;
+    while (bufferCount < encoder->SegmentsInHand() &&
+           buffers[bufferCount].Allocate(static_cast<uint32_t>(largest))) {
+        ++bufferCount;
     }
     if (!run.compressed.empty()) {
         // The reordered entries come plain first: the codes, fixed once the
@@ -401,7 +457,7 @@ int WriteArchive(CreationRun& run, FileByteSink& sink, const PasswordKey& key) {
     encoder->Reset(run.block.Data(), static_cast<int32_t>(run.blockSize));
     encoder->EncodeUntil(static_cast<int32_t>(run.blockSize));
 
-    Encoding encoding{run, *encoder, buffer.Data()};
+    Encoding encoding{run, *encoder, buffers, bufferCount, largest};
     if (int result = WalkSegments(run.sizes.data(), n, largest, totalSize, encoding)) {
         return result;
     }

@@ -34,6 +34,11 @@ struct CreationRequest {
     // modes chosen for the data (stream_mode_choice.h); 3 to 9 as 2, with
     // the cost parse (one pass at 3, two from 4 on).
     int level = 0;
+    // At the levels of the cost parse, how many segments are parsed at once,
+    // each on a thread of its own (at most kParseAhead, and no more than the
+    // memory for their input allows); the archive is the same for any number.
+    // The library runs on its caller's thread alone: 1.
+    int parseWorkers = 1;
     // Whether the check record (check_record.h) follows the stream; without
     // it the archive is written exactly as by the format's first writers.
     bool checkRecord = true;

@@ -9,6 +9,7 @@
 
 #include "codec/cost_parse_internal.h"
 #include "codec/match_length_internal.h"
+#include "codec/segment_parse_internal.h"
 #include "codec/stream_format.h"
 
 namespace {
@@ -17,7 +18,8 @@ constexpr uint32_t kPairCount = kContextCount * 256;
 
 }  // namespace
 
-StreamEncoder::StreamEncoder(ByteSink& sink, bool fullUpdate, bool largeMode, int costPasses)
+StreamEncoder::StreamEncoder(ByteSink& sink, bool fullUpdate, bool largeMode, int costPasses,
+                             int parseWorkers)
     : slotCount(static_cast<uint16_t>(SlotCount(largeMode))),
       writer(sink, largeMode),
       fullUpdate(fullUpdate),
@@ -26,26 +28,110 @@ StreamEncoder::StreamEncoder(ByteSink& sink, bool fullUpdate, bool largeMode, in
     ready = slots.Allocate(kContextCount * slotCount) && pairHead.Allocate(kPairCount) &&
             writer.Ready();
     if (costPasses > 0) {
-        costParse.reset(new (std::nothrow) CostParse(fullUpdate, largeMode));
         fixedPrices.reset(new (std::nothrow) SymbolPrices);
-        if (costParse != nullptr && (!costParse->Ready() || fixedPrices == nullptr)) {
-            costParse.reset();
+        const int wanted = fixedPrices == nullptr ? 0 : std::clamp(parseWorkers, 1, kParseAhead);
+        while (parseCount < wanted) {
+            std::unique_ptr<SegmentParse> parse(new (std::nothrow)
+                                                    SegmentParse(fullUpdate, largeMode));
+            if (parse == nullptr || !parse->Ready()) {
+                break;
+            }
+            freeParses[freeCount++] = parse.get();
+            parses[parseCount++] = std::move(parse);
         }
+        onWorkers = parseCount > 1;
     }
 }
 
 StreamEncoder::~StreamEncoder() = default;
 
 void StreamEncoder::Reset(const uint8_t* area, int32_t size, bool greedy) {
+    Queue(area, size, greedy);
+    Next();
+}
+
+int StreamEncoder::SegmentsInHand() const {
+    return std::max(parseCount, 1);
+}
+
+void StreamEncoder::Queue(const uint8_t* area, int32_t size, bool greedy) {
+    HeldSegment& segment = queued[(queuedFirst + queuedCount) % kParseAhead];
+    segment = HeldSegment{area, size, greedy, nextOrdinal++, nullptr};
+    ++queuedCount;
+    BeginParses();
+}
+
+void StreamEncoder::Next() {
+    EndSegment();
+    current = queued[queuedFirst];
+    queuedFirst = (queuedFirst + 1) % kParseAhead;
+    --queuedCount;
+    hasCurrent = true;
     std::fill_n(registrations, kContextCount, uint32_t{0});
-    input = area;
-    inputSize = size;
+    input = current.input;
+    inputSize = current.size;
     coded = 0;
     contextPosition = 0;
-    parsed = false;
+    parseComplete = false;
     parseFailed = false;
-    greedySegment = greedy;
     parsedAt = 0;
+    BeginParses();
+}
+
+// The current segment is through: its parse is free again, and whether the
+// codes were fixed by its end decides the prices of the segments
+// kParseAhead after it.
+void StreamEncoder::EndSegment() {
+    if (!hasCurrent) {
+        return;
+    }
+    if (current.parse != nullptr) {
+        current.parse->Stop();
+        freeParses[freeCount++] = current.parse;
+        current.parse = nullptr;
+    }
+    if (codesFixedIn < 0 && fixedPrices != nullptr && writer.CodesFixed()) {
+        codesFixedIn = current.ordinal;
+        const uint32_t mainCount = 2u * slotCount + kLiteralCount;
+        for (uint32_t s = 0; s < mainCount; ++s) {
+            fixedPrices->main[s] = writer.MainCodeLength(s) << kPriceFractionBits;
+        }
+        for (uint32_t s = 0; s < kLengthSymbolCount; ++s) {
+            fixedPrices->length[s] = writer.LengthCodeLength(s) << kPriceFractionBits;
+        }
+    }
+}
+
+// Gives the segments in hand, in stream order, the free parses. A segment's
+// parse begins only once every segment kParseAhead or more before it has
+// ended, since those decide its prices; all before the current one have. On
+// workers, a greedy segment gets a parse too: its greedy pass alone, the very
+// steps the encoder would take, found meanwhile.
+void StreamEncoder::BeginParses() {
+    const uint32_t ended = hasCurrent ? current.ordinal : 0;
+    const auto begin = [&](HeldSegment& segment) {
+        if ((segment.greedy && !onWorkers) || segment.size == 0 || segment.parse != nullptr) {
+            return true;
+        }
+        if (freeCount == 0 || segment.ordinal >= ended + kParseAhead) {
+            return false;
+        }
+        segment.parse = freeParses[--freeCount];
+        const bool fixed =
+            codesFixedIn >= 0 && codesFixedIn + kParseAhead <= int64_t{segment.ordinal};
+        segment.parse->Begin(segment.input, static_cast<uint32_t>(segment.size),
+                             segment.greedy ? 0 : costPasses, fixed ? fixedPrices.get() : nullptr,
+                             onWorkers);
+        return true;
+    };
+    if (hasCurrent && !begin(current)) {
+        return;
+    }
+    for (int i = 0; i < queuedCount; ++i) {
+        if (!begin(queued[(queuedFirst + i) % kParseAhead])) {
+            return;
+        }
+    }
 }
 
 void StreamEncoder::EncodeUntil(int32_t target) {
@@ -56,12 +142,12 @@ void StreamEncoder::EncodeUntil(int32_t target) {
         target = inputSize;
     }
     const int32_t before = coded;
-    if (costParse != nullptr && !parseFailed && !greedySegment) {
+    if (current.parse != nullptr && !parseFailed) {
         EncodeParsed(target);
     } else {
         EncodeGreedy(target);
     }
-    writer.Cover(static_cast<uint32_t>(coded - before), greedySegment);
+    writer.Cover(static_cast<uint32_t>(coded - before), current.greedy);
 }
 
 void StreamEncoder::EncodeGreedy(int32_t target) {
@@ -74,39 +160,26 @@ void StreamEncoder::EncodeGreedy(int32_t target) {
 
 // The steps of the cost parse until target bytes are coded. The parse goes
 // over the whole segment several times before its first step is known: each
-// call does the share of that work that target is of the segment, so that the
-// caller's progress and cancel keep their pace, and the steps go to the writer
-// once the parse is complete. When memory runs out, the segment goes greedily
-// from its start: nothing of it has reached the writer then.
+// call waits for (or does) the share of that work that target is of the
+// segment, so that the caller's progress and cancel keep their pace, and the
+// steps go to the writer once the parse is complete. When memory runs out,
+// the segment goes greedily from its start: nothing of it has reached the
+// writer then.
 void StreamEncoder::EncodeParsed(int32_t target) {
-    if (!parsed) {
-        parsed = true;
-        // Once the store is full the codes are fixed: the parse then prices
-        // each symbol by its code, not by the counts of this segment.
-        const SymbolPrices* fixed = nullptr;
-        if (writer.CodesFixed()) {
-            const uint32_t mainCount = 2u * slotCount + kLiteralCount;
-            for (uint32_t s = 0; s < mainCount; ++s) {
-                fixedPrices->main[s] = writer.MainCodeLength(s) << kPriceFractionBits;
-            }
-            for (uint32_t s = 0; s < kLengthSymbolCount; ++s) {
-                fixedPrices->length[s] = writer.LengthCodeLength(s) << kPriceFractionBits;
-            }
-            fixed = fixedPrices.get();
-        }
-        costParse->Start(input, static_cast<uint32_t>(inputSize), costPasses, fixed);
-    }
-    if (!costParse->Done()) {
-        if (!costParse->Advance(static_cast<uint32_t>(target))) {
+    if (!parseComplete) {
+        switch (current.parse->Reach(static_cast<uint32_t>(target))) {
+        case SegmentParse::State::Failed:
             parseFailed = true;
             EncodeGreedy(target);
             return;
-        }
-        if (!costParse->Done()) {
+        case SegmentParse::State::Working:
             return;
+        case SegmentParse::State::Complete:
+            parseComplete = true;
+            break;
         }
     }
-    const StepList& steps = costParse->Steps();
+    const StepList& steps = current.parse->Steps();
     while (coded < target) {
         uint32_t length = 0;
         const uint32_t symbol = steps.Next(parsedAt, length);

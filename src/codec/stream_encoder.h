@@ -4,8 +4,11 @@
 // keeps the history exactly as the decoder will rebuild it. With cost passes
 // it parses each segment whole at its first EncodeUntil instead, choosing the
 // steps by their cost in bits (cost_parse_internal.h), and hands the steps on
-// as the targets grow. The caller owns the input of a segment and keeps it
-// unchanged until the segment is coded.
+// as the targets grow. With parse workers, the segments after the current
+// one can be handed in ahead (Queue), and their cost parses run on worker
+// threads meanwhile; the stream is the same as with one segment at a time.
+// The caller owns the input of a segment and keeps it unchanged until the
+// segment is coded, or the encoder is gone.
 #pragma once
 
 #include <cstdint>
@@ -15,17 +18,25 @@
 #include "codec/owned_array.h"
 #include "codec/symbol_writer_internal.h"
 
-class CostParse;
+class SegmentParse;
 struct SymbolPrices;
 struct HistoryProbe;
+
+// Segments may be parsed this many ahead of the one being coded. A segment is
+// priced by the stream's fixed codes only when they were fixed this many
+// segments before it, so that the stream does not depend on how many are
+// parsed at once.
+constexpr int kParseAhead = 8;
 
 class StreamEncoder {
   public:
     // costPasses 0 is the greedy parse; 1 or more the cost parse with that
     // many passes at most, each starting from the best parse before it, so
     // that more passes never give a larger segment. Without the memory for
-    // the cost parse the encoder parses greedily.
-    StreamEncoder(ByteSink& sink, bool fullUpdate, bool largeMode, int costPasses = 0);
+    // the cost parse the encoder parses greedily. parseWorkers above 1 (at
+    // most kParseAhead) parse that many segments at once, each on a thread.
+    StreamEncoder(ByteSink& sink, bool fullUpdate, bool largeMode, int costPasses = 0,
+                  int parseWorkers = 1);
     ~StreamEncoder();
     StreamEncoder(const StreamEncoder&) = delete;
     StreamEncoder& operator=(const StreamEncoder&) = delete;
@@ -38,6 +49,14 @@ class StreamEncoder {
     // greedy: parsed greedily even when cost passes were asked for (data
     // that no parse makes smaller).
     void Reset(const uint8_t* input, int32_t size, bool greedy = false);
+    // How many segments may be in hand at once: the current one and those
+    // queued after it (1 without parse workers).
+    int SegmentsInHand() const;
+    // Hands in the segment after the current one and those queued before it
+    // (as Reset takes it); its parse may begin at once on a worker.
+    void Queue(const uint8_t* input, int32_t size, bool greedy = false);
+    // The oldest queued segment becomes the current one, as after Reset.
+    void Next();
     // What the whole stream will code, so that codes fixed before its end
     // suit all of it (SymbolWriter::Forecast): plainBytes in segments as
     // Reset gets them by default, compressedBytes in greedy ones.
@@ -62,6 +81,8 @@ class StreamEncoder {
     void EncodeSteps(int32_t target);
     void EncodeGreedy(int32_t target);
     void EncodeParsed(int32_t target);
+    void EndSegment();
+    void BeginParses();
     // Inlined into the step: one call per step costs more than its body.
     template <uint32_t d>
     [[gnu::always_inline]] inline void Register(int32_t x, uint32_t length);
@@ -103,14 +124,38 @@ class StreamEncoder {
     OwnedArray<int16_t> pairHead;
     bool fullUpdate;
     bool ready = false;
-    // The cost parse, when asked for, and how far its steps of the segment
-    // have gone to the writer; a segment it could not parse goes greedily.
-    std::unique_ptr<CostParse> costParse;
-    std::unique_ptr<SymbolPrices> fixedPrices;
+    // A segment in hand: the current one, or one queued after it, with its
+    // number in the stream and the parse it holds once that began.
+    struct HeldSegment {
+        const uint8_t* input;
+        int32_t size;
+        bool greedy;  // parsed greedily although cost passes were asked for
+        uint32_t ordinal;
+        SegmentParse* parse;
+    };
+
+    // The cost parses, when asked for (as many as segments may be in hand),
+    // and the ones no segment holds; a segment that could not be parsed goes
+    // greedily.
     int costPasses;
-    bool parsed = false;
+    bool onWorkers = false;
+    int parseCount = 0;
+    int freeCount = 0;
+    std::unique_ptr<SegmentParse> parses[kParseAhead];
+    SegmentParse* freeParses[kParseAhead] = {};
+    // The codes, once fixed, as prices, and the segment they were fixed in
+    // (-1 before).
+    std::unique_ptr<SymbolPrices> fixedPrices;
+    int64_t codesFixedIn = -1;
+    // The current segment (none before the first Reset or Next), and the
+    // ring of those queued after it.
+    bool hasCurrent = false;
+    HeldSegment current{};
+    HeldSegment queued[kParseAhead] = {};
+    int queuedFirst = 0;
+    int queuedCount = 0;
+    uint32_t nextOrdinal = 0;
+    bool parseComplete = false;
     bool parseFailed = false;
-    // The segment is parsed greedily although cost passes were asked for.
-    bool greedySegment = false;
     uint32_t parsedAt = 0;  // the entry of the next step
 };

@@ -10,6 +10,7 @@
 #include "archive/archive_reader.h"
 #include "archive/creation.h"
 #include "archive/messages.h"
+#include "codec/stream_encoder.h"
 #include "archive_builder.h"
 #include "scripted_interaction.h"
 #include "test_files.h"
@@ -61,11 +62,13 @@ class CreationLevelTest : public ::testing::Test {
         ADD_FAILURE() << "no file " << name;
         return files.front();
     }
-    std::string Create(const std::string& input, int level, ScriptedInteraction& user) {
+    std::string Create(const std::string& input, int level, ScriptedInteraction& user,
+                       int parseWorkers = 1) {
         request = CreationRequest();
         request.interaction = &user;
         request.outputDir = out.c_str();
         request.level = level;
+        request.parseWorkers = parseWorkers;
         EXPECT_EQ(0, CreateArchive(request, (in + input).c_str()));
         const std::string archive = ReadWholeFile(request.outputPath);
         FileRemove(request.outputPath.c_str());
@@ -139,13 +142,15 @@ TEST_F(CreationLevelTest, EachLevelWritesTheFormatsLayoutWithTheEntriesInItsOrde
     }
 
     // Level 2 in the same order, in the modes it chose; 3 to 9 in the same
-    // order and modes, with the cost parse: never larger, and 4 to 9 alike.
+    // order and modes, with the cost parse: never larger, 4 to 8 alike, and
+    // 9 with a pass more.
     ASSERT_GT(level2.size(), kHeaderSize);
     options.flags = static_cast<uint8_t>((level2[6] - '0') & (kFlagLargeMode | kFlagFullUpdate));
     EXPECT_EQ(BuildArchive(inCodingOrder, options), level2);
     const std::string level3 = Create("t", 3, user);
     const std::string level4 = Create("t", 4, user);
-    for (const std::string* parsed : {&level3, &level4}) {
+    const std::string level9 = Create("t", 9, user);
+    for (const std::string* parsed : {&level3, &level4, &level9}) {
         EXPECT_EQ(level2.substr(0, 20), parsed->substr(0, 20));
         EXPECT_LE(parsed->size(), level2.size());
         extracted = Extracted(*parsed);
@@ -156,7 +161,29 @@ TEST_F(CreationLevelTest, EachLevelWritesTheFormatsLayoutWithTheEntriesInItsOrde
         }
     }
     EXPECT_NE(level2, level3) << "the fixture shows no cost parse";
-    EXPECT_EQ(level4, Create("t", 9, user));
+    EXPECT_EQ(level4, Create("t", 8, user));
+}
+
+// Segments parsed at once on workers give the archive of one at a time:
+// more segments than workers, plain ones and compressed ones (coded
+// greedily) in turn, of sizes that fill the segments unevenly.
+TEST_F(CreationLevelTest, ParseWorkersWriteTheSameArchive) {
+    for (int i = 0; i < 14; ++i) {
+        const std::string name = "many\\f" + std::to_string(10 + i);
+        if (i % 4 == 3) {
+            Put(name + ".gz", Noise(6000, static_cast<uint32_t>(i)));
+        } else {
+            Put(name + ".txt", Compressible(6000 - 700 * (i % 3), i + 2));
+        }
+    }
+    ScriptedInteraction user;
+    const std::string oneAtATime = Create("many", 9, user, 1);
+    EXPECT_EQ(Create("many", 9, user, 3), oneAtATime);
+    EXPECT_EQ(Create("many", 9, user, kParseAhead), oneAtATime);
+    const std::vector<Entry> extracted = Extracted(oneAtATime);
+    ASSERT_EQ(files.size(), extracted.size());
+    for (const Entry& entry : extracted) EXPECT_EQ(File(entry.name).data, entry.data);
+    EXPECT_TRUE(user.Texts("warning").empty());
 }
 
 // A segment of compressed files only is coded greedily at every level: the

@@ -112,34 +112,100 @@ TEST(CostParseTest, GrowingTargetsGiveTheStreamOfOneCall) {
     }
 }
 
-// A greedy segment of noise fills the symbol store, so the codes are fixed
-// before the text after it is parsed: that parse prices by those codes. Its
-// stream decodes, and is smaller than the greedy stream of the same text.
-TEST(CostParseTest, TextAfterTheCodesAreFixedIsParsedByThem) {
-    const std::string text = ReadCorpusFile("canterbury/alice29.txt");
-    ASSERT_FALSE(text.empty());
+// Nine MiB of noise: as one greedy segment it fills the symbol store, so the
+// codes are fixed at its end.
+std::string Noise() {
     std::string noise(9u << 20, '\0');
     uint32_t state = 1;
     for (char& c : noise) {
         state = state * 1103515245u + 12345u;
         c = static_cast<char>(state >> 24);
     }
-    const std::vector<int32_t> segments = {static_cast<int32_t>(noise.size()),
-                                           static_cast<int32_t>(text.size())};
-    std::vector<uint8_t> streams[2];
-    for (int passes : {0, 2}) {
-        RecordingSink sink;
-        StreamEncoder encoder(sink, false, false, passes);
-        ASSERT_TRUE(encoder.Ready());
-        encoder.Reset(reinterpret_cast<const uint8_t*>(noise.data()), segments[0], true);
-        encoder.EncodeUntil(segments[0]);
-        encoder.Reset(reinterpret_cast<const uint8_t*>(text.data()), segments[1]);
-        encoder.EncodeUntil(segments[1]);
-        ASSERT_EQ(encoder.Finish(), FinishResult::Done);
-        streams[passes != 0] = sink.bytes;
+    return noise;
+}
+
+// The segments, each after the one before in data, handed to the encoder as
+// the creation driver does with parse workers: as many in hand as it takes,
+// each coded in steps of 5000 bytes. greedy marks the segments parsed
+// greedily.
+std::vector<uint8_t> EncodeAhead(const std::string& data, const std::vector<int32_t>& segments,
+                                 const std::vector<bool>& greedy, int workers) {
+    RecordingSink sink;
+    StreamEncoder encoder(sink, false, false, 2, workers);
+    EXPECT_TRUE(encoder.Ready());
+    std::vector<size_t> starts(1, 0);
+    for (int32_t size : segments) {
+        starts.push_back(starts.back() + static_cast<size_t>(size));
     }
-    ExpectDecodes(streams[1], noise + text, kAllModes[0], segments);
-    EXPECT_LT(streams[1].size(), streams[0].size());
+    size_t queued = 0;
+    for (size_t n = 0; n < segments.size(); ++n) {
+        while (queued < segments.size() && queued < n + static_cast<size_t>(encoder.SegmentsInHand())) {
+            encoder.Queue(Bytes(data) + starts[queued], segments[queued], greedy[queued]);
+            ++queued;
+        }
+        encoder.Next();
+        for (int32_t position = 0; position < segments[n];) {
+            position = std::min(position + 5000, segments[n]);
+            encoder.EncodeUntil(position);
+        }
+    }
+    EXPECT_EQ(encoder.Finish(), FinishResult::Done);
+    return sink.bytes;
+}
+
+// The text after the noise comes kParseAhead segments after it (empty ones
+// between), so its parse prices by the fixed codes. Its stream decodes, and
+// is smaller than the greedy stream of the same text.
+TEST(CostParseTest, TextAfterTheCodesAreFixedIsParsedByThem) {
+    const std::string text = ReadCorpusFile("canterbury/alice29.txt");
+    ASSERT_FALSE(text.empty());
+    const std::string noise = Noise();
+    std::vector<int32_t> segments(kParseAhead + 1, 0);
+    segments.front() = static_cast<int32_t>(noise.size());
+    segments.back() = static_cast<int32_t>(text.size());
+    std::vector<bool> greedy(segments.size(), false);
+    greedy.front() = true;
+    const std::vector<uint8_t> parsed = EncodeAhead(noise + text, segments, greedy, 1);
+    std::vector<bool> allGreedy(segments.size(), true);
+    const std::vector<uint8_t> plain = EncodeAhead(noise + text, segments, allGreedy, 1);
+    ExpectDecodes(parsed, noise + text, kAllModes[0], segments);
+    EXPECT_LT(parsed.size(), plain.size());
+}
+
+// With parse workers the segments are parsed at once on threads, yet the
+// stream is the one of one segment at a time: before the codes are fixed,
+// where they are (the noise), and for the segments priced by them. An
+// encoder gone with parses under way stops them.
+TEST(CostParseTest, ParseWorkersGiveTheStreamOfOneSegmentAtATime) {
+    const std::string text = ReadCorpusFile("canterbury/alice29.txt");
+    ASSERT_FALSE(text.empty());
+    const std::string noise = Noise();
+    const std::string data = text.substr(0, 40000) + noise + text;
+    std::vector<int32_t> segments = {20000, 20000, static_cast<int32_t>(noise.size())};
+    const int32_t piece = static_cast<int32_t>(text.size()) / 12;
+    for (int i = 0; i < 11; ++i) {
+        segments.push_back(i == 4 ? 0 : piece);
+    }
+    segments.push_back(static_cast<int32_t>(text.size()) - 10 * piece);
+    std::vector<bool> greedy(segments.size(), false);
+    greedy[2] = true;
+    const std::vector<uint8_t> oneAtATime = EncodeAhead(data, segments, greedy, 1);
+    ExpectDecodes(oneAtATime, data, kAllModes[0], segments);
+    for (int workers : {3, kParseAhead}) {
+        EXPECT_EQ(EncodeAhead(data, segments, greedy, workers), oneAtATime) << workers;
+    }
+
+    RecordingSink sink;
+    {
+        StreamEncoder encoder(sink, false, false, 2, kParseAhead);
+        ASSERT_EQ(encoder.SegmentsInHand(), kParseAhead);
+        for (int i = 0; i < kParseAhead; ++i) {
+            encoder.Queue(Bytes(text), static_cast<int32_t>(text.size()));
+        }
+        encoder.Next();
+        encoder.EncodeUntil(1000);
+    }
+    EXPECT_TRUE(sink.bytes.empty());
 }
 
 // The prices are integers and the choices follow from them alone, so both

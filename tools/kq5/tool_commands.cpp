@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <thread>
 
 #include "archive/archive_reader.h"
 #include "archive/creation.h"
@@ -188,6 +189,8 @@ int CreateCommand(const ToolOptions& options, const Terminal& terminal, Terminal
         options.passwordMode != 0 ? options.passwordMode : !options.passwordFile.empty();
     request.checkRecord = options.checkRecord;
     request.level = options.level;
+    // The tool may use the machine: the cost parse on every core.
+    request.parseWorkers = static_cast<int>(std::thread::hardware_concurrency());
     // Nobody may be there to answer: the archive is written, with a notice.
     request.askWhenLarger = false;
     // Times past the 32-bit field are kept at its ends, with a notice.
