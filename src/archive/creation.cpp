@@ -370,7 +370,7 @@ StreamModes ArchiveModes(const CreationRun& run) {
 }
 
 // The cost parse's passes of a level: none up to level 2, one at level 3,
-// two from level 4 on (more passes gain a point at twice the time).
+// two from 4 to 8, three at 9 (each pass more gains less for the same time).
 int CostPasses(int level) {
     return level <= 2 ? 0 : level == 3 ? 1 : level == 9 ? 3 : 2;
 }
