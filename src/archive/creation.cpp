@@ -271,13 +271,24 @@ class Encoding : public SegmentWork {
              int bufferCount, int32_t limit)
         : run(run), encoder(encoder), buffers(buffers), bufferCount(bufferCount), limit(limit) {}
 
+    // While the directory block is the current segment: as many data
+    // segments as there are buffers, and parses beside the block's.
+    int QueueFirst() {
+        if (bufferCount == 1) return 0;
+        const int wanted = std::min(bufferCount, encoder.SegmentsInHand() - 1);
+        while (inHand < wanted && readEnd < FileCount()) {
+            if (QueueNext() != 0) return -1;
+        }
+        return 0;
+    }
+
     int BeginSegment(int32_t first, int32_t end, int64_t length) override {
         if (bufferCount == 1) {
             if (ReadSegment(run, first, end, buffers[0].Data()) != 0) return -1;
             encoder.Reset(buffers[0].Data(), static_cast<int32_t>(length), OnlyCompressed(first, end));
             return 0;
         }
-        if (readEnd == first && QueueNext() != 0) return -1;
+        if (inHand == 0 && QueueNext() != 0) return -1;
         encoder.Next();
         --inHand;
         // The buffer of the segment before is free now; the current one
@@ -454,10 +465,15 @@ int WriteArchive(CreationRun& run, FileByteSink& sink, const PasswordKey& key) {
         encoder->Forecast(static_cast<uint64_t>(totalSize - compressedBytes),
                           static_cast<uint64_t>(compressedBytes));
     }
-    encoder->Reset(run.block.Data(), static_cast<int32_t>(run.blockSize));
+    // The directory block is the stream's first segment; the first data
+    // segments are handed in before it is coded, so that their parses begin
+    // at once.
+    Encoding encoding{run, *encoder, buffers, bufferCount, largest};
+    encoder->Queue(run.block.Data(), static_cast<int32_t>(run.blockSize));
+    if (encoding.QueueFirst() != 0) return -1;
+    encoder->Next();
     encoder->EncodeUntil(static_cast<int32_t>(run.blockSize));
 
-    Encoding encoding{run, *encoder, buffers, bufferCount, largest};
     if (int result = WalkSegments(run.sizes.data(), n, largest, totalSize, encoding)) {
         return result;
     }
