@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <new>
 
 #include "codec/code_table_internal.h"
 #include "codec/cost_parse_internal.h"
@@ -15,6 +16,8 @@ constexpr uint32_t kPriceScale = 1u << kFractionBits;
 // steps wait for the next window, so that every step sees that far ahead.
 constexpr uint32_t kWindow = 1u << 13;
 constexpr uint32_t kMargin = 1u << 10;
+// The lookahead's positions go to its lanes by blocks of this many.
+constexpr uint32_t kGatherBlock = 1u << 10;
 // A match this long is taken whole, and the lookahead does not search the
 // positions it covers: long runs stay linear.
 constexpr uint32_t kNiceLength = 256;
@@ -280,20 +283,41 @@ void StepList::Swap(StepList& other) {
     std::swap(capacity, other.capacity);
 }
 
-CostParse::CostParse(bool fullUpdate, bool largeMode)
+CostParse::CostParse(bool fullUpdate, bool largeMode, int laneNumber)
     : slotCount(SlotCount(largeMode)),
       live(fullUpdate, largeMode),
-      ahead(fullUpdate, largeMode),
+      laneCount(std::clamp(laneNumber, 1, kMaxGatherLanes)),
       best(2 * slotCount),
       current(2 * slotCount) {
     if (!choices.Allocate(kWindow) || !costToGo.Allocate(kWindow)) {
         choices.Release();
         costToGo.Release();
     }
+    for (int i = 0; i < laneCount; ++i) {
+        lanes[i].reset(new (std::nothrow) GatherLane(fullUpdate, largeMode));
+    }
+    if (laneCount > 1) {
+        crew.reset(new (std::nothrow) LaneCrew(laneCount));
+    }
 }
 
 bool CostParse::Ready() const {
-    return live.Ready() && ahead.Ready() && choices.Data() != nullptr && costToGo.Data() != nullptr;
+    for (int i = 0; i < laneCount; ++i) {
+        if (lanes[i] == nullptr || !lanes[i]->ahead.Ready()) {
+            return false;
+        }
+    }
+    return live.Ready() && (laneCount == 1 || crew != nullptr) && choices.Data() != nullptr &&
+           costToGo.Data() != nullptr;
+}
+
+void CostParse::GatherLane::Reset(const uint8_t* input, uint32_t size) {
+    ahead.Reset(input, size);
+    aheadAt = 0;
+    aheadPosition = 0;
+    aheadSymbol = 0;
+    aheadLength = 0;
+    skipEnd = 0;
 }
 
 void CostParse::Start(const uint8_t* area, uint32_t bytes, int costPasses,
@@ -358,15 +382,12 @@ void CostParse::EndPass() {
     current.Clear();
     std::memset(&currentTally, 0, sizeof currentTally);
     live.Reset(input, size);
-    ahead.Reset(input, size);
+    for (int i = 0; i < laneCount; ++i) {
+        lanes[i]->Reset(input, size);
+    }
     base = 0;
     gatherEnd = 0;
     coded = 0;
-    aheadAt = 0;
-    aheadPosition = 0;
-    aheadSymbol = 0;
-    aheadLength = 0;
-    skipEnd = 0;
 }
 
 // The encoder's own parse, a window's worth of positions: the longest match,
@@ -429,36 +450,57 @@ bool CostParse::CostRound() {
 // parse's history, which holds every step of that parse that ends before the
 // position.
 void CostParse::GatherWindow() {
-    while (gatherEnd < size && gatherEnd - base < kWindow) {
-        const uint32_t q = gatherEnd;
-        while (aheadPosition + aheadLength <= q && aheadAt < best.End()) {
-            if (aheadLength != 0) {
-                ahead.Apply(aheadPosition, aheadLength, aheadSymbol);
-                aheadPosition += aheadLength;
-            }
-            aheadSymbol = best.Next(aheadAt, aheadLength);
+    const uint32_t from = gatherEnd;
+    const uint32_t to = std::min(size, base + kWindow);
+    if (to <= from) {
+        return;
+    }
+    if (crew == nullptr) {
+        GatherBlocks(*lanes[0], 0, from, to);
+    } else {
+        crew->Run([&](int lane) { GatherBlocks(*lanes[lane], lane, from, to); });
+    }
+    gatherEnd = to;
+}
+
+// The choices of the positions from ... to - 1 that lie in the lane's blocks.
+void CostParse::GatherBlocks(GatherLane& lane, int index, uint32_t from, uint32_t to) {
+    for (uint32_t block = from / kGatherBlock; block * kGatherBlock < to; ++block) {
+        if (block % static_cast<uint32_t>(laneCount) != static_cast<uint32_t>(index)) {
+            continue;
         }
-        PositionChoices& here = choices[q - base];
-        if (q < skipEnd) {
-            here.codedCount = 0;
-            here.slotLengthCount = 0;
-            if (skipEnd - q >= kMinCopyLength) {
-                here.coded[0] = StepOption{skipEnd - q, skipPrice, 0};
-                here.codedCount = 1;
+        const uint32_t blockStart = block * kGatherBlock;
+        const uint32_t blockEnd = std::min(to, blockStart + kGatherBlock);
+        for (uint32_t q = std::max(from, blockStart); q < blockEnd; ++q) {
+            if (q == blockStart) {
+                lane.skipEnd = 0;
             }
-        } else {
-            Gather(ahead, input, size, q, prices, here);
-            if (here.codedCount > 0 && here.coded[0].length >= kNiceLength) {
-                skipEnd = q + here.coded[0].length;
-                skipPrice = here.coded[0].price;
+            while (lane.aheadPosition + lane.aheadLength <= q && lane.aheadAt < best.End()) {
+                if (lane.aheadLength != 0) {
+                    lane.ahead.Apply(lane.aheadPosition, lane.aheadLength, lane.aheadSymbol);
+                    lane.aheadPosition += lane.aheadLength;
+                }
+                lane.aheadSymbol = best.Next(lane.aheadAt, lane.aheadLength);
+            }
+            PositionChoices& here = choices[q - base];
+            if (q < lane.skipEnd) {
+                here.codedCount = 0;
+                here.slotLengthCount = 0;
+                if (lane.skipEnd - q >= kMinCopyLength) {
+                    here.coded[0] = StepOption{lane.skipEnd - q, lane.skipPrice, 0};
+                    here.codedCount = 1;
+                }
+            } else {
+                Gather(lane.ahead, input, size, q, prices, here);
+                if (here.codedCount > 0 && here.coded[0].length >= kNiceLength) {
+                    lane.skipEnd = q + here.coded[0].length;
+                    lane.skipPrice = here.coded[0].price;
+                }
             }
         }
-        ++gatherEnd;
     }
 }
 
-// The cost-to-go of every position from the window's end back to from; past
-// the window's end nothing is counted.
 void CostParse::PriceWindow(uint32_t from) {
     for (uint32_t q = gatherEnd; q-- > from;) {
         const uint32_t literal = prices.main[LiteralSymbol(slotCount, input[q])];

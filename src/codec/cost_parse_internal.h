@@ -9,7 +9,9 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
+#include "codec/lane_crew_internal.h"
 #include "codec/owned_array.h"
 #include "codec/parse_history_internal.h"
 #include "codec/stream_format.h"
@@ -95,9 +97,14 @@ struct PositionChoices {
     StepOption slotLength[kMaxSlotLength];
 };
 
+// Most lanes a cost parse gathers its lookahead in.
+constexpr int kMaxGatherLanes = 4;
+
 class CostParse {
   public:
-    CostParse(bool fullUpdate, bool largeMode);
+    // lanes above 1 gather the lookahead on that many threads (the caller's
+    // and helpers); the parse is the same for any number.
+    CostParse(bool fullUpdate, bool largeMode, int lanes = 1);
     CostParse(const CostParse&) = delete;
     CostParse& operator=(const CostParse&) = delete;
 
@@ -127,6 +134,8 @@ class CostParse {
     bool GreedySteps();
     bool CostRound();
     void GatherWindow();
+    struct GatherLane;
+    void GatherBlocks(GatherLane& lane, int index, uint32_t from, uint32_t to);
     void PriceWindow(uint32_t from);
     bool CodeWindow(uint32_t until);
     uint32_t CostToGo(uint32_t position) const {
@@ -140,10 +149,30 @@ class CostParse {
     int pass = 0;  // 0 the greedy pass
     bool done = false;
     uint64_t bestBits = 0;
-    // The history of the parse being made, and the one of the kept parse
-    // (its steps replayed) in which the window looks ahead.
+    // The history of the parse being made.
     ParseHistory live;
-    ParseHistory ahead;
+    // The lookahead's lanes. Each holds the kept parse's history (its steps
+    // replayed) as far as it has gathered, and the window's positions go to
+    // the lanes by blocks of kGatherBlock: block b to lane b % lanes.
+    struct GatherLane {
+        GatherLane(bool fullUpdate, bool largeMode) : ahead(fullUpdate, largeMode) {}
+        void Reset(const uint8_t* input, uint32_t size);
+        ParseHistory ahead;
+        // The kept parse's steps replayed so far: the next one's entry,
+        // start and length.
+        uint32_t aheadAt = 0;
+        uint32_t aheadPosition = 0;
+        uint32_t aheadSymbol = 0;
+        uint32_t aheadLength = 0;
+        // Inside a long match of the lookahead, positions are not searched:
+        // they can only continue that match, up to skipEnd (never past the
+        // end of its block, so that no lane depends on another).
+        uint32_t skipEnd = 0;
+        uint32_t skipPrice = 0;
+    };
+    int laneCount;
+    std::unique_ptr<GatherLane> lanes[kMaxGatherLanes];
+    std::unique_ptr<LaneCrew> crew;
     StepList best;
     StepList current;
     SymbolTally bestTally;
@@ -157,14 +186,4 @@ class CostParse {
     uint32_t base = 0;
     uint32_t gatherEnd = 0;
     uint32_t coded = 0;  // the next position of the parse being made
-    // The kept parse's steps replayed into ahead so far: the next one's
-    // entry, start and length.
-    uint32_t aheadAt = 0;
-    uint32_t aheadPosition = 0;
-    uint32_t aheadSymbol = 0;
-    uint32_t aheadLength = 0;
-    // Inside a long match of the lookahead, positions are not searched: they
-    // can only continue that match, up to skipEnd.
-    uint32_t skipEnd = 0;
-    uint32_t skipPrice = 0;
 };

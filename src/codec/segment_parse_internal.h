@@ -16,7 +16,9 @@ class SegmentParse {
   public:
     enum class State { Working, Complete, Failed };
 
-    SegmentParse(bool fullUpdate, bool largeMode) : parse(fullUpdate, largeMode) {}
+    // lanes: the threads that gather its lookahead (CostParse).
+    SegmentParse(bool fullUpdate, bool largeMode, int lanes)
+        : parse(fullUpdate, largeMode, lanes) {}
     ~SegmentParse() { Stop(); }
     SegmentParse(const SegmentParse&) = delete;
     SegmentParse& operator=(const SegmentParse&) = delete;

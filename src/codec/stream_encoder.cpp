@@ -30,9 +30,12 @@ StreamEncoder::StreamEncoder(ByteSink& sink, bool fullUpdate, bool largeMode, in
     if (costPasses > 0) {
         fixedPrices.reset(new (std::nothrow) SymbolPrices);
         const int wanted = fixedPrices == nullptr ? 0 : std::clamp(parseWorkers, 1, kParseAhead);
+        // With workers, each parse also gathers its lookahead on helpers: the
+        // slowest segment sets the pace once the others are done.
+        const int lanes = wanted > 1 ? kMaxGatherLanes : 1;
         while (parseCount < wanted) {
             std::unique_ptr<SegmentParse> parse(new (std::nothrow)
-                                                    SegmentParse(fullUpdate, largeMode));
+                                                    SegmentParse(fullUpdate, largeMode, lanes));
             if (parse == nullptr || !parse->Ready()) {
                 break;
             }

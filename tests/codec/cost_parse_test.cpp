@@ -172,16 +172,21 @@ TEST(CostParseTest, TextAfterTheCodesAreFixedIsParsedByThem) {
     EXPECT_LT(parsed.size(), plain.size());
 }
 
-// With parse workers the segments are parsed at once on threads, yet the
-// stream is the one of one segment at a time: before the codes are fixed,
-// where they are (the noise), and for the segments priced by them. An
-// encoder gone with parses under way stops them.
+// With parse workers the segments are parsed at once on threads, each
+// gathering its lookahead in lanes, yet the stream is the one of one segment
+// at a time: before the codes are fixed, where they are (the noise), for the
+// segments priced by them, and where long matches run across the lanes'
+// blocks (a piece of text many times over). An encoder gone with parses
+// under way stops them.
 TEST(CostParseTest, ParseWorkersGiveTheStreamOfOneSegmentAtATime) {
     const std::string text = ReadCorpusFile("canterbury/alice29.txt");
     ASSERT_FALSE(text.empty());
     const std::string noise = Noise();
-    const std::string data = text.substr(0, 40000) + noise + text;
-    std::vector<int32_t> segments = {20000, 20000, static_cast<int32_t>(noise.size())};
+    std::string repeated;
+    for (int i = 0; i < 20; ++i) repeated += text.substr(static_cast<size_t>(i) * 7, 3000);
+    const std::string data = text.substr(0, 20000) + repeated + noise + text;
+    std::vector<int32_t> segments = {20000, static_cast<int32_t>(repeated.size()),
+                                     static_cast<int32_t>(noise.size())};
     const int32_t piece = static_cast<int32_t>(text.size()) / 12;
     for (int i = 0; i < 11; ++i) {
         segments.push_back(i == 4 ? 0 : piece);
