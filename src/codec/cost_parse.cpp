@@ -19,8 +19,10 @@ constexpr uint32_t kMargin = 1u << 10;
 // The lookahead's positions go to its lanes by blocks of this many.
 constexpr uint32_t kGatherBlock = 1u << 10;
 // A match this long is taken whole, and the lookahead does not search the
-// positions it covers: long runs stay linear.
-constexpr uint32_t kNiceLength = 256;
+// positions it covers: long runs stay linear. Copies of whole files are
+// often longer than 256 and have a better parse than one copy (0.2% of a
+// tree of documents at 256).
+constexpr uint32_t kNiceLength = 4096;
 // Of a long range of lengths with one price, the shortest and the longest of
 // these many are tried: the ones that may end a copy where a better one
 // starts.
