@@ -147,6 +147,11 @@ expect_status 0 d tree.kq5 out
 printf 'more\n' >>out/tree/numbers.txt
 expect_status 1 d tree.kq5 out
 [ "$(cat "$work/stdout")" = tree/numbers.txt ] || fail "d: $(cat "$work/stdout")"
+# Level 9 parses on worker threads here too.
+expect_status 0 c -i -9 tree9.kq5 tree
+mkdir out9
+expect_status 0 x -i tree9.kq5 out9/
+same_files tree out9/tree
 kq5 c -i - tree </dev/null >piped.kq5 || fail "c to standard output"
 cmp -s piped.kq5 tree.kq5 || fail "the archive on standard output differs"
 kq5 t - <tree.kq5 >"$work/stdout.raw" || fail "t from standard input"
