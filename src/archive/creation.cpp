@@ -264,7 +264,8 @@ int ReadSegment(CreationRun& run, int32_t first, int32_t end, uint8_t* buffer) {
 // Each data segment read from its files into a buffer, then encoded. With
 // several buffers, the segments after the current one are read ahead and
 // handed to the encoder, which parses them meanwhile; each buffer is read
-// again only once its segment is through.
+// again only once its segment is through (with one buffer, just before the
+// next segment takes its place).
 class Encoding : public SegmentWork {
   public:
     Encoding(CreationRun& run, StreamEncoder& encoder, OwnedArray<uint8_t>* buffers,
@@ -274,7 +275,6 @@ class Encoding : public SegmentWork {
     // While the directory block is the current segment: as many data
     // segments as there are buffers, and parses beside the block's.
     int QueueFirst() {
-        if (bufferCount == 1) return 0;
         const int wanted = std::min(bufferCount, encoder.SegmentsInHand() - 1);
         while (inHand < wanted && readEnd < FileCount()) {
             if (QueueNext() != 0) return -1;
@@ -282,12 +282,7 @@ class Encoding : public SegmentWork {
         return 0;
     }
 
-    int BeginSegment(int32_t first, int32_t end, int64_t length) override {
-        if (bufferCount == 1) {
-            if (ReadSegment(run, first, end, buffers[0].Data()) != 0) return -1;
-            encoder.Reset(buffers[0].Data(), static_cast<int32_t>(length), OnlyCompressed(first, end));
-            return 0;
-        }
+    int BeginSegment(int32_t, int32_t, int64_t) override {
         if (inHand == 0 && QueueNext() != 0) return -1;
         encoder.Next();
         --inHand;
