@@ -216,23 +216,42 @@ int ArchiveReader::Open(const char* archivePath) {
         }
     }
     // The record is read before the directory: nothing of a damaged archive
-    // is trusted, not even its names.
-    if (announcesCheckRecord && verifyCheckRecord) {
-        if (!ReadCheckRecord()) {
-            Warn(interaction, {kCheckRecordDamaged, {PathField(archivePath)}});
+    // is trusted, not even its names. It is looked for also when the header
+    // does not announce it: a record standing there means the flag was lost,
+    // and with it every check, so the archive is as damaged as without it.
+    if (verifyCheckRecord) {
+        int64_t recordStart = 0;
+        const bool found = ReadCheckRecord(recordStart);
+        if (found != announcesCheckRecord) {
+            // A password that passed the check byte may still be another
+            // one: the record then reads as garbage.
+            const bool passwordInDoubt = announcesCheckRecord && hasPassword;
+            Warn(interaction, {passwordInDoubt ? kCheckRecordDamagedPassword : kCheckRecordDamaged,
+                               {PathField(archivePath)}});
             return -1;
         }
-        checking = true;
+        if (found) {
+            source->LimitTo(recordStart - streamStart);
+            checking = true;
+        }
     }
     return DecodeDirectory(archivePath);
 }
 
-// Reads the check record that ends the archive, untransformed, and leaves
-// the file at the first byte of the stream, which now ends where the record
-// begins. False when no valid record of fileCount entries is there.
-bool ArchiveReader::ReadCheckRecord() {
+// Looks for the check record that ends the archive and reads it,
+// untransformed; recordStart: where it begins. Leaves the file at the first
+// byte of the stream. False when no valid record of fileCount entries is
+// there (also when the file cannot seek: then it has not moved).
+bool ArchiveReader::ReadCheckRecord(int64_t& recordStart) {
     FILE* file = source->File();
     if (std::fseek(file, 0, SEEK_END) != 0) return false;
+    const bool found = FindCheckRecord(recordStart);
+    return std::fseek(file, static_cast<long>(streamStart), SEEK_SET) == 0 && found;
+}
+
+// The search itself, from the file's end on.
+bool ArchiveReader::FindCheckRecord(int64_t& recordStart) {
+    FILE* file = source->File();
     const int64_t fileEnd = std::ftell(file);
     // The record's tail, read at the given end of the archive; its length, or
     // 0 where no tail is.
@@ -262,16 +281,13 @@ bool ArchiveReader::ReadCheckRecord() {
     if (length != CheckRecordSize(fileCount) || length > end - streamStart) return false;
 
     std::vector<uint8_t> bytes(static_cast<size_t>(length));
-    const int64_t recordStart = end - length;
+    recordStart = end - length;
     if (std::fseek(file, static_cast<long>(recordStart), SEEK_SET) != 0 ||
         std::fread(bytes.data(), 1, bytes.size(), file) != bytes.size()) {
         return false;
     }
     ApplyKeyAt(source->key, recordStart - streamStart, bytes.data(), bytes.size());
-    if (!DecodeCheckRecord(bytes.data(), bytes.size(), fileCount, check)) return false;
-    if (std::fseek(file, static_cast<long>(streamStart), SEEK_SET) != 0) return false;
-    source->LimitTo(recordStart - streamStart);
-    return true;
+    return DecodeCheckRecord(bytes.data(), bytes.size(), fileCount, check);
 }
 
 // Decodes the first segment, the directory block, and builds the directory

@@ -55,6 +55,8 @@ class ArchiveReader {
     // Whether the last Extract compared instead of writing.
     bool compared = false;
     // Whether the opened archive announces a check record (header flag bit 3).
+    // Open refuses one that has a record it does not announce, so with
+    // verifyCheckRecord an archive opened without it has none.
     bool announcesCheckRecord = false;
     // Whether a check record is read and every CRC verified: the directory
     // when it is decoded, each file before it is handed on. Off, the reader
@@ -67,7 +69,8 @@ class ArchiveReader {
 
   private:
     int LocateHeader(const char* archivePath, uint8_t header[]);
-    bool ReadCheckRecord();
+    bool ReadCheckRecord(int64_t& recordStart);
+    bool FindCheckRecord(int64_t& recordStart);
     int DecodeDirectory(const char* archivePath);
 
     Interaction& interaction;

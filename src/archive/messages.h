@@ -60,6 +60,11 @@ inline constexpr char kCompareFinishedDifferent[] =
 // not match: the same words for extraction, compare and test.
 inline constexpr char kCheckRecordDamaged[] =
     "圧縮ファイル(%s)の検査レコードがないか、壊れています。\n処理を中止します。";
+// The same for a protected archive: a password whose check byte matches
+// the right one's reads the record as garbage too.
+inline constexpr char kCheckRecordDamagedPassword[] =
+    "圧縮ファイル(%s)の検査レコードがないか、壊れています。\n"
+    "パスワードが違う可能性があります。\n処理を中止します。";
 inline constexpr char kDirectoryDamaged[] =
     "圧縮ファイル内のファイル一覧が壊れています。(CRC 不一致)\n処理を中止します。";
 inline constexpr char kEntryDamaged[] =

@@ -41,6 +41,8 @@ const Wording kWordings[] = {
     {kCompareFinishedEqual, N_("The files are the same as in the archive (%s s).")},
     {kCompareFinishedDifferent, N_("The files differ from the archive (%s s).")},
     {kCheckRecordDamaged, N_("%s: the check record is missing or damaged")},
+    {kCheckRecordDamagedPassword,
+     N_("%s: the check record is missing or damaged; the password may be wrong")},
     {kDirectoryDamaged, N_("%s is damaged: its list of files does not match its CRC-32")},
     {kEntryDamaged, N_("the contents of %s in %s are damaged: they do not match their CRC-32")},
     {kAreaExceededExtract, N_("%s is damaged: a code refers beyond the data")},

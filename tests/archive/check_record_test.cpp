@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "archive/messages.h"
 #include "archive_builder.h"
 #include "scripted_interaction.h"
+#include "stream_layout.h"
 #include "test_files.h"
 #include "util/file_system.h"
 #include "util/number_format.h"
@@ -124,17 +126,18 @@ TEST_F(CheckRecordTest, DamageThatStillDecodesIsRefusedNamingWhatIsDamaged) {
     const std::string badDirectoryBytes = RecordBytes(badDirectory);
     const std::string badThirdBytes = RecordBytes(badThird);
     const std::string tooFewBytes = RecordBytes(tooFew);
-    const std::string damagedRecord = FormatText(kCheckRecordDamaged, path.c_str());
+    // Empty: the record's own warning, which with a password also doubts it.
+    const std::string ofTheRecord;
     struct Case {
         const char* what;
         const std::string* record;
         std::string warning;
         std::vector<Entry> written;  // what stands under its final name after
     } cases[] = {
-        {"record missing (a cut archive)", &missing, damagedRecord, {}},
-        {"record's own CRC", &spoiltOwnCrc, damagedRecord, {}},
-        {"no signature", &noSignature, damagedRecord, {}},
-        {"a record of another file count", &tooFewBytes, damagedRecord, {}},
+        {"record missing (a cut archive)", &missing, ofTheRecord, {}},
+        {"record's own CRC", &spoiltOwnCrc, ofTheRecord, {}},
+        {"no signature", &noSignature, ofTheRecord, {}},
+        {"a record of another file count", &tooFewBytes, ofTheRecord, {}},
         {"directory CRC", &badDirectoryBytes, kDirectoryDamaged, {}},
         {"third file's CRC",
          &badThirdBytes,
@@ -142,9 +145,13 @@ TEST_F(CheckRecordTest, DamageThatStillDecodesIsRefusedNamingWhatIsDamaged) {
          {kEntries[0], kEntries[1]}},
     };
     for (bool password : {false, true}) {
-        for (const Case& c : cases) {
+        for (Case c : cases) {
             SCOPED_TRACE(c.what);
             SCOPED_TRACE(password ? "password" : "no password");
+            if (c.warning.empty()) {
+                c.warning = FormatText(password ? kCheckRecordDamagedPassword : kCheckRecordDamaged,
+                                       path.c_str());
+            }
             BuildOptions options;
             options.checkRecord = true;
             options.record = c.record;
@@ -185,6 +192,157 @@ TEST_F(CheckRecordTest, DamageThatStillDecodesIsRefusedNamingWhatIsDamaged) {
             DeleteTree(PathString(out.Path().c_str()));
             CreateDirectoryA(out.Path().c_str(), nullptr);
         }
+    }
+}
+
+// The arrangements a record can be found in, each with its header's place.
+struct Arrangement {
+    const char* what;
+    const char* password;
+    bool selfExtracting;
+    const char* stub;
+};
+const Arrangement kArrangements[] = {
+    {"plain", "", false, ""},
+    {"password", "pw", false, ""},
+    {"self-extracting, password", "pw", true, "MZ stub"},
+    {"self-extracting without its stub", "", true, ""},
+};
+
+BuildOptions OptionsFor(const Arrangement& a, bool checkRecord) {
+    BuildOptions options;
+    options.password = a.password;
+    options.selfExtracting = a.selfExtracting;
+    options.stub = a.stub;
+    options.checkRecord = checkRecord;
+    return options;
+}
+
+// Bit 3 of header byte 6 cleared: the record no longer announced.
+std::string WithoutTheFlag(std::string archive, const Arrangement& a) {
+    archive[std::strlen(a.stub) + 6] &= static_cast<char>(~kFlagCheckRecord);
+    return archive;
+}
+
+// A record whose flag was lost would leave the archive unchecked, damage
+// and all: it is refused as damaged before anything is written, in every
+// mode, even with the data spoilt where only the record would tell.
+TEST_F(CheckRecordTest, ARecordTheHeaderDoesNotAnnounceIsRefused) {
+    const std::string path = temp / "test.kq5";
+    const std::string damagedRecord = FormatText(kCheckRecordDamaged, path.c_str());
+    for (const Arrangement& a : kArrangements) {
+        for (bool spoilt : {false, true}) {
+            SCOPED_TRACE(a.what);
+            SCOPED_TRACE(spoilt ? "a data bit flipped" : "data intact");
+            std::string archive = WithoutTheFlag(BuildArchive(kEntries, OptionsFor(a, true)), a);
+            if (spoilt) {
+                const StreamLayout layout =
+                    MeasureLayout(archive, std::strlen(a.stub), a.selfExtracting, a.password);
+                archive[layout.recordStart - 1] ^= 0x10;
+            }
+
+            ScriptedInteraction user;
+            EXPECT_EQ(-1, Extract(archive, user));
+            EXPECT_EQ(std::vector<std::string>{damagedRecord}, user.Texts("warning"));
+            EXPECT_TRUE(ListDirectory(out.Path()).empty());
+
+            ScriptedInteraction tester;
+            tester.password = "pw";
+            ArchiveReader testing(tester, nullptr);
+            EXPECT_EQ(-1, testing.Test(Write(archive).c_str()));
+            EXPECT_EQ(std::vector<std::string>{damagedRecord}, tester.Texts("warning"));
+
+            // Compare mode: refused before a file is looked at.
+            ScriptedInteraction writer;
+            ASSERT_EQ(0, Extract(BuildArchive(kEntries, OptionsFor(a, false)), writer));
+            ScriptedInteraction comparer;
+            comparer.password = "pw";
+            comparer.answers = {Answer::No, Answer::Yes};  // not overwrite; compare
+            ArchiveReader comparing(comparer, out.Path().c_str());
+            EXPECT_EQ(-1, comparing.Extract(Write(archive).c_str()));
+            EXPECT_EQ(std::vector<std::string>{damagedRecord}, comparer.Texts("warning"));
+            EXPECT_TRUE(comparer.Texts("question").empty()) << "asked before the refusal";
+            ExpectExtracted(kEntries);
+            DeleteTree(PathString(out.Path().c_str()));
+            CreateDirectoryA(out.Path().c_str(), nullptr);
+
+            // The queries read as a reader that does not know the record.
+            if (!spoilt) {
+                ScriptedInteraction ignoring;
+                ASSERT_EQ(0, Extract(archive, ignoring, false));
+                ExpectExtracted(kEntries);
+                DeleteTree(PathString(out.Path().c_str()));
+                CreateDirectoryA(out.Path().c_str(), nullptr);
+            }
+        }
+    }
+}
+
+// Without a record (older archives, -n, or the flag and the record both
+// gone) the archive reads as before: the reader says what a reader that
+// does not know the record says, whole or damaged, and nothing more.
+TEST_F(CheckRecordTest, AnArchiveWithoutARecordReadsAsBefore) {
+    for (const Arrangement& a : kArrangements) {
+        SCOPED_TRACE(a.what);
+        const std::string archive = BuildArchive(kEntries, OptionsFor(a, false));
+        ScriptedInteraction user;
+        ASSERT_EQ(0, Extract(archive, user));
+        EXPECT_TRUE(user.Texts("warning").empty());
+        ExpectExtracted(kEntries);
+        DeleteTree(PathString(out.Path().c_str()));
+        CreateDirectoryA(out.Path().c_str(), nullptr);
+
+        // A bit flipped in stream bytes spread over the whole stream.
+        const size_t streamStart = std::strlen(a.stub) + kHeaderSize;
+        const size_t streamEnd = archive.size() - (a.selfExtracting ? kTrailerSize : 0);
+        const size_t stride = (streamEnd - streamStart) / 20 + 1;
+        for (size_t at = streamStart; at < streamEnd; at += stride) {
+            std::string damaged = archive;
+            damaged[at] ^= 0x04;
+            ScriptedInteraction reading, ignoring;
+            const int read = Extract(damaged, reading);
+            const std::vector<std::string> readFiles = ListDirectory(out.Path());
+            DeleteTree(PathString(out.Path().c_str()));
+            CreateDirectoryA(out.Path().c_str(), nullptr);
+            const int ignored = Extract(damaged, ignoring, false);
+            EXPECT_EQ(ignored, read) << "byte " << at;
+            EXPECT_EQ(ignoring.Texts("warning"), reading.Texts("warning")) << "byte " << at;
+            EXPECT_EQ(ListDirectory(out.Path()), readFiles) << "byte " << at;
+            DeleteTree(PathString(out.Path().c_str()));
+            CreateDirectoryA(out.Path().c_str(), nullptr);
+        }
+    }
+}
+
+// A wrong password whose check byte happens to be the right one's passes
+// the header; the record then reads as garbage, and the refusal says that
+// the password may be the cause.
+TEST_F(CheckRecordTest, AWrongPasswordThatPassesTheCheckByteIsNamedAsACause) {
+    const uint8_t right = DeriveKey("pw", 2).checkByte;
+    std::string colliding;
+    for (char first = 'a'; first <= 'z' && colliding.empty(); ++first) {
+        for (char second = 'a'; second <= 'z' && colliding.empty(); ++second) {
+            const std::string candidate{first, second};
+            if (candidate != "pw" && DeriveKey(candidate.c_str(), 2).checkByte == right) {
+                colliding = candidate;
+            }
+        }
+    }
+    ASSERT_FALSE(colliding.empty());
+    const std::string path = temp / "test.kq5";
+    for (const Arrangement& a : kArrangements) {
+        if (a.password[0] == '\0') continue;
+        SCOPED_TRACE(a.what);
+        const std::string archive = BuildArchive(kEntries, OptionsFor(a, true));
+        ScriptedInteraction user;
+        user.password = colliding;
+        user.yesToAll = true;
+        ArchiveReader reader(user, out.Path().c_str());
+        EXPECT_EQ(-1, reader.Extract(Write(archive).c_str()));
+        EXPECT_EQ(std::vector<std::string>{FormatText(kCheckRecordDamagedPassword, path.c_str())},
+                  user.Texts("warning"));
+        EXPECT_TRUE(user.Texts("info").empty()) << "taken for a mismatch of the check byte";
+        EXPECT_TRUE(ListDirectory(out.Path()).empty());
     }
 }
 

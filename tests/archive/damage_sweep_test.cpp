@@ -550,15 +550,19 @@ class RecordDamageSweep : public ::testing::TestWithParam<Variant> {
         std::string damaged = archive;
         damaged[pos] = static_cast<char>(damaged[pos] ^ mask);
         // What the reader ignores: the stub, the version bytes 4-5, the bits
-        // above the flags, an unprotected archive's check byte; and bit 3
-        // flipped off leaves an archive without the record, intact.
+        // above the flags, an unprotected archive's check byte. Bit 3
+        // flipped off leaves a record the header does not announce: damage.
         const size_t inHeader = pos - layout.headerAt;
+        const bool recordFlag = pos >= layout.headerAt && inHeader == 6 && mask == kFlagCheckRecord;
         const bool ignored = pos < layout.headerAt || inHeader == 4 || inHeader == 5 ||
-                             (inHeader == 6 && (mask & 0xF8) != 0) ||
+                             (inHeader == 6 && (mask & 0xF0) != 0) ||
                              (inHeader == 7 && !GetParam().password);
         const bool flagsOrCheckByte = pos >= layout.headerAt && (inHeader == 6 || inHeader == 7);
         Check(damaged, "byte " + std::to_string(pos) + " bit " + std::to_string(bit % 8),
-              ignored ? Demand::extracts : Demand::nothingMore, flagsOrCheckByte);
+              ignored      ? Demand::extracts
+              : recordFlag ? Demand::failsWritingNothing
+                           : Demand::nothingMore,
+              flagsOrCheckByte);
     }
 
     TempDirectory temp;

@@ -551,12 +551,20 @@ TEST_F(KqdecTest, AWrongPasswordEndsWithExitCodeOneAndWritesNothing) {
 
 // --- Boxes ------------------------------------------------------------------------
 
+// Also for an archive without the check record: nothing else is said.
 TEST_F(KqdecDialogTest, TheClosingBoxTellsTheCountAndTheDirectory) {
     const std::vector<Entry> entries = JobEntries();
-    const std::string bytes = MakeSelfExtracting(entries, StubByName());
-    ASSERT_FALSE(bytes.empty());
-    for (bool intoDirectory : {true, false}) {
+    const std::string withRecord = MakeSelfExtracting(entries, StubByName());
+    const std::string withoutRecord = MakeSelfExtracting(entries, StubByName() + " -n");
+    ASSERT_FALSE(withRecord.empty());
+    ASSERT_FALSE(withoutRecord.empty());
+    const struct {
+        bool intoDirectory;
+        const std::string& bytes;
+    } cases[] = {{true, withRecord}, {false, withRecord}, {true, withoutRecord}};
+    for (const auto& [intoDirectory, bytes] : cases) {
         SCOPED_TRACE(intoDirectory ? "into a directory" : "beside itself");
+        SCOPED_TRACE(&bytes == &withRecord ? "with the record" : "without the record");
         TempDirectory place, out;
         const std::string exe = place / "job.exe";
         ASSERT_TRUE(WriteWholeFile(exe, bytes));
@@ -573,10 +581,29 @@ TEST_F(KqdecDialogTest, TheClosingBoxTellsTheCountAndTheDirectory) {
     }
 }
 
+// A password other than the right one whose check byte is the same: two
+// letters or digits, found by trying them.
+std::string CollidingPassword(const std::string& right) {
+    const uint8_t check = DeriveKey(right.c_str(), right.size()).checkByte;
+    const std::string alphabet = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+    for (char first : alphabet) {
+        for (char second : alphabet) {
+            const std::string candidate{first, second};
+            if (candidate != right && DeriveKey(candidate.c_str(), 2).checkByte == check) {
+                return candidate;
+            }
+        }
+    }
+    return "";
+}
+
 TEST_F(KqdecDialogTest, ThePasswordDialogAsksWhenNoneIsGiven) {
     const std::vector<Entry> entries = JobEntries();
     const std::string bytes = MakeSelfExtracting(entries, StubByName() + " -psecret");
     ASSERT_FALSE(bytes.empty());
+    // It passes the check byte; the check record then says it may be wrong.
+    const std::string colliding = CollidingPassword("secret");
+    ASSERT_FALSE(colliding.empty());
     struct Case {
         const char* typed;
         const char* arguments;  // before the directory
@@ -588,6 +615,7 @@ TEST_F(KqdecDialogTest, ThePasswordDialogAsksWhenNoneIsGiven) {
         {"wrong", "-y -i", 1, {}},
         {"wrong", "-y", 1, {Info(kPasswordMismatch), Info(kStubNothingExtracted)}},
         {"", "-y", 1, {Info(kPasswordNotEntered), Info(kStubNothingExtracted)}},
+        {colliding.c_str(), "-y", 1, {"record in doubt", Info(kStubNothingExtracted)}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.arguments) + " typed: " + c.typed);
@@ -603,7 +631,9 @@ TEST_F(KqdecDialogTest, ThePasswordDialogAsksWhenNoneIsGiven) {
         for (const std::string& box : c.after) {
             expected.push_back(box == "extracted" ? Info(FormatText(kStubExtracted, kJobFileCount,
                                                                     out.Path().c_str()))
-                                                  : box);
+                               : box == "record in doubt"
+                                   ? Warning(FormatText(kCheckRecordDamagedPassword, exe.c_str()))
+                                   : box);
         }
         EXPECT_EQ(expected, outcome.boxes);
         EXPECT_EQ(c.exitCode == 0 ? TreeOf(entries) : Tree{}, TreeOf(out.Path()));
@@ -734,6 +764,12 @@ std::vector<Refused> RefusedFiles(const std::string& whole, const std::string& w
     const size_t streamLength = whole.size() - kTrailerSize - streamStart;
     std::string flipped = whole;
     for (size_t i = 0; i < 32; ++i) flipped[streamStart + streamLength / 2 + i] ^= 0xFF;
+    // Header flag bit 3 cleared, the record left in place; and the same with
+    // a data bit flipped.
+    std::string unannounced = whole;
+    unannounced[stub.size() + 6] &= static_cast<char>(~kFlagCheckRecord);
+    std::string unannouncedFlipped = unannounced;
+    unannouncedFlipped[streamStart + streamLength / 2] ^= 0x10;
     return {
         {"the stub alone", stub, "", Refusal::notAnArchive},
         {"cut through the trailer", whole.substr(0, whole.size() - 2), "", Refusal::notAnArchive},
@@ -742,6 +778,9 @@ std::vector<Refused> RefusedFiles(const std::string& whole, const std::string& w
          Refusal::damagedRecord},
         {"stream cut short, archive without the record", CutInTheMiddle(withoutRecord, stub.size()),
          "", Refusal::damagedStream},
+        {"flag bit 3 cleared, the record in place", unannounced, "", Refusal::damagedRecord},
+        {"flag bit 3 cleared, the record in place, a data bit flipped", unannouncedFlipped, "",
+         Refusal::damagedRecord},
         {"an argument after the directory", whole, " more", Refusal::usage},
     };
 }

@@ -81,6 +81,11 @@ int Run(int argc, char** argv, const Terminal& terminal) {
     PrivateTemp stdinCopy;
     int result = OpenCommandArchive(options, terminal, reader, opened, stdinCopy);
     if (result != 0) return CommandExitStatus(result);
+    // Without a record, damage that still decodes looks like the original:
+    // said once, before the contents are read.
+    if (options.command != ToolCommand::list && !reader.announcesCheckRecord && !options.quiet) {
+        Complain(N_("%s: no check record; its contents cannot be verified"), options.archive);
+    }
     switch (options.command) {
         case ToolCommand::extract:
             result = ExtractCommand(reader, opened, user);

@@ -14,7 +14,10 @@ int main(int argc, char** argv) {
     }
     std::vector<Entry> entries;
     for (int i = 2; i < argc; ++i) entries.push_back({argv[i], "data of " + std::to_string(i)});
-    const std::string archive = BuildArchive(entries);
+    // With its check record, as the tool writes archives.
+    BuildOptions options;
+    options.checkRecord = true;
+    const std::string archive = BuildArchive(entries, options);
     std::FILE* file = std::fopen(argv[1], "wb");
     if (!file) return 1;
     bool written = std::fwrite(archive.data(), 1, archive.size(), file) == archive.size();
