@@ -40,7 +40,8 @@ TEST(ProgressLine, LabelBarCountThenNameWithinTheWidth) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name + " / " + std::to_string(c.columns));
-        EXPECT_EQ(c.line, FormatProgressLine("extracting", c.percent, c.count, c.name, c.columns));
+        EXPECT_EQ(c.line,
+                  FormatProgressLine("extracting", c.percent, c.count, c.name, c.columns, "UTF-8"));
     }
 }
 
