@@ -36,15 +36,17 @@ bool Convert(const std::string& text, UINT from, UINT to, std::string& converted
     if (wide <= 0) return false;
     std::wstring utf16(static_cast<size_t>(wide), L'\0');
     MultiByteToWideChar(from, MB_ERR_INVALID_CHARS, text.data(), length, &utf16[0], wide);
-    // UTF-8 takes no default character and cannot report a loss.
+    // UTF-8 takes no default character and cannot report a loss; the
+    // others take no look-alike ("A" for "Ａ") either, which is a loss too.
     BOOL lost = FALSE;
     bool canReport = to != CP_UTF8;
-    int bytes = WideCharToMultiByte(to, 0, utf16.data(), wide, nullptr, 0,
+    const DWORD flags = canReport ? WC_NO_BEST_FIT_CHARS : 0;
+    int bytes = WideCharToMultiByte(to, flags, utf16.data(), wide, nullptr, 0,
                                     canReport ? "?" : nullptr, canReport ? &lost : nullptr);
     if (bytes <= 0) return false;
     converted.assign(static_cast<size_t>(bytes), '\0');
-    WideCharToMultiByte(to, 0, utf16.data(), wide, &converted[0], bytes, canReport ? "?" : nullptr,
-                        canReport ? &lost : nullptr);
+    WideCharToMultiByte(to, flags, utf16.data(), wide, &converted[0], bytes,
+                        canReport ? "?" : nullptr, canReport ? &lost : nullptr);
     return !lost;
 }
 

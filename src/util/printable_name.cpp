@@ -6,8 +6,12 @@
 
 namespace {
 
-bool IsControl(unsigned char byte) {
-    return byte < 0x20 || byte == 0x7F || byte == 0x80;
+// Escaped wherever it stands alone: a control, or a byte that code page
+// 932 gives no character (Windows maps 0x80 to the C1 control U+0080 and
+// 0xA0, 0xFD-0xFF to private-use stand-ins, iconv none of them), so that
+// every host shows them alike.
+bool IsEscapedAlone(unsigned char byte) {
+    return byte < 0x20 || byte == 0x7F || byte == 0x80 || byte == 0xA0 || byte >= 0xFD;
 }
 
 // The bytes that may follow a lead byte in code page 932; none is a control.
@@ -59,7 +63,7 @@ std::string PrintableName(const std::string& name, Printed kind) {
             shown += fieldEscape;
         } else if (byte == '\\' && kind != Printed::text) {
             shown += "\\\\";
-        } else if (IsControl(byte) || IsDBCSLeadByte(byte)) {
+        } else if (IsEscapedAlone(byte) || IsDBCSLeadByte(byte)) {
             // A lead byte without its trail byte is escaped too: left as it
             // is, it would take the backslash of the next escape as its
             // trail byte.

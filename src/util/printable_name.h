@@ -18,8 +18,9 @@ enum class Printed {
 };
 
 // The code page 932 text with every control byte written as a backslash and
-// three octal digits ("\033", "\012"): bytes below 0x20, 0x7F, and 0x80
-// standing alone (it converts to the C1 control U+0080), and a lead byte
+// three octal digits ("\033", "\012"): bytes below 0x20, 0x7F, and 0x80,
+// 0xA0 and 0xFD-0xFF, which are no character of code page 932 (0x80 would
+// convert to the C1 control U+0080) when standing alone, and a lead byte
 // without its trail byte (before a byte that cannot trail, or at the end),
 // which is escaped alone, the next byte shown as itself. A name can then
 // neither move the cursor, set a title, nor start a line of its own.
