@@ -1,10 +1,9 @@
 #include "ui/progress_line.h"
 
-#include <windows.h>
-
 #include <algorithm>
 #include <cstdio>
 
+#include "ui/terminal_encoding.h"
 #include "util/path_toolkit.h"
 #include "util/printable_name.h"
 
@@ -24,15 +23,17 @@ std::string Bar(int percent) {
 }  // namespace
 
 std::string FormatProgressLine(const std::string& label, int percent, const std::string& count,
-                               const std::string& name, int columns) {
+                               const std::string& name, int columns, const std::string& encoding) {
     std::string line = label + " " + Bar(percent) + " ";
     if (!count.empty()) line += count + " ";
     // In code page 932 a character takes as many columns as it has bytes.
     size_t room = columns > 1 ? static_cast<size_t>(columns - 1) : 0;
-    const std::string shown = PrintableName(NameWithSlashes(name));
+    // What the terminal cannot show is escaped before the cut, so that the
+    // escapes count in the width.
+    const std::string shown =
+        EscapedWithoutForm(PrintableName(NameWithSlashes(name), Printed::name), encoding);
     for (size_t i = 0; i < shown.size();) {
-        auto byte = static_cast<unsigned char>(shown[i]);
-        size_t length = (IsDBCSLeadByte(byte) && i + 1 < shown.size()) ? 2 : 1;
+        const size_t length = PrintedCharacterBytes(shown, i);
         if (line.size() + length > room) break;
         line.append(shown, i, length);
         i += length;

@@ -329,7 +329,8 @@ void TerminalInteraction::Draw(bool always) {
         fileCount > 0 ? std::to_string(entry >= 0 ? entry + 1 : 0) + "/" + std::to_string(fileCount)
                       : std::string();
     const int percent = run == RunKind::creating ? upper : lower;
-    std::string line = FormatProgressLine(label, percent, count, entryName, terminal.columns);
+    std::string line =
+        FormatProgressLine(label, percent, count, entryName, terminal.columns, terminal.encoding);
     std::string shown = ToTerminalEncoding(line, terminal.encoding);
     // Spaces cover what is left of a longer line drawn before.
     size_t width = line.size();

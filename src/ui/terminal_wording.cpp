@@ -128,7 +128,8 @@ std::string ShownPath(const std::string& path, const WordingContext& context) {
         path.compare(0, current.size(), current) == 0 && path[current.size()] == '\\') {
         relative = path.substr(current.size() + 1);
     }
-    return ToTerminalEncoding(PrintableName(NameWithSlashes(relative)), context.encoding);
+    return ToTerminalEncoding(PrintableName(NameWithSlashes(relative), Printed::name),
+                              context.encoding);
 }
 
 std::string WordedMessage(const MessageParts& parts, const WordingContext& context) {

@@ -24,7 +24,8 @@ struct WordingContext {
 std::string Filled(const char* format, const std::vector<std::string>& fields);
 
 // A library path as shown: relative below the current directory, "/"
-// between names, control bytes escaped, in the terminal's encoding.
+// between names, control bytes and what the terminal's encoding has no form
+// for escaped (PrintableName's name), in the terminal's encoding.
 std::string ShownPath(const std::string& path, const WordingContext& context);
 
 // The message in the terminal's encoding, each line as the terminal may

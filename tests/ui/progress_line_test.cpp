@@ -35,12 +35,17 @@ TEST(ProgressLine, LabelBarCountThenNameWithinTheWidth) {
         {0, "0/2", "\x1b]0;T\x07\r\x7f", 80, empty + "\\033]0;T\\007\\015\\177"},
         {0, "0/2", "\x80\x81\x1b", 80, empty + "\\200\\201\\033"},
         {0, "0/2", "\x1b", width + 2, empty + "\\"},
+        // What the terminal cannot show is escaped before the cut, so that
+        // the line stays within the width (0x85 0x40 is no character).
+        {0, "0/2", "x\x85\x40", 80, empty + "x\\205\\100"},
+        {0, "0/2", "x\x85\x40", width + 6, empty + "x\\205"},
         {0, "0/2", "x", 10, empty.substr(0, 9)},
         {0, "0/2", "x", 0, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name + " / " + std::to_string(c.columns));
-        EXPECT_EQ(c.line, FormatProgressLine("extracting", c.percent, c.count, c.name, c.columns));
+        EXPECT_EQ(c.line,
+                  FormatProgressLine("extracting", c.percent, c.count, c.name, c.columns, "UTF-8"));
     }
 }
 

@@ -32,6 +32,8 @@ TEST(TerminalWording, PathsAreShownAsTyped) {
         // A trail byte "\" stays part of its character; controls are escaped.
         {"\\home\\user\\表\\示.txt", Utf8(u8"表/示.txt")},
         {"\\home\\user\\\x1b[2J", "\\033[2J"},
+        // What does not convert, byte for byte; a lead byte before "/" alone.
+        {"x\xa0y\\\x85\x40\\\x81/z", "x\\240y/\\205\\100/\\201/z"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);

@@ -60,29 +60,6 @@ std::string FileCount(long long count) {
     return std::to_string(count) + (count == 1 ? " file" : " files");
 }
 
-std::string TabField(const std::string& name) {
-    std::string field;
-    const char* const end = name.data() + name.size();
-    for (const char* at = name.data(); at < end;) {
-        const size_t bytes = NameCharacterBytes(at, end);
-        if (bytes == 2) {
-            field.append(at, 2);  // a double-byte character: no trail byte is escaped
-        } else if (*at == '\t') {
-            field += "\\t";
-        } else if (*at == '\n') {
-            field += "\\n";
-        } else if (*at == '\\') {
-            field += "\\\\";
-        } else {
-            // The other control bytes, and a lead byte alone, as the
-            // messages show them.
-            field += PrintableName(std::string(at, 1));
-        }
-        at += bytes;
-    }
-    return field;
-}
-
 int ListArchive(const ArchiveReader& reader, const std::vector<bool>& selected,
                 const char* archivePath, ListForm form, const Terminal& terminal) {
     const ArchiveDirectory& directory = *reader.Directory();
@@ -91,16 +68,20 @@ int ListArchive(const ArchiveReader& reader, const std::vector<bool>& selected,
     for (int32_t i = 0; i < directory.fileCount; ++i) {
         if (CancelRequested()) return -2;
         if (!selected[static_cast<size_t>(i)]) continue;
-        const std::string name = NameWithSlashes(directory.names[static_cast<size_t>(i)]);
+        // Both forms part the name into characters and convert it alike;
+        // they differ only in how a tab and a line break are written.
+        const std::string shown = ToTerminalEncoding(
+            PrintableName(NameWithSlashes(directory.names[static_cast<size_t>(i)]),
+                          form == ListForm::Tabs ? Printed::tabField : Printed::name),
+            terminal.encoding);
         if (form == ListForm::Tabs) {
             // Size, seconds since 1970-01-01 UTC, name.
             std::printf("%" PRId32 "\t%" PRId32 "\t%s\n", directory.sizes[i], directory.times[i],
-                        ToTerminalEncoding(TabField(name), terminal.encoding).c_str());
+                        shown.c_str());
         } else {
             // One line per entry, whatever bytes its name holds.
             std::printf("%12" PRId32 "  %s  %s\n", directory.sizes[i],
-                        LocalTime(directory.times[i]).c_str(),
-                        ToTerminalEncoding(PrintableName(name), terminal.encoding).c_str());
+                        LocalTime(directory.times[i]).c_str(), shown.c_str());
         }
         total += directory.sizes[i];
         ++count;

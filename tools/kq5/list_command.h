@@ -22,8 +22,3 @@ void PrintTested(const ArchiveReader& reader, const std::vector<bool>& selected)
 
 // "1 file", "2 files".
 std::string FileCount(long long count);
-
-// A name (code page 932, "/" separated) as one field of a tab-separated
-// line: tab, line break and backslash as \t, \n and \\, every other control
-// byte as a backslash and three octal digits.
-std::string TabField(const std::string& name);

@@ -39,6 +39,15 @@ newline='
 '
 tab=$(printf '\t')
 "$names_archive" fixture/names.kq5 "tab${tab}name" "line${newline}break"
+# Names whose bytes do not all convert, beside a real "?", and the code page
+# 932 extensions (髙橋.txt is 0xFB 0xFC 0x8B 0xB4, 﨑.txt 0xFA 0xB1): each
+# listed as in odd.want, so no two alike.
+"$names_archive" fixture/odd.kq5 'x?y' "$(printf 'x\200y')" "$(printf 'x\240y')" \
+    "$(printf 'x\375y')" "$(printf 'x\205\100y')" "$(printf '\201/../../X')" \
+    "$(printf '\373\374\213\264.txt')" "$(printf '\372\261.txt')"
+printf '%s\n' 'x?y' 'x\200y' 'x\240y' 'x\375y' 'x\205\100y' '\201/../../X' 髙橋.txt 﨑.txt \
+    >fixture/odd.want
+"$names_archive" fixture/refused.kq5 "$(printf 'x\240y')"
 (
     cd fixture
     export LC_ALL=C.UTF-8
@@ -73,6 +82,11 @@ tsv: size, seconds, name | - | kq5 l --tsv a.kq5 >o && tr '\t' @ <o | 0 | ^6@[0-
 tsv: one line per file, no totals | - | kq5 l --tsv a.kq5 >o && grep -c . o | 0 | ^2$ | - | -
 tsv: a tab in a name is \t | - | kq5 l --tsv names.kq5 >o && tr '\t' @ <o | 0 | ^[0-9]+@[0-9]+@tab.tname$ | - | -
 tsv: a line break in a name is \n | - | kq5 l --tsv names.kq5 >o && tr '\t' @ <o | 0 | ^[0-9]+@[0-9]+@line.nbreak$ | - | -
+l: names that do not convert, each byte escaped | - | kq5 l odd.kq5 >o && sed '$d' o >l && cut -c36- l >names && cmp names odd.want | 0 | * | - | -
+tsv: the same names as l | - | kq5 l --tsv odd.kq5 >o && cut -f3 o >names && cmp names odd.want | 0 | * | - | -
+tsv: the same names in the C locale | - | LC_ALL=C kq5 l --tsv odd.kq5 >o && cut -f3 o >names && cmp names odd.want | 0 | * | - | -
+-v: the same names | - | kq5 t -v odd.kq5 >o && sed '$d' o >names && cmp names odd.want | 0 | * | - | -
+a refused name shows its escapes | - | mkdir out && kq5 x refused.kq5 out/ | 1 | - | x\\240y | -
 tsv: a protected archive | - | kq5 l --tsv -psecret p.kq5 | 0 | t1/sub/b\.txt$ | - | -
 time after 2038: a notice names the file | - | kq5 c -y d.kq5 dated | 0 | - | future\.txt | +d.kq5
 time after 2038: the notice gives the time stored | - | kq5 c -y d.kq5 dated | 0 | - | 2038-01-19 03:14:07 | +d.kq5

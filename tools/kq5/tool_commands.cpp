@@ -36,6 +36,12 @@ std::string Shown(const std::string& path, const Terminal& terminal) {
     return ToTerminalEncoding(PrintableName(path), terminal.encoding);
 }
 
+// An entry's name as l shows it.
+std::string ShownName(const std::string& name, const Terminal& terminal) {
+    return ToTerminalEncoding(PrintableName(NameWithSlashes(name), Printed::name),
+                              terminal.encoding);
+}
+
 bool IsAbsolute(const std::string& path) {
     return (!path.empty() && path[0] == '\\') || (path.size() > 1 && path[1] == ':');
 }
@@ -311,7 +317,7 @@ int CompareCommand(ArchiveReader& reader, const OpenedArchive& opened, TerminalI
     user.CloseProgress();
     if (result != 0) return result;
     for (const std::string& name : comparer.differing) {
-        std::printf("%s\n", Shown(NameWithSlashes(name), terminal).c_str());
+        std::printf("%s\n", ShownName(name, terminal).c_str());
     }
     return comparer.differing.empty() ? 0 : -1;
 }

@@ -11,7 +11,7 @@
 void ListNamesAsTaken(TerminalInteraction& user, const Terminal& terminal) {
     const std::string encoding = terminal.encoding;
     user.entryTaken = [&user, encoding](const char* name) {
-        const std::string shown = PrintableName(NameWithSlashes(name));
+        const std::string shown = PrintableName(NameWithSlashes(name), Printed::name);
         user.WriteAboveProgress(stdout, ToTerminalEncoding(shown, encoding) + "\n");
     };
 }
