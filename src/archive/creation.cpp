@@ -25,6 +25,7 @@
 #include "codec/owned_array.h"
 #include "codec/stream_encoder.h"
 #include "util/crt_files.h"
+#include "util/input_file.h"
 #include "util/number_format.h"
 #include "util/path_toolkit.h"
 
@@ -90,7 +91,6 @@ struct CreationRun {
 // and what tells it apart from the inputs.
 struct ExistingOutput {
     bool exists = false;
-    int64_t size = 0;
     bool identified = false;
     FileIdentity identity{};
 };
@@ -140,6 +140,7 @@ int ExamineEntries(CreationRun& run, const std::string& inputPath, const Existin
         Warn(interaction, {kInputTooLarge, {PathField(inputPath), TextField(Thousands(size))}});
         return -1;
     }
+    const FileIdentity* finalOutput = run.request.finalOutput;
     for (const FileList::Entry& entry : run.list.entries) {
         const std::string& path = entry.path;
         FileStatus status;
@@ -147,20 +148,21 @@ int ExamineEntries(CreationRun& run, const std::string& inputPath, const Existin
             Warn(interaction, {kInputStatFailed, {PathField(path)}, errno});
             return -1;
         }
-        // Only a file of the output's size can be the output.
-        FileIdentity identity;
-        if (output.identified && status.size == output.size &&
-            GetFileIdentity(path.c_str(), &identity) && identity == output.identity) {
+        const FileIdentity& identity = entry.scanned.identity;
+        if ((output.identified && identity == output.identity) ||
+            (finalOutput && identity == *finalOutput)) {
             Warn(interaction, {kExeInputRefused, {PathField(path), TextField("")}});
             return -1;
         }
-        run.sum += status.size;
-        if (status.size >= kLargestTotal || size + run.sum >= kLargestTotal) {
+        // The size of the file the scan met: no other is read.
+        const int64_t fileSize = entry.scanned.size;
+        run.sum += fileSize;
+        if (fileSize >= kLargestTotal || size + run.sum >= kLargestTotal) {
             Warn(interaction,
                  {kInputTooLarge, {PathField(inputPath), TextField(Thousands(size + run.sum))}});
             return -1;
         }
-        run.sizes.push_back(static_cast<int32_t>(status.size));
+        run.sizes.push_back(static_cast<int32_t>(fileSize));
         run.times.push_back(StoredTime(run, entry, status.modified));
     }
     return 0;
@@ -172,12 +174,10 @@ int ExamineEntries(CreationRun& run, const std::string& inputPath, const Existin
 bool IsCompressedEntry(const FileList::Entry& entry, int32_t size) {
     if (IsCompressedKind(NameKind(entry.name))) return true;
     if (size == 0) return false;
-    FILE* file = FileOpen(entry.path.c_str(), "rb");
-    if (!file) return false;
+    InputFile file;
+    if (file.Open(entry.path.c_str(), entry.scanned) != InputFile::Opened::ok) return false;
     uint8_t head[kSignatureBytes];
-    const size_t got = std::fread(head, 1, sizeof head, file);
-    std::fclose(file);
-    return HasCompressedSignature(head, got);
+    return HasCompressedSignature(head, file.Read(head, sizeof head));
 }
 
 // The entries, their sizes and times in the coding order of entry_order.h.
@@ -235,24 +235,31 @@ int ReadSegment(CreationRun& run, int32_t first, int32_t end, uint8_t* buffer) {
     for (int32_t i = first; i < end; ++i) {
         const FileList::Entry& entry = run.list.entries[static_cast<size_t>(i)];
         const int32_t size = run.sizes[static_cast<size_t>(i)];
-        FILE* file = FileOpen(entry.path.c_str(), "rb");
-        if (!file) {
+        const MessageField shownPath = PathField(entry.path);
+        InputFile file;
+        const InputFile::Opened opened = file.Open(entry.path.c_str(), entry.scanned);
+        if (opened == InputFile::Opened::failed) {
             Warn(run.interaction,
-                 {kEntryOpenFailed, {PathField(entry.path), TextField("")}, errno, i, entry.name});
+                 {kEntryOpenFailed, {shownPath, TextField("")}, PlatformErrno(), i, entry.name});
+            return -1;
+        }
+        if (opened == InputFile::Opened::changed) {
+            Warn(run.interaction, {kEntryChanged, {shownPath, TextField("")}, 0, i, entry.name});
             return -1;
         }
         if (run.interaction.entryTaken) run.interaction.entryTaken(entry.name.c_str());
         EntryStatus(run.interaction, kInFileCountedStatus, i, n, entry.name, size);
-        // No more than the recorded size, whatever the file holds by now.
-        size_t got = std::fread(buffer, 1, static_cast<size_t>(size), file);
-        const int readError = ReadErrno(file);
-        std::fclose(file);
-        if (got != static_cast<size_t>(size)) {
-            Warn(run.interaction, {kEntryReadFailed,
-                                   {PathField(entry.path), TextField("")},
-                                   readError,
-                                   i,
-                                   entry.name});
+        // Exactly the size of the scan: more or fewer bytes by now make it
+        // another file than the one the directory block describes.
+        const size_t got = file.Read(buffer, static_cast<size_t>(size));
+        const bool whole = got == static_cast<size_t>(size) && !file.HasMore();
+        if (file.failed()) {
+            Warn(run.interaction,
+                 {kEntryReadFailed, {shownPath, TextField("")}, PlatformErrno(), i, entry.name});
+            return -1;
+        }
+        if (!whole) {
+            Warn(run.interaction, {kEntryChanged, {shownPath, TextField("")}, 0, i, entry.name});
             return -1;
         }
         run.check.fileCrcs[static_cast<size_t>(i)] = Crc32(buffer, got);
@@ -349,11 +356,11 @@ std::vector<uint8_t> ReadSamplePiece(const CreationRun& run, const SamplePiece& 
     std::vector<uint8_t> bytes(static_cast<size_t>(piece.bytes));
     size_t filled = 0;
     for (size_t i = static_cast<size_t>(piece.first); filled < bytes.size(); ++i) {
-        FILE* file = FileOpen(run.list.entries[i].path.c_str(), "rb");
-        if (!file) break;
+        const FileList::Entry& entry = run.list.entries[i];
+        InputFile file;
+        if (file.Open(entry.path.c_str(), entry.scanned) != InputFile::Opened::ok) break;
         const size_t wanted = std::min(bytes.size() - filled, static_cast<size_t>(run.sizes[i]));
-        const size_t got = std::fread(bytes.data() + filled, 1, wanted, file);
-        std::fclose(file);
+        const size_t got = file.Read(bytes.data() + filled, wanted);
         filled += got;
         if (got != wanted) break;
     }
@@ -550,7 +557,6 @@ int CreateArchive(CreationRequest& request, const char* groupPath,
         case FileKind::regular: {
             FileStatus status;
             existing.exists = FileStat(output, &status) == 0;
-            existing.size = existing.exists ? status.size : 0;
             existing.identified = GetFileIdentity(output, &existing.identity);
             break;
         }

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "util/crt_files.h"
+
 class Interaction;
 
 // What the command dispatch hands the creation driver.
@@ -21,6 +23,10 @@ struct CreationRequest {
     // How messages name the output; null: by its path (a caller that copies
     // the file elsewhere names that place).
     const char* shownOutput = nullptr;
+    // Where the archive goes in the end when outputFile is only a way
+    // station (the tool's standard output, when that is a file): an input
+    // that is this file is refused as the output itself is. Null: nowhere.
+    const FileIdentity* finalOutput = nullptr;
     // The self-extractor stub; null makes a plain archive.
     const char* stubPath = nullptr;
     // 0 no password, 1 the password entered ("-p"), 2 a public password made

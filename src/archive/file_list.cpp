@@ -70,8 +70,7 @@ int FileList::Gather(const std::string& path, const std::string& name) {
     if (!IsEntryPath(name)) return Refuse(kNameWithoutForm, ShownName(path));
     switch (GetFileKind(path.c_str())) {
         case FileKind::regular:
-            entries.push_back({name, path});
-            return 0;
+            return AddFile(path, name);
         case FileKind::directory:
             return ScanDirectory(path, name);
         case FileKind::other:
@@ -80,6 +79,20 @@ int FileList::Gather(const std::string& path, const std::string& name) {
             break;
     }
     return Refuse(kInputStatFailed, path, PlatformErrno());
+}
+
+// The file as it is now, which is what the archive must hold.
+int FileList::AddFile(const std::string& path, const std::string& name) {
+    ScannedFile scanned;
+    switch (ScanFile(path.c_str(), &scanned)) {
+        case FileKind::regular:
+            entries.push_back({name, path, scanned});
+            return 0;
+        case FileKind::missing:
+            return Refuse(kInputStatFailed, path, PlatformErrno());
+        default:
+            return Refuse(kNotARegularFile, path);
+    }
 }
 
 int FileList::ScanDirectory(const std::string& path, const std::string& name) {
@@ -129,7 +142,7 @@ int FileList::ScanDirectory(const std::string& path, const std::string& name) {
             }
             result = ScanDirectory(childPath, JoinPath(name, childName));
         } else if (kind == FileKind::regular) {
-            entries.push_back({JoinPath(name, childName), childPath});
+            result = AddFile(childPath, JoinPath(name, childName));
         } else {
             const int error = PlatformErrno();
             result = kind == FileKind::other ? Refuse(kNotARegularFile, childPath)

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "util/crt_files.h"
+#include "util/input_file.h"
 
 class Interaction;
 
@@ -17,6 +18,8 @@ class FileList {
     struct Entry {
         std::string name;  // in the archive
         std::string path;  // on disk
+        // The file the scan met there: only that file is read for the entry.
+        ScannedFile scanned;
     };
 
     explicit FileList(Interaction& interaction);
@@ -41,6 +44,7 @@ class FileList {
 
   private:
     int ScanDirectory(const std::string& path, const std::string& name);
+    int AddFile(const std::string& path, const std::string& name);
     bool Fits(const std::string& path);
     int Refuse(const char* format, const std::string& shownPath, int error = 0);
 

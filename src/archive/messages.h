@@ -161,6 +161,10 @@ inline constexpr char kEntryOpenFailed[] =
     "ファイル(%s%s)が入力(fopen)できません。\n処理を中止します。";
 inline constexpr char kEntryReadFailed[] =
     "ファイル(%s%s)が入力(fread)できません。\n処理を中止します。";
+// A file that is not the one the scan met by the time it is read: another
+// file in its place, or one grown or shrunk.
+inline constexpr char kEntryChanged[] =
+    "ファイル(%s%s)は読み込み中に変更されました。\n処理を中止します。";
 inline constexpr char kCodeTableFailed[] =
     "入力データの偏りが大きくデータテーブルが作成できません。\n入力データを変更するか複数に分けてく"
     "ださい。\n処理を中止します。";

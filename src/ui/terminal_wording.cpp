@@ -78,6 +78,7 @@ const Wording kWordings[] = {
     {kSourceMemoryFailed, N_("out of memory: %s bytes needed for the input")},
     {kEntryOpenFailed, N_("cannot open %s%s for reading")},
     {kEntryReadFailed, N_("cannot read %s%s")},
+    {kEntryChanged, N_("%s%s changed as it was read; nothing was written")},
     {kCodeTableFailed, N_("cannot build the code tables: the input is too one-sided; "
                           "change it or split it")},
     {kNotCompressible, N_("The archive %s would be larger than its input. Write it all the same?")},

@@ -7,6 +7,8 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <functional>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -21,10 +23,32 @@
 #include "util/file_system.h"
 #include "util/number_format.h"
 #ifndef _WIN32
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "win32/host_names.h"
 #include "win32/write_fault.h"
 #endif
 
 namespace {
+
+#ifndef _WIN32
+std::string Host(const std::string& path) {
+    std::string host;
+    EXPECT_TRUE(win32::ToHostPath(path.c_str(), host));
+    return host;
+}
+#endif
+
+// Lets an open of the FIFO at path for reading, if one waits, return: a
+// writer opens it and goes at once.
+void ReleaseFifo([[maybe_unused]] const std::string& path) {
+#ifndef _WIN32
+    const int writer = open(Host(path).c_str(), O_WRONLY | O_NONBLOCK);
+    if (writer >= 0) close(writer);
+#endif
+}
 
 // Text that compresses well, so that no not-compressible question comes.
 std::string Compressible(size_t size) {
@@ -533,30 +557,73 @@ TEST_F(CreationTest, CancelAtEitherBarLeavesTheOlderOutputAlone) {
     }
 }
 
-TEST_F(CreationTest, AFileThatChangesAfterTheScanIsReadToItsRecordedSize) {
-    Put("moving.txt", Compressible(5000));
-    for (bool shrink : {false, true}) {
-        SCOPED_TRACE(shrink);
-        Put("moving.txt", Compressible(5000));
-        FileRemove((out + "moving.kq5").c_str());
-        ScriptedInteraction user;
-        // Between the scan and the read: the file is opened already.
-        user.onStatus = [&](const std::string& line) {
-            if (StartsWith(line, "InFile(")) {
-                WriteWholeFile(in + "moving.txt", shrink ? "short" : Compressible(9000));
+// A file that is not, by the time it is read, the one the scan met fails
+// the run by its name, whatever took its place: before it is opened (a
+// file grown in place, another file of its size, a FIFO, whose open must
+// not wait for a writer, a link to a file outside) or while it is read
+// (grown or shrunk). Nothing is written and the older archive stays. At
+// level 2 the sample for the stream modes opens the swapped file first.
+TEST_F(CreationTest, AFileChangedAfterTheScanFailsTheRunByItsName) {
+    const std::string z = in + "d\\z.txt";
+    const std::string outside = temp / "outside.txt";
+    ASSERT_TRUE(WriteWholeFile(outside, "SECR"));  // of z.txt's size
+    struct Case {
+        const char* what;
+        bool whileRead;  // swapped at z.txt's status line, once it is open
+        std::function<bool()> swap;
+    };
+    const Case cases[] = {
+        {"grown to 10 MB", false, [&] { return WriteWholeFile(z, std::string(10 << 20, 'g')); }},
+        {"another file of its size", false,
+         [&] {
+             const std::string other = temp / "other.txt";
+             return WriteWholeFile(other, "DATA") &&
+                    MoveFileExA(other.c_str(), z.c_str(), MOVEFILE_REPLACE_EXISTING);
+         }},
+        {"grown while read", true, [&] { return WriteWholeFile(z, "data and more"); }},
+        {"shrunk while read", true, [&] { return WriteWholeFile(z, "da"); }},
+#ifndef _WIN32
+        {"a FIFO", false,
+         [&] { return FileRemove(z.c_str()) == 0 && mkfifo(Host(z).c_str(), 0600) == 0; }},
+        {"a link to a file outside", false,
+         [&] {
+             return FileRemove(z.c_str()) == 0 &&
+                    symlink(Host(outside).c_str(), Host(z).c_str()) == 0;
+         }},
+#endif
+    };
+    ASSERT_TRUE(WriteWholeFile(out + "d.kq5", "the older archive"));
+    for (int level : {0, 2}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + " at level " + std::to_string(level));
+            FileRemove(z.c_str());
+            Put("d\\a.txt", Compressible(3000));
+            Put("d\\z.txt", "data");
+            ScriptedInteraction user;
+            bool swapped = false;
+            user.onStatus = [&](const std::string& line) {
+                const bool now = c.whileRead ? StartsWith(line, "InFile(") &&
+                                                   line.find("z.txt") != std::string::npos
+                                             : StartsWith(line, "InDir:");
+                if (now && !swapped) swapped = c.swap();
+            };
+            request = CreationRequest();
+            request.interaction = &user;
+            request.outputDir = out.c_str();
+            request.level = level;
+            std::future<int> run = std::async(
+                std::launch::async, [&] { return CreateArchive(request, (in + "d").c_str()); });
+            // An open that waits for a writer of the FIFO would never
+            // return: after a while one comes and goes, and the run ends.
+            if (run.wait_for(std::chrono::seconds(10)) == std::future_status::timeout) {
+                ReleaseFifo(z);
             }
-        };
-        int result = Create("moving.txt", user);
-        if (shrink) {
-            EXPECT_EQ(-1, result);
-            EXPECT_EQ(
-                std::vector<std::string>{FormatText(kEntryReadFailed, in.c_str(), "moving.txt")},
-                user.Texts("warning"));
-            EXPECT_TRUE(ListDirectory(out).empty());
-        } else {
-            ASSERT_EQ(0, result);
-            ASSERT_EQ(0, ExtractWith(out + "moving.kq5", ""));
-            EXPECT_EQ(Compressible(9000).substr(0, 5000), ReadWholeFile(x + "moving.txt"));
+            EXPECT_EQ(-1, run.get());
+            EXPECT_TRUE(swapped);
+            EXPECT_EQ(std::vector<std::string>{FormatText(kEntryChanged, z.c_str(), "")},
+                      user.Texts("warning"));
+            EXPECT_EQ("the older archive", ReadWholeFile(out + "d.kq5"));
+            EXPECT_EQ(std::vector<std::string>{"d.kq5"}, ListDirectory(out)) << "no temporary file";
         }
     }
 }
@@ -644,6 +711,7 @@ TEST_F(CreationTest, AnOutputThatIsAnInputOrNotAFileIsRefusedBeforeAnythingIsWri
         const char* what;
         std::string input, output;
         std::string warning;
+        std::string finalOutput = {};  // where the output goes in the end
     } cases[] = {
         {"its own input", "a.txt", in + "a.txt",
          FormatText(kExeInputRefused, (in + "a.txt").c_str(), "")},
@@ -651,6 +719,8 @@ TEST_F(CreationTest, AnOutputThatIsAnInputOrNotAFileIsRefusedBeforeAnythingIsWri
          FormatText(kExeInputRefused, (in + "docs\\old.kq5").c_str(), "")},
         {"a directory", "a.txt", out + "directory",
          FormatText(kOutputNotARegularFile, (out + "directory").c_str())},
+        {"on its way to a file of the input tree", "docs", out + "way.kq5",
+         FormatText(kExeInputRefused, (in + "docs\\b.txt").c_str(), ""), in + "docs\\b.txt"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -660,6 +730,11 @@ TEST_F(CreationTest, AnOutputThatIsAnInputOrNotAFileIsRefusedBeforeAnythingIsWri
         request = CreationRequest();
         request.interaction = &user;
         request.outputFile = c.output.c_str();
+        FileIdentity finalOutput;
+        if (!c.finalOutput.empty()) {
+            ASSERT_TRUE(GetFileIdentity(c.finalOutput.c_str(), &finalOutput));
+            request.finalOutput = &finalOutput;
+        }
         EXPECT_EQ(-1, CreateArchive(request, (in + c.input).c_str()));
         EXPECT_EQ(std::vector<std::string>{c.warning}, user.Texts("warning"));
         EXPECT_TRUE(user.Texts("question").empty()) << "refused before the question";

@@ -109,6 +109,17 @@ exec 3>&- 4>&-
 mkdir self
 printf 'the input itself\n' >self/a.txt
 refused self 'cannot write the archive over its input a.txt' a.txt "$kq5" c -y a.txt a.txt
+# Standard output that is an input: a file the shell made in the tree
+# before kq5 started, and an input appended to. Sent elsewhere, the same
+# archive is written.
+mkdir -p to-stdout/d
+printf 'an ordinary file\n' >to-stdout/d/f.txt
+refused to-stdout 'cannot write the archive over its input d/new.kq5' - sh -c '"$0" c - d >d/new.kq5' "$kq5"
+[ ! -s to-stdout/d/new.kq5 ] || fail "an archive was written into its own input"
+rm to-stdout/d/new.kq5
+refused to-stdout 'cannot write the archive over its input d/f.txt' d/f.txt sh -c '"$0" c - d >>d/f.txt' "$kq5"
+(cd to-stdout && "$kq5" c - d >d.kq5 && "$kq5" t d.kq5 >/dev/null) </dev/null ||
+    fail "standard output beside the input"
 tree_case to-device
 if ! mknod to-device/F c 1 7 2>/dev/null; then ln -s /dev/full to-device/F; fi
 refused to-device 'cannot write the archive F: it is not a regular file' - "$kq5" c -y F tree

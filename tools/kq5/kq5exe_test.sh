@@ -154,6 +154,20 @@ expect_status 0 x -i tree9.kq5 out9/
 same_files tree out9/tree
 kq5 c -i - tree </dev/null >piped.kq5 || fail "c to standard output"
 cmp -s piped.kq5 tree.kq5 || fail "the archive on standard output differs"
+# Standard output that is a file of the tree (made by the shell first) is
+# refused before anything is written. Wine's cmd makes the redirection: a
+# handle that Wine makes of a host file it did not open itself tells no
+# file index.
+set +e
+"$wine_run" cmd /c "Z:$(printf '%s' "$kq5exe" | tr / '\\') c - tree >tree\\new.kq5" \
+    </dev/null 2>"$work/stderr.raw"
+code=$?
+set -e
+as_text <"$work/stderr.raw" >"$work/stderr"
+[ "$code" = 1 ] && grep -q 'over its input tree/new.kq5' "$work/stderr" ||
+    fail "c - into its own tree exited with $code: $(cat "$work/stderr")"
+[ ! -s tree/new.kq5 ] || fail "an archive was written into its own input"
+rm tree/new.kq5
 kq5 t - <tree.kq5 >"$work/stdout.raw" || fail "t from standard input"
 grep -q "OK: $files files" "$work/stdout.raw" || fail "t -: $(cat "$work/stdout.raw")"
 # Without a catalogue kq5.exe speaks English: the path as typed, the

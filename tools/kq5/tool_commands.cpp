@@ -18,6 +18,7 @@
 #include "ui/terminal_interaction.h"
 #include "ui/terminal_signals.h"
 #include "util/crt_files.h"
+#include "util/input_file.h"
 #include "util/path_toolkit.h"
 #include "util/printable_name.h"
 
@@ -189,7 +190,14 @@ int CreateCommand(const ToolOptions& options, const Terminal& terminal, Terminal
     CreationRequest request;
     request.interaction = &user;
     request.outputFile = archive.c_str();
-    if (toStdout) request.shownOutput = "-";
+    // Standard output sent to a file among the inputs ("> d/new.kq5", where
+    // the shell made the file before the scan, or ">> d/f.txt") is refused
+    // as a named output there is.
+    FileIdentity stdoutFile;
+    if (toStdout) {
+        request.shownOutput = "-";
+        if (GetStreamIdentity(stdout, &stdoutFile)) request.finalOutput = &stdoutFile;
+    }
     request.stubPath = options.hasStub ? stubPath.c_str() : nullptr;
     request.passwordMode =
         options.passwordMode != 0 ? options.passwordMode : !options.passwordFile.empty();
