@@ -34,8 +34,11 @@ EntryResult EntryWriter::Take(const DecodedEntry& entry) {
                            entry.index,
                            entry.name});
         case OutputTree::Step::mkdirFailed:
-            return Refuse(
-                {kMkdirFailed, {PathField(entered.path)}, PlatformErrno(), entry.index, entry.name});
+            return Refuse({kMkdirFailed,
+                           {PathField(entered.path)},
+                           PlatformErrno(),
+                           entry.index,
+                           entry.name});
         case OutputTree::Step::notADirectory:
         case OutputTree::Step::openFailed:
             return Refuse(

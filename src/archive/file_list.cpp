@@ -1,8 +1,7 @@
 #include "archive/file_list.h"
 
-#include <windows.h>
-
 #include <limits.h>
+#include <windows.h>
 
 #include <algorithm>
 #include <cstring>

@@ -35,6 +35,8 @@ void OutputFile::Discard() {
     if (!IsOpen()) return;
     CloseHandle(handle);
     handle = INVALID_HANDLE_VALUE;
-    if (tree) tree->Remove(path);
-    else FileRemove(path.c_str());
+    if (tree)
+        tree->Remove(path);
+    else
+        FileRemove(path.c_str());
 }

@@ -243,9 +243,9 @@ OutputTree::Entered OutputTree::Descend(const std::string& name, const std::stri
         // O_NOFOLLOW says ELOOP for a link; O_DIRECTORY may say ENOTDIR first.
         const int error = errno;
         struct stat info;
-        if (error == ELOOP || (error == ENOTDIR && fstatat(parent, host.c_str(), &info,
-                                                           AT_SYMLINK_NOFOLLOW) == 0 &&
-                               S_ISLNK(info.st_mode))) {
+        if (error == ELOOP ||
+            (error == ENOTDIR && fstatat(parent, host.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+             S_ISLNK(info.st_mode))) {
             return {Step::link, path};
         }
         errno = error;
@@ -259,8 +259,8 @@ HANDLE OutputTree::CreateTemporary(std::string& name) {
     const int place = levels.empty() ? root : levels.back().handle;
     for (int i = 0; i < kTemporaryTries; ++i) {
         name = TemporaryName(nextTemporary++);
-        int fd = openat(place, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                        0666);
+        int fd =
+            openat(place, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd >= 0) return win32::AdoptDescriptor(fd);
         if (errno != EEXIST) return INVALID_HANDLE_VALUE;
     }

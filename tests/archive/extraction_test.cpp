@@ -557,7 +557,8 @@ TEST_F(ExtractionTest, AFileThatCannotBeReplacedKeepsItsContents) {
 // Natively only: the stand-in's full disk.
 TEST_F(ExtractionTest, AFailedEntryLeavesNoDirectoryMadeForIt) {
     ASSERT_TRUE(CreateDirectoryA((out + "old").c_str(), nullptr));
-    const std::string path = Archive({{"first.txt", "first"}, {"old\\new\\deeper\\f.txt", "second"}});
+    const std::string path =
+        Archive({{"first.txt", "first"}, {"old\\new\\deeper\\f.txt", "second"}});
     ScriptedInteraction user;
     ArchiveReader reader(user, out.c_str());
     win32::writeFileBudget = 5;  // the first file fits, the second does not
