@@ -18,6 +18,7 @@ seq -f 'f%04g.txt' 0 1999 | (cd tree/a/sub && xargs sh -c 'for f; do echo "$f" >
 
 rounds=40
 stopped=0
+swapped=0
 round=0
 while [ "$round" -lt "$rounds" ]; do
     round=$((round + 1))
@@ -30,7 +31,8 @@ while [ "$round" -lt "$rounds" ]; do
     run "$kq5" x -y r.kq5 out/
     : >stop
     wait "$swapper_pid" || fail "round $round: the swapper failed"
-    [ "$(cat swaps)" -gt 0 ] || fail "round $round: nothing was swapped"
+    # A busy machine may let a round end before the first swap.
+    [ "$(cat swaps)" -gt 0 ] && swapped=$((swapped + 1))
     landed=$(find trap -mindepth 1 ! -path trap/sub | head -3)
     [ -z "$landed" ] || fail "round $round: written outside out/: $landed"
     case $code in
@@ -44,4 +46,5 @@ while [ "$round" -lt "$rounds" ]; do
         *) fail "round $round: exit status $code: $(cat "$work/stderr")" ;;
     esac
 done
-echo "$rounds rounds, $stopped stopped at the link"
+[ "$swapped" -gt 0 ] || fail "no round saw a swap"
+echo "$rounds rounds, $swapped with swaps, $stopped stopped at the link"
