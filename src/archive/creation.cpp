@@ -27,6 +27,7 @@
 #include "util/crt_files.h"
 #include "util/input_file.h"
 #include "util/number_format.h"
+#include "util/output_tree.h"
 #include "util/path_toolkit.h"
 
 namespace {
@@ -596,18 +597,16 @@ int CreateArchive(CreationRequest& request, const char* groupPath,
     // takes the output's name only when complete: an earlier file of that
     // name survives every failure and every cancel.
     const std::string outputDir = SplitPath(request.outputPath).directory;
-    char temporary[MAX_PATH];
+    // Under a name of our own in the directory held open, which no buffer
+    // cuts, however deep the directory.
+    OutputTree place(outputDir);
     FileByteSink sink(interaction);
-    if (GetTempFileNameA(outputDir.empty() ? "." : outputDir.c_str(), "kq5", 0, temporary) == 0) {
+    if (place.Enter("").step != OutputTree::Step::entered || !sink.output.CreateTemporary(place)) {
         Warn(interaction, {kOutputOpenFailed, {shownOutput}, PlatformErrno()});
         return -1;
     }
-    if (!sink.output.Create(temporary)) {
-        const int error = PlatformErrno();
-        FileRemove(temporary);
-        Warn(interaction, {kOutputOpenFailed, {shownOutput}, error});
-        return -1;
-    }
+    const std::string temporaryPath = outputDir + sink.output.Name();
+    const char* temporary = temporaryPath.c_str();
     PasswordKey key;
     if (request.passwordMode != 0) {
         if (!ObtainKey(interaction, request.passwordMode, &key)) return -1;

@@ -1,106 +1,87 @@
 #include "archive/entry_writer.h"
 
-#include <cerrno>
-
 #include "archive/interaction.h"
 #include "archive/message_parts.h"
 #include "archive/messages.h"
 #include "archive/output_file.h"
 #include "archive/output_path.h"
-#include "util/path_toolkit.h"
-
-namespace {
-
-// Creates the directory levels of the name below outputDir, one at a time;
-// outputDir itself is never created. 0, or -1 after a message.
-int CreateDirectories(Interaction& interaction, const std::string& outputDir,
-                      const DecodedEntry& entry) {
-    const std::string name = entry.name;
-    for (size_t level = NextSeparator(name, 0); level != std::string::npos;
-         level = NextSeparator(name, level + 1)) {
-        const std::string path = outputDir + name.substr(0, level);
-        FileStatus status;
-        if (FileStat(path.c_str(), &status) != 0 && MakeDirectory(path.c_str()) != 0) {
-            Warn(interaction, {kMkdirFailed, {PathField(path)}, errno, entry.index, entry.name});
-            return -1;
-        }
-    }
-    return 0;
-}
-
-}  // namespace
 
 EntryWriter::EntryWriter(Interaction& interaction, const std::string& outputDir, int32_t fileCount,
                          int32_t dataSize)
-    : DiskConsumer(interaction, outputDir, fileCount, dataSize, kOutDirStatus, kOutFileStatus) {}
+    : DiskConsumer(interaction, outputDir, fileCount, dataSize, kOutDirStatus, kOutFileStatus),
+      tree(outputDir) {}
+
+EntryResult EntryWriter::Refuse(const MessageParts& message) {
+    tree.Abandon();
+    Warn(interaction, message);
+    return EntryResult::Stopped;
+}
 
 EntryResult EntryWriter::Take(const DecodedEntry& entry) {
     const std::string name = entry.name;
     ShowFileStatus(entry);
     const std::string full = outputDir + name;
-    const std::string entryDirectory = outputDir + name.substr(0, DirectoryLength(name));
-    const char* place = entryDirectory.empty() ? "." : entryDirectory.c_str();
-    FileStatus status;
-    if (FileStat(place, &status) != 0 && CreateDirectories(interaction, outputDir, entry) != 0) {
-        return EntryResult::Stopped;
-    }
-    // Once more now, for a link put there since the names were checked.
-    const std::string link = LinkOnTheWay(outputDir, name);
-    if (!link.empty()) {
-        Warn(interaction,
-             {kLinkAtWrite, {PathField(name), PathField(link)}, 0, entry.index, entry.name});
-        return EntryResult::Stopped;
+    const size_t directoryLength = DirectoryLength(name);
+    const std::string fileName = name.substr(directoryLength);
+    const OutputTree::Entered entered = tree.Enter(name.substr(0, directoryLength));
+    switch (entered.step) {
+        case OutputTree::Step::entered:
+            break;
+        case OutputTree::Step::link:
+            return Refuse({kLinkAtWrite,
+                           {PathField(name), PathField(entered.path)},
+                           0,
+                           entry.index,
+                           entry.name});
+        case OutputTree::Step::mkdirFailed:
+            return Refuse({kMkdirFailed,
+                           {PathField(entered.path)},
+                           PlatformErrno(),
+                           entry.index,
+                           entry.name});
+        case OutputTree::Step::notADirectory:
+        case OutputTree::Step::openFailed:
+            return Refuse(
+                {kOutputOpenFailed, {PathField(full)}, PlatformErrno(), entry.index, entry.name});
     }
     FileIdentity identity;
-    if (GetFileIdentity(full.c_str(), &identity)) {
+    if (tree.Identity(fileName, &identity)) {
         auto earlier = writtenFiles.find(identity);
         if (earlier != writtenFiles.end()) {
-            Warn(interaction, {kSameFileTwice,
-                               {PathField(name), PathField(earlier->second)},
-                               0,
-                               entry.index,
-                               entry.name});
-            return EntryResult::Stopped;
+            return Refuse({kSameFileTwice,
+                           {PathField(name), PathField(earlier->second)},
+                           0,
+                           entry.index,
+                           entry.name});
         }
     }
 
-    char temporary[MAX_PATH];
-    if (GetTempFileNameA(place, "kq5", 0, temporary) == 0) {
-        Warn(interaction,
-             {kOutputOpenFailed, {PathField(full)}, PlatformErrno(), entry.index, entry.name});
-        return EntryResult::Stopped;
-    }
     OutputFile file;
-    if (!file.Create(temporary)) {
-        const int error = PlatformErrno();
-        FileRemove(temporary);
-        Warn(interaction, {kOutputOpenFailed, {PathField(full)}, error, entry.index, entry.name});
-        return EntryResult::Stopped;
+    if (!file.CreateTemporary(tree)) {
+        return Refuse(
+            {kOutputOpenFailed, {PathField(full)}, PlatformErrno(), entry.index, entry.name});
     }
     if (!file.Write(entry.data, static_cast<DWORD>(entry.size)) || !file.Close()) {
         const int error = PlatformErrno();
         file.Discard();
-        FileRemove(temporary);
-        Warn(interaction, {kOutputWriteFailed, {PathField(full)}, error, entry.index, entry.name});
-        return EntryResult::Stopped;
+        tree.Remove(file.Name());
+        return Refuse({kOutputWriteFailed, {PathField(full)}, error, entry.index, entry.name});
     }
-    int64_t time = entry.time;
-    bool timeSet = SetModificationTime(temporary, time, time) == 0;
-    const int timeError = timeSet ? 0 : errno;
+    const int timeError = tree.SetModificationTime(file.Name(), entry.time);
     // A cancel that came while the file was written: once cancelled, no
     // file takes its name any more.
     if (interaction.SetLowerProgress(entry.percent) == Progress::Cancel) {
-        FileRemove(temporary);
+        tree.Remove(file.Name());
         return EntryResult::Cancelled;
     }
-    if (!MoveFileExA(temporary, full.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+    if (!tree.Replace(file.Name(), fileName)) {
         const int error = PlatformErrno();
-        FileRemove(temporary);
-        Warn(interaction, {kOutputOpenFailed, {PathField(full)}, error, entry.index, entry.name});
-        return EntryResult::Stopped;
+        tree.Remove(file.Name());
+        return Refuse({kOutputOpenFailed, {PathField(full)}, error, entry.index, entry.name});
     }
-    if (GetFileIdentity(full.c_str(), &identity)) writtenFiles[identity] = entry.name;
-    if (!timeSet)
+    tree.Keep();
+    if (tree.Identity(fileName, &identity)) writtenFiles[identity] = entry.name;
+    if (timeError != 0)
         Inform(interaction, {kUtimeFailed, {PathField(full)}, timeError, entry.index, entry.name});
     return EntryResult::Done;
 }

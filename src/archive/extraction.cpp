@@ -12,6 +12,7 @@
 #include "archive/output_path.h"
 #include "util/crt_files.h"
 #include "util/number_format.h"
+#include "util/output_tree.h"
 #include "util/path_toolkit.h"
 
 namespace {
@@ -60,6 +61,16 @@ int CheckEntryPaths(const ArchiveDirectory& entries, Interaction& interaction,
     for (int32_t i = 0; i < fileCount; ++i) {
         const std::string name = entries.names[i];
         std::string part = name.substr(0, DirectoryLength(name));
+        // A path the system cannot take would stop the run after the files
+        // before it were written; the temporary name lies beside it.
+        const std::string full = outputDir + name;
+        const bool fits = FitsHostPath(full) &&
+                          ((i > 0 && part == checked) ||
+                           FitsHostPath(outputDir + part + std::string(kTemporaryNameLength, 't')));
+        if (!fits) {
+            Warn(interaction, {kNameTooLong, {PathField(full)}, 0, i, entries.names[i]});
+            return -1;
+        }
         // Entries come directory by directory: each is looked at once.
         if (i > 0 && part == checked) continue;
         checked = std::move(part);

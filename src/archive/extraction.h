@@ -9,8 +9,9 @@ class ArchiveReader;
 class Interaction;
 struct ArchiveDirectory;
 
-// Every name safe on this host and no link on the way to it below outputDir
-// ("\"-terminated or empty): 0, else -1 after a warning naming it.
+// Every name safe on this host, a path the host takes, and no link on the
+// way to it below outputDir ("\"-terminated or empty): 0, else -1 after a
+// warning naming it.
 int CheckEntryPaths(const ArchiveDirectory& entries, Interaction& interaction,
                     const std::string& outputDir);
 

@@ -1,5 +1,6 @@
 #include "archive/file_list.h"
 
+#include <limits.h>
 #include <windows.h>
 
 #include <algorithm>
@@ -15,8 +16,13 @@
 namespace {
 
 // The composed texts live in buffers of this size, and the system takes no
-// path of MAX_PATH bytes or more.
+// path of MAX_PATH bytes or more on Windows, of PATH_MAX on Linux.
 constexpr size_t kNameBuffer = 1024;
+#ifdef _WIN32
+constexpr size_t kPathLimit = MAX_PATH;
+#else
+constexpr size_t kPathLimit = PATH_MAX;
+#endif
 
 bool IsSelfOrParent(const WideText& name) {
     return (name.size() == 1 && name[0] == '.') ||
@@ -60,7 +66,7 @@ int FileList::Refuse(const char* format, const std::string& shownPath, int error
 // Whether the path fits every buffer and the system's limit; a name is never
 // cut, it is refused.
 bool FileList::Fits(const std::string& path) {
-    if (path.size() < MAX_PATH && path.size() < kNameBuffer) return true;
+    if (path.size() < kPathLimit && path.size() < kNameBuffer) return true;
     Refuse(kNameTooLong, path);
     return false;
 }

@@ -1,12 +1,21 @@
 #include "archive/output_file.h"
 
 #include "util/crt_files.h"
+#include "util/output_tree.h"
 
 bool OutputFile::Create(const std::string& name) {
     Discard();
     path = name;
+    tree = nullptr;
     handle = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                          FILE_ATTRIBUTE_NORMAL, nullptr);
+    return IsOpen();
+}
+
+bool OutputFile::CreateTemporary(OutputTree& place) {
+    Discard();
+    tree = &place;
+    handle = place.CreateTemporary(path);
     return IsOpen();
 }
 
@@ -26,5 +35,8 @@ void OutputFile::Discard() {
     if (!IsOpen()) return;
     CloseHandle(handle);
     handle = INVALID_HANDLE_VALUE;
-    FileRemove(path.c_str());
+    if (tree)
+        tree->Remove(path);
+    else
+        FileRemove(path.c_str());
 }

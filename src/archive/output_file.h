@@ -6,6 +6,8 @@
 
 #include <string>
 
+class OutputTree;
+
 class OutputFile {
   public:
     OutputFile() = default;
@@ -15,6 +17,11 @@ class OutputFile {
 
     // Creates (or empties) the file for writing, unshared; false on failure.
     bool Create(const std::string& path);
+    // Creates a file under a free temporary name in the tree's current
+    // level (OutputTree::CreateTemporary); false on failure.
+    bool CreateTemporary(OutputTree& tree);
+    // The path given to Create, or the temporary name in the tree.
+    const std::string& Name() const { return path; }
     // Writes count bytes with one call; false when fewer went out.
     bool Write(const void* bytes, DWORD count);
     // Closes the file and keeps it; false when closing failed.
@@ -26,4 +33,5 @@ class OutputFile {
   private:
     HANDLE handle = INVALID_HANDLE_VALUE;
     std::string path;
+    OutputTree* tree = nullptr;  // where path is, when CreateTemporary made it
 };

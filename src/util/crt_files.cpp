@@ -7,6 +7,7 @@
 #include <windows.h>
 #else
 #include <errno.h>
+#include <limits.h>
 #include <sys/stat.h>
 #include <utime.h>
 
@@ -57,6 +58,10 @@ bool HasHostForm(const char* path) {
     return MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, path, -1, nullptr, 0) != 0;
 }
 
+bool FitsHostPath(const std::string& path) {
+    return path.size() < MAX_PATH && HasHostForm(path.c_str());
+}
+
 FileKind GetFileKind(const char* path) {
     const DWORD attributes = GetFileAttributesA(path);
     if (attributes == INVALID_FILE_ATTRIBUTES) return FileKind::missing;
@@ -97,6 +102,17 @@ bool HostPath(const char* path, std::string& host) {
 bool HasHostForm(const char* path) {
     std::string host;
     return win32::ToHostPath(path, host);
+}
+
+bool FitsHostPath(const std::string& path) {
+    std::string host;
+    if (!win32::ToHostPath(path.c_str(), host) || host.size() >= PATH_MAX) return false;
+    size_t start = 0;
+    for (size_t end = host.find('/'); end != std::string::npos; end = host.find('/', start)) {
+        if (end - start > NAME_MAX) return false;
+        start = end + 1;
+    }
+    return host.size() - start <= NAME_MAX;
 }
 
 FILE* FileOpen(const char* path, const char* mode) {

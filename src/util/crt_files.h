@@ -5,6 +5,7 @@
 #include <compare>
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 struct FileStatus {
     int64_t size;
@@ -31,6 +32,11 @@ bool GetFileIdentity(const char* path, FileIdentity* identity);
 // Whether the path has a form on the host's file system (on Linux: in UTF-8);
 // one without would be written under another name or not at all.
 bool HasHostForm(const char* path);
+
+// Whether the host's calls take a path that long: on Windows below
+// MAX_PATH bytes; on Linux its host form below PATH_MAX bytes, no
+// component over NAME_MAX. False also for a path without a host form.
+bool FitsHostPath(const std::string& path);
 
 // What a path names, links followed: a FIFO, a socket or a device is
 // "other", something that must never be opened for reading; "missing"

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <string>
 
+#include "descriptor_handle.h"
 #include "host_names.h"
 #include "write_fault.h"
 #include "windows.h"
@@ -96,6 +97,10 @@ HANDLE CreateFileA(LPCSTR path, DWORD access, DWORD shareMode, LPSECURITY_ATTRIB
     // As documented: CREATE_ALWAYS succeeds with ERROR_ALREADY_EXISTS when
     // it truncated a file, and with 0 when it created one.
     SetLastError(disposition == CREATE_ALWAYS && exists ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
+    return new FileHandle{fd};
+}
+
+HANDLE win32::AdoptDescriptor(int fd) {
     return new FileHandle{fd};
 }
 

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "win32/host_names.h"
+#include "win32/write_fault.h"
 #endif
 
 #include "archive/archive_reader.h"
@@ -386,16 +387,64 @@ TEST_F(ExtractionTest, AFailedWriteLeavesWhatWasThereAndNoTemporaryFile) {
     }
 }
 
-TEST_F(ExtractionTest, ADirectoryThatCannotBeMadeStopsWithItsName) {
-    // No file system takes a component of 300 bytes.
+TEST_F(ExtractionTest, PathsTheHostCannotTakeAreRefusedBeforeAnythingIsWritten) {
+    // No file system takes a component of 300 bytes; Windows no path of
+    // MAX_PATH bytes, also for the temporary name beside a short one.
     const std::string level(300, 'd');
+    std::string deep;
+    while (out.size() + deep.size() < MAX_PATH - 8) deep += "e\\";
+    struct Case {
+        const char* what;
+        std::string name;
+        bool refusedHere;
+    } cases[] = {
+        {"a level of 300 bytes", "ok\\" + level + "\\f.txt", true},
+        {"a name of 300 bytes", "ok\\" + level, true},
+#ifdef _WIN32
+        {"no room for the temporary name", deep + "f", true},
+#else
+        {"no room for the temporary name on Windows", deep + "f", false},
+#endif
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScriptedInteraction user;
+        const std::vector<Entry> entries = {{"first.txt", "first"}, {c.name, "x"}};
+        const int result = Extract(entries, user);
+        if (c.refusedHere) {
+            EXPECT_EQ(-1, result);
+            EXPECT_EQ(std::vector<std::string>{FormatText(kNameTooLong, (out + c.name).c_str())},
+                      user.Texts("warning"));
+            EXPECT_TRUE(ListDirectory(out).empty()) << "not even the first file";
+        } else {
+            EXPECT_EQ(0, result);
+            ExpectExtracted(entries);
+        }
+        DeleteTree(PathString(out.c_str()));
+        ASSERT_TRUE(CreateDirectoryA(out.c_str(), nullptr));
+    }
+}
+
+TEST_F(ExtractionTest, LongPathsExtractWhereTheHostTakesThem) {
+    std::string levels;
+    for (int i = 0; i < 129; ++i) levels += "l\\";
+    const std::vector<Entry> entries = {
+        {"d\\" + std::string(250, 'n'), "a name of 250 bytes", 1000000000},
+        {levels + "f.txt", "129 levels", 1100000000},
+        {levels + "g.txt", "beside it", 1200000000},
+    };
     ScriptedInteraction user;
-    EXPECT_EQ(-1, Extract({{"ok\\" + level + "\\f.txt", "x"}}, user));
-    EXPECT_EQ(std::vector<std::string>{FormatText(kMkdirFailed, (out + "ok\\" + level).c_str())},
+    const int result = Extract(entries, user);
+#ifdef _WIN32
+    // Beyond MAX_PATH: refused whole.
+    EXPECT_EQ(-1, result);
+    EXPECT_EQ(std::vector<std::string>{FormatText(kNameTooLong, (out + entries[0].name).c_str())},
               user.Texts("warning"));
-    // The levels above it were made one at a time; nothing else was written.
-    EXPECT_EQ(std::vector<std::string>{"ok"}, ListDirectory(out));
-    EXPECT_TRUE(ListDirectory(out + "ok\\").empty());
+    EXPECT_TRUE(ListDirectory(out).empty());
+#else
+    ASSERT_EQ(0, result) << ::testing::PrintToString(user.Texts("warning"));
+    ExpectExtracted(entries);
+#endif
 }
 
 #ifndef _WIN32
@@ -503,6 +552,25 @@ TEST_F(ExtractionTest, AFileThatCannotBeReplacedKeepsItsContents) {
     EXPECT_EQ("the user's text", ReadWholeFile(out + "kept.txt"));
     EXPECT_EQ(std::vector<std::string>{"kept.txt"}, ListDirectory(out));
     SetFileAttributesA((out + "kept.txt").c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+// Natively only: the stand-in's full disk.
+TEST_F(ExtractionTest, AFailedEntryLeavesNoDirectoryMadeForIt) {
+    ASSERT_TRUE(CreateDirectoryA((out + "old").c_str(), nullptr));
+    const std::string path =
+        Archive({{"first.txt", "first"}, {"old\\new\\deeper\\f.txt", "second"}});
+    ScriptedInteraction user;
+    ArchiveReader reader(user, out.c_str());
+    win32::writeFileBudget = 5;  // the first file fits, the second does not
+    const int result = reader.Extract(path.c_str());
+    win32::writeFileBudget = -1;
+    EXPECT_EQ(-1, result);
+    EXPECT_EQ(std::vector<std::string>{FormatText(kOutputWriteFailed,
+                                                  (out + "old\\new\\deeper\\f.txt").c_str())},
+              user.Texts("warning"));
+    EXPECT_EQ("first", ReadWholeFile(out + "first.txt"));
+    EXPECT_EQ((std::vector<std::string>{"first.txt", "old"}), ListDirectory(out));
+    EXPECT_TRUE(ListDirectory(out + "old\\").empty()) << "the levels made for it went again";
 }
 #endif
 

@@ -125,12 +125,23 @@ void RemoveLongFile(const std::string& path) {
 }
 
 TEST_F(FileListTest, ANameThatDoesNotFitIsRefusedNeverCut) {
-    // Each directory fits; the file below them does not.
+    // Each directory fits; the file below them does not: beyond MAX_PATH on
+    // Windows; on Linux, which takes longer paths, beyond the name buffers.
+#ifdef _WIN32
+    const size_t limit = MAX_PATH;
+#else
+    const size_t limit = 1024;
+#endif
     const std::string level(100, 'd');
-    Make({}, {"long", "long\\" + level});
-    const std::string file = "long\\" + level + "\\" + std::string(150, 'f');
+    std::string directory = "long";
+    Make({}, {directory});
+    while ((temp / directory).size() + 1 + 150 < limit) {
+        directory += "\\" + level;
+        Make({}, {directory});
+    }
+    const std::string file = directory + "\\" + std::string(150, 'f');
     const std::string full = temp / file;
-    ASSERT_GE(full.size(), static_cast<size_t>(MAX_PATH));
+    ASSERT_GE(full.size(), limit);
     ASSERT_TRUE(MakeLongFile(full));
     FileList list(user);
     EXPECT_EQ(-1, Gather(list, "long"));

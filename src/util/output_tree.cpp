@@ -1,0 +1,319 @@
+#include "util/output_tree.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <ctime>
+
+#ifdef _WIN32
+#include <sys/utime.h>
+#else
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "descriptor_handle.h"
+#include "host_names.h"
+#endif
+
+#include "util/path_toolkit.h"
+
+namespace {
+
+// Enough tries to get past names taken by another run in the same place.
+constexpr int kTemporaryTries = 1000;
+
+std::string TemporaryName(uint32_t number) {
+    char name[kTemporaryNameLength + 1];
+    std::snprintf(name, sizeof name, "kq5%08X.tmp", static_cast<unsigned>(number));
+    return name;
+}
+
+}  // namespace
+
+struct OutputTree::Level {
+    std::string name;  // the component as the entry has it
+    std::string path;  // outputDir + the levels down to this one, without a separator after
+#ifdef _WIN32
+    HANDLE handle;
+#else
+    int handle;
+#endif
+    bool made;  // made for the entry at hand, since the last Keep
+};
+
+OutputTree::OutputTree(const std::string& outputDir)
+    : outputDir(outputDir),
+      // Where runs in one place start looking for a free temporary name.
+      nextTemporary(static_cast<uint32_t>(std::time(nullptr)) ^
+                    static_cast<uint32_t>(reinterpret_cast<uintptr_t>(this))) {}
+
+OutputTree::~OutputTree() {
+    CloseFrom(0);
+#ifdef _WIN32
+    if (root != INVALID_HANDLE_VALUE) CloseHandle(root);
+#else
+    if (root >= 0) close(root);
+#endif
+}
+
+OutputTree::Entered OutputTree::Enter(const std::string& directory) {
+    if (!OpenRoot()) return {Step::openFailed, outputDir};
+    std::vector<size_t> ends;
+    for (size_t end = NextSeparator(directory, 0); end != std::string::npos;
+         end = NextSeparator(directory, end + 1)) {
+        ends.push_back(end);
+    }
+    // The levels the entry before shares with this one stay as they are.
+    size_t same = 0;
+    for (size_t start = 0; same < levels.size() && same < ends.size(); ++same) {
+        if (levels[same].name != directory.substr(start, ends[same] - start)) break;
+        start = ends[same] + 1;
+    }
+    CloseFrom(same);
+    for (size_t depth = same; depth < ends.size(); ++depth) {
+        const size_t start = depth == 0 ? 0 : ends[depth - 1] + 1;
+        Entered entered = Descend(directory.substr(start, ends[depth] - start),
+                                  outputDir + directory.substr(0, ends[depth]));
+        if (entered.step != Step::entered) return entered;
+    }
+    return {Step::entered, ""};
+}
+
+void OutputTree::Abandon() {
+    while (!levels.empty() && levels.back().made) {
+        const Level level = levels.back();
+        CloseFrom(levels.size() - 1);
+#ifdef _WIN32
+        RemoveDirectoryA(level.path.c_str());
+#else
+        std::string host;
+        if (win32::ToHostPath(level.name.c_str(), host))
+            unlinkat(levels.empty() ? root : levels.back().handle, host.c_str(), AT_REMOVEDIR);
+#endif
+    }
+}
+
+void OutputTree::Keep() {
+    for (Level& level : levels) level.made = false;
+}
+
+void OutputTree::CloseFrom(size_t depth) {
+    while (levels.size() > depth) {
+#ifdef _WIN32
+        CloseHandle(levels.back().handle);
+#else
+        close(levels.back().handle);
+#endif
+        levels.pop_back();
+    }
+}
+
+#ifdef _WIN32
+
+namespace {
+
+// The level itself, a reparse point not followed, held so that it cannot be
+// renamed or deleted (no FILE_SHARE_DELETE) while files are made below it.
+HANDLE OpenLevel(const std::string& path) {
+    return CreateFileA(path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                       nullptr, OPEN_EXISTING,
+                       FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+}
+
+// Closes the handle without losing the reason of the failure at hand.
+void CloseKeepingError(HANDLE handle) {
+    const DWORD error = GetLastError();
+    CloseHandle(handle);
+    SetLastError(error);
+}
+
+}  // namespace
+
+bool OutputTree::OpenRoot() {
+    if (root != INVALID_HANDLE_VALUE) return true;
+    // Links followed: the output directory may be one.
+    root = CreateFileA(outputDir.empty() ? "." : outputDir.c_str(), FILE_READ_ATTRIBUTES,
+                       FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                       FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    return root != INVALID_HANDLE_VALUE;
+}
+
+OutputTree::Entered OutputTree::Descend(const std::string& name, const std::string& path) {
+    bool made = false;
+    HANDLE handle = OpenLevel(path);
+    if (handle == INVALID_HANDLE_VALUE &&
+        (GetLastError() == ERROR_FILE_NOT_FOUND || GetLastError() == ERROR_PATH_NOT_FOUND)) {
+        if (CreateDirectoryA(path.c_str(), nullptr)) {
+            made = true;
+        } else if (GetLastError() != ERROR_ALREADY_EXISTS) {
+            return {Step::mkdirFailed, path};
+        }
+        handle = OpenLevel(path);
+    }
+    if (handle == INVALID_HANDLE_VALUE) return {Step::openFailed, path};
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!GetFileInformationByHandle(handle, &info)) {
+        CloseKeepingError(handle);
+        return {Step::openFailed, path};
+    }
+    if (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) {
+        CloseHandle(handle);
+        return {Step::link, path};
+    }
+    if (!(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        CloseHandle(handle);
+        SetLastError(ERROR_DIRECTORY);
+        return {Step::notADirectory, path};
+    }
+    levels.push_back({name, path, handle, made});
+    return {Step::entered, ""};
+}
+
+std::string OutputTree::Place(const std::string& name) const {
+    return levels.empty() ? outputDir + name : levels.back().path + "\\" + name;
+}
+
+HANDLE OutputTree::CreateTemporary(std::string& name) {
+    for (int i = 0; i < kTemporaryTries; ++i) {
+        name = TemporaryName(nextTemporary++);
+        HANDLE handle = CreateFileA(Place(name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (handle != INVALID_HANDLE_VALUE || GetLastError() != ERROR_FILE_EXISTS) return handle;
+    }
+    return INVALID_HANDLE_VALUE;
+}
+
+bool OutputTree::Remove(const std::string& name) {
+    return DeleteFileA(Place(name).c_str()) != 0;
+}
+
+bool OutputTree::Replace(const std::string& from, const std::string& to) {
+    return MoveFileExA(Place(from).c_str(), Place(to).c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
+}
+
+int OutputTree::SetModificationTime(const std::string& name, int64_t time) {
+    struct __utimbuf64 times = {time, time};
+    return _utime64(Place(name).c_str(), &times) == 0 ? 0 : errno;
+}
+
+bool OutputTree::Identity(const std::string& name, FileIdentity* identity) {
+    return GetFileIdentity(Place(name).c_str(), identity);
+}
+
+#else
+
+namespace {
+
+constexpr int kLevelFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+
+// A component without a host form cannot be reached: names are checked for
+// one before anything is written.
+bool HostName(const std::string& name, std::string& host) {
+    if (win32::ToHostPath(name.c_str(), host)) return true;
+    errno = ENOENT;
+    return false;
+}
+
+}  // namespace
+
+bool OutputTree::OpenRoot() {
+    if (root >= 0) return true;
+    std::string host;
+    if (!HostName(outputDir.empty() ? "." : outputDir, host)) return false;
+    // Links followed: the output directory may be one.
+    root = open(host.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    return root >= 0;
+}
+
+OutputTree::Entered OutputTree::Descend(const std::string& name, const std::string& path) {
+    std::string host;
+    if (!HostName(name, host)) return {Step::openFailed, path};
+    const int parent = levels.empty() ? root : levels.back().handle;
+    bool made = false;
+    int fd = openat(parent, host.c_str(), kLevelFlags);
+    if (fd < 0 && errno == ENOENT) {
+        if (mkdirat(parent, host.c_str(), 0777) == 0) {
+            made = true;
+        } else if (errno != EEXIST) {
+            return {Step::mkdirFailed, path};
+        }
+        fd = openat(parent, host.c_str(), kLevelFlags);
+    }
+    if (fd < 0) {
+        // O_NOFOLLOW says ELOOP for a link; O_DIRECTORY may say ENOTDIR first.
+        const int error = errno;
+        struct stat info;
+        if (error == ELOOP ||
+            (error == ENOTDIR && fstatat(parent, host.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+             S_ISLNK(info.st_mode))) {
+            return {Step::link, path};
+        }
+        errno = error;
+        return {error == ENOTDIR ? Step::notADirectory : Step::openFailed, path};
+    }
+    levels.push_back({name, path, fd, made});
+    return {Step::entered, ""};
+}
+
+HANDLE OutputTree::CreateTemporary(std::string& name) {
+    const int place = levels.empty() ? root : levels.back().handle;
+    for (int i = 0; i < kTemporaryTries; ++i) {
+        name = TemporaryName(nextTemporary++);
+        int fd =
+            openat(place, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd >= 0) return win32::AdoptDescriptor(fd);
+        if (errno != EEXIST) return INVALID_HANDLE_VALUE;
+    }
+    return INVALID_HANDLE_VALUE;
+}
+
+bool OutputTree::Remove(const std::string& name) {
+    std::string host;
+    return HostName(name, host) &&
+           unlinkat(levels.empty() ? root : levels.back().handle, host.c_str(), 0) == 0;
+}
+
+bool OutputTree::Replace(const std::string& from, const std::string& to) {
+    std::string source, target;
+    if (!HostName(from, source) || !HostName(to, target)) return false;
+    const int place = levels.empty() ? root : levels.back().handle;
+    // As on Windows: a directory or a read-only file there is not replaced,
+    // whoever runs the call; a link is.
+    struct stat info;
+    if (fstatat(place, target.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0) {
+        if (S_ISDIR(info.st_mode)) {
+            errno = EISDIR;
+            return false;
+        }
+        if (!S_ISLNK(info.st_mode) && (info.st_mode & S_IWUSR) == 0) {
+            errno = EACCES;
+            return false;
+        }
+    }
+    return renameat(place, source.c_str(), place, target.c_str()) == 0;
+}
+
+int OutputTree::SetModificationTime(const std::string& name, int64_t time) {
+    std::string host;
+    if (!HostName(name, host)) return errno;
+    const struct timespec times[2] = {{static_cast<time_t>(time), 0},
+                                      {static_cast<time_t>(time), 0}};
+    return utimensat(levels.empty() ? root : levels.back().handle, host.c_str(), times,
+                     AT_SYMLINK_NOFOLLOW) == 0
+               ? 0
+               : errno;
+}
+
+bool OutputTree::Identity(const std::string& name, FileIdentity* identity) {
+    std::string host;
+    struct stat info;
+    if (!HostName(name, host) ||
+        fstatat(levels.empty() ? root : levels.back().handle, host.c_str(), &info, 0) != 0) {
+        return false;
+    }
+    identity->volume = static_cast<uint64_t>(info.st_dev);
+    identity->index = static_cast<uint64_t>(info.st_ino);
+    return true;
+}
+
+#endif

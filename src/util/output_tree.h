@@ -1,0 +1,80 @@
+// The directories of one entry below the output directory, held open while
+// its file is written. Each level is opened once, never through a link, and
+// the file is then made, renamed and dated relative to the level that was
+// checked: a name on the way that is swapped for a link meanwhile leads
+// nowhere (Linux: a descriptor per level, openat; Windows: a handle per
+// level that forbids renaming or deleting it while held). The chain stays
+// open for the next entry, which mostly lies in the same directory.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "util/crt_files.h"
+
+class OutputTree {
+  public:
+    // outputDir ends with "\" or is empty (the current directory); it may
+    // itself be a link.
+    explicit OutputTree(const std::string& outputDir);
+    ~OutputTree();
+    OutputTree(const OutputTree&) = delete;
+    OutputTree& operator=(const OutputTree&) = delete;
+
+    enum class Step { entered, link, notADirectory, mkdirFailed, openFailed };
+    // A failure leaves its reason in PlatformErrno.
+    struct Entered {
+        Step step;
+        std::string path;  // outputDir + the level concerned (or outputDir itself)
+    };
+    // Makes directory (an entry's directory part, ending with a separator,
+    // or empty) the current level: the levels held already stay, the others
+    // are opened, the missing ones made.
+    Entered Enter(const std::string& directory);
+    // Removes the levels made since the last Keep again, as far as they are
+    // still empty, and leaves the chain at the level above them.
+    void Abandon();
+    // What was made so far stays.
+    void Keep();
+
+    // Names directly in the current level. CreateTemporary makes a file
+    // for writing under a free name of our own, which it sets (never one
+    // that was there, nor through a link); INVALID_HANDLE_VALUE on failure,
+    // with the reason in PlatformErrno.
+    HANDLE CreateTemporary(std::string& name);
+    bool Remove(const std::string& name);
+    // Moves from over to, as MoveFileExA with MOVEFILE_REPLACE_EXISTING:
+    // never over a directory or a read-only file, and a link there is
+    // replaced, not followed.
+    bool Replace(const std::string& from, const std::string& to);
+    // 0, or the errno of the failure.
+    int SetModificationTime(const std::string& name, int64_t time);
+    // What the name leads to, links followed; false when it is not there.
+    bool Identity(const std::string& name, FileIdentity* identity);
+
+  private:
+    struct Level;
+    bool OpenRoot();
+    // Opens (or makes and opens) the level name below the current one.
+    Entered Descend(const std::string& name, const std::string& path);
+    void CloseFrom(size_t depth);
+#ifdef _WIN32
+    std::string Place(const std::string& name) const;  // the path of name in the current level
+#endif
+
+    const std::string outputDir;
+#ifdef _WIN32
+    HANDLE root = INVALID_HANDLE_VALUE;
+#else
+    int root = -1;
+#endif
+    std::vector<Level> levels;
+    uint32_t nextTemporary;
+};
+
+// The length of the names CreateTemporary gives for temporary files, so that
+// a path can be checked before anything is written.
+inline constexpr size_t kTemporaryNameLength = 15;  // "kq5" 8 hex digits ".tmp"
