@@ -17,6 +17,11 @@ EntryResult EntryWriter::Refuse(const MessageParts& message) {
     return EntryResult::Stopped;
 }
 
+EntryResult EntryWriter::RefuseMoved(const DecodedEntry& entry, const std::string& level) {
+    return Refuse(
+        {kLevelMoved, {PathField(entry.name), PathField(level)}, 0, entry.index, entry.name});
+}
+
 EntryResult EntryWriter::Take(const DecodedEntry& entry) {
     const std::string name = entry.name;
     ShowFileStatus(entry);
@@ -56,6 +61,10 @@ EntryResult EntryWriter::Take(const DecodedEntry& entry) {
         }
     }
 
+    // A level moved since it was entered would take the file elsewhere.
+    const std::string moved = tree.MovedLevel();
+    if (!moved.empty()) return RefuseMoved(entry, moved);
+
     OutputFile file;
     if (!file.CreateTemporary(tree)) {
         return Refuse(
@@ -78,6 +87,13 @@ EntryResult EntryWriter::Take(const DecodedEntry& entry) {
         const int error = PlatformErrno();
         tree.Remove(file.Name());
         return Refuse({kOutputOpenFailed, {PathField(full)}, error, entry.index, entry.name});
+    }
+    // Once more now that the file has its name: moved meanwhile, the file
+    // lies outside the output directory and goes again.
+    const std::string movedWhileWritten = tree.MovedLevel();
+    if (!movedWhileWritten.empty()) {
+        tree.Remove(fileName);
+        return RefuseMoved(entry, movedWhileWritten);
     }
     tree.Keep();
     if (tree.Identity(fileName, &identity)) writtenFiles[identity] = entry.name;

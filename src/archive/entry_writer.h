@@ -27,6 +27,8 @@ class EntryWriter : public DiskConsumer {
     // Stops at the entry: the levels made for it go again. The message
     // tells why.
     EntryResult Refuse(const MessageParts& message);
+    // A level that moved from its place while the entry was written.
+    EntryResult RefuseMoved(const DecodedEntry& entry, const std::string& level);
 
     // The directories of the entry at hand, held from one entry to the next.
     OutputTree tree;

@@ -38,6 +38,9 @@ inline constexpr char kLinkOnTheWay[] =
     "ファイルを出力せずに終了します。";
 inline constexpr char kLinkAtWrite[] =
     "ファイル(%s)の出力先(%s)がリンクのため出力できません。\n処理を中止します。";
+// Format fields: the entry's name, then the level that was moved.
+inline constexpr char kLevelMoved[] =
+    "ファイル(%s)の出力先(%s)が処理中に移動されたため出力できません。\n処理を中止します。";
 // Format fields: the entry's name, then the earlier entry that wrote that file.
 inline constexpr char kSameFileTwice[] =
     "ファイル(%s)は先に出力したファイル(%s)と同じファイルになるため出力できません。\n"

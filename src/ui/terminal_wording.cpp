@@ -36,6 +36,7 @@ const Wording kWordings[] = {
                       "nothing was written")},
     {kLinkOnTheWay, N_("the way to %s passes through the link %s; nothing was written")},
     {kLinkAtWrite, N_("cannot write %s: %s is a link")},
+    {kLevelMoved, N_("cannot write %s: %s was moved while it was written")},
     {kSameFileTwice, N_("cannot write %s: it is the same file as %s, written before")},
     {kWorkMemoryFailed, N_("out of memory")},
     {kCompareFinishedEqual, N_("The files are the same as in the archive (%s s).")},

@@ -37,6 +37,8 @@ struct OutputTree::Level {
     HANDLE handle;
 #else
     int handle;
+    dev_t device;  // what the handle was opened on, to see it moved
+    ino_t inode;
 #endif
     bool made;  // made for the entry at hand, since the last Keep
 };
@@ -169,6 +171,10 @@ OutputTree::Entered OutputTree::Descend(const std::string& name, const std::stri
     return {Step::entered, ""};
 }
 
+std::string OutputTree::MovedLevel() const {
+    return "";
+}
+
 std::string OutputTree::Place(const std::string& name) const {
     return levels.empty() ? outputDir + name : levels.back().path + "\\" + name;
 }
@@ -251,8 +257,30 @@ OutputTree::Entered OutputTree::Descend(const std::string& name, const std::stri
         errno = error;
         return {error == ENOTDIR ? Step::notADirectory : Step::openFailed, path};
     }
-    levels.push_back({name, path, fd, made});
+    struct stat info;
+    if (fstat(fd, &info) != 0) {
+        const int error = errno;
+        close(fd);
+        errno = error;
+        return {Step::openFailed, path};
+    }
+    levels.push_back({name, path, fd, info.st_dev, info.st_ino, made});
     return {Step::entered, ""};
+}
+
+std::string OutputTree::MovedLevel() const {
+    for (size_t depth = 0; depth < levels.size(); ++depth) {
+        const Level& level = levels[depth];
+        const int parent = depth == 0 ? root : levels[depth - 1].handle;
+        std::string host;
+        struct stat info;
+        if (!HostName(level.name, host) ||
+            fstatat(parent, host.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 ||
+            info.st_dev != level.device || info.st_ino != level.inode) {
+            return level.path;
+        }
+    }
+    return "";
 }
 
 HANDLE OutputTree::CreateTemporary(std::string& name) {

@@ -39,6 +39,11 @@ class OutputTree {
     void Abandon();
     // What was made so far stays.
     void Keep();
+    // The first held level that is no longer where it was opened (moved
+    // away, or swapped for a link: what is made in it then lies elsewhere),
+    // as outputDir + the levels down to it; empty while all are in place.
+    // On Windows the held handles keep every level where it is.
+    std::string MovedLevel() const;
 
     // Names directly in the current level. CreateTemporary makes a file
     // for writing under a free name of our own, which it sets (never one

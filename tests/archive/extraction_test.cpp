@@ -522,6 +522,53 @@ TEST_F(ExtractionLinkTest, ALinkPutOnTheWayDuringTheRunStopsItAtThatEntry) {
     EXPECT_TRUE(ListDirectory(outside).empty());
 }
 
+// A level moved out of the output directory takes the directory it holds
+// with it: what is made in it then would lie outside. Whether it is moved
+// before the next file is made or while it is written, that file stops the
+// run and nothing new lies where the level went.
+TEST_F(ExtractionLinkTest, ALevelMovedAwayDuringTheRunStopsItAtThatEntry) {
+    struct Case {
+        const char* what;
+        bool whileWritten;  // at the progress update between the writing and the renaming
+    } cases[] = {
+        {"before the file is made", false},
+        {"while the file is written", true},
+    };
+    int number = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string into = temp / ("case" + std::to_string(++number) + "\\");
+        ASSERT_TRUE(CreateDirectoryA(into.c_str(), nullptr));
+        const std::string movedTo = outside + "moved" + std::to_string(number);
+        bool armed = false;
+        auto move = [&] {
+            armed = false;
+            std::string from, to;
+            ASSERT_TRUE(win32::ToHostPath((into + "d").c_str(), from));
+            ASSERT_TRUE(win32::ToHostPath(movedTo.c_str(), to));
+            ASSERT_EQ(0, rename(from.c_str(), to.c_str()));
+        };
+        ScriptedInteraction user;
+        user.onStatus = [&](const std::string& line) {
+            if (!StartsWith(line, "OutFile(2/3)")) return;
+            if (c.whileWritten) armed = true;
+            else move();
+        };
+        user.onLower = [&](int) {
+            if (armed) move();
+        };
+        ArchiveReader reader(user, into.c_str());
+        EXPECT_EQ(-1, reader.Extract(Archive({{"d\\sub\\one.txt", "one"},
+                                              {"d\\sub\\two.txt", "two"},
+                                              {"d\\sub\\three.txt", "three"}})
+                                         .c_str()));
+        EXPECT_EQ(std::vector<std::string>{FormatText(kLevelMoved, "d\\sub\\two.txt",
+                                                      (into + "d").c_str())},
+                  user.Texts("warning"));
+        EXPECT_EQ(std::vector<std::string>{"one.txt"}, ListDirectory(movedTo + "\\sub\\"));
+    }
+}
+
 TEST_F(ExtractionLinkTest, TheOutputDirectoryMayBeALinkAndALinkInPlaceOfAFileIsReplaced) {
     ASSERT_TRUE(WriteWholeFile(outside + "target", "the user's file"));
     MakeLink("../outside/target", out + "f.txt");

@@ -35,6 +35,7 @@ Progress ScriptedInteraction::SetUpperProgress(int percent) {
 
 Progress ScriptedInteraction::SetLowerProgress(int percent) {
     Record("lower", std::to_string(percent));
+    if (onLower) onLower(percent);
     return ++progressCalls == cancelAt ? Progress::Cancel : Progress::Go;
 }
 

@@ -34,6 +34,8 @@ class ScriptedInteraction : public Interaction {
     std::string password;
     // Called with every status line as it is shown.
     std::function<void(const std::string&)> onStatus;
+    // Called with every lower progress update before it is answered.
+    std::function<void(int)> onLower;
     // The progress update (counted from 1) that reports a cancellation; 0 never.
     int cancelAt = 0;
     // When not empty: a status line that begins with this text sets cancelAt

@@ -38,8 +38,8 @@ while [ "$round" -lt "$rounds" ]; do
     case $code in
         0) ;;
         1)
-            # Stopped at an entry, named with the link it met.
-            grep -q '^kq5: .*a/sub/f[0-9]*\.txt.*out/a.* link' "$work/stderr" ||
+            # Stopped at an entry, named with the level it found a link or moved.
+            grep -Eq '^kq5: .*a/sub/f[0-9]*\.txt.*out/a.* (is a link|was moved)' "$work/stderr" ||
                 fail "round $round: stopped without naming the entry and the link: $(cat "$work/stderr")"
             stopped=$((stopped + 1))
             ;;
