@@ -126,12 +126,13 @@ std::string Noise() {
 
 // The segments, each after the one before in data, handed to the encoder as
 // the creation driver does with parse workers: as many in hand as it takes,
-// each coded in steps of 5000 bytes. greedy marks the segments parsed
-// greedily; with forecast the encoder is told first how many bytes of each
-// kind the stream holds, as the creation driver does from level 1 on.
+// each coded in steps of step bytes (0: one call per segment). greedy marks
+// the segments parsed greedily; with forecast the encoder is told first how
+// many bytes of each kind the stream holds, as the creation driver does from
+// level 1 on.
 std::vector<uint8_t> EncodeAhead(const std::string& data, const std::vector<int32_t>& segments,
                                  const std::vector<bool>& greedy, int workers,
-                                 bool forecast = false) {
+                                 bool forecast = false, int32_t step = 5000) {
     RecordingSink sink;
     StreamEncoder encoder(sink, false, false, 2, workers);
     EXPECT_TRUE(encoder.Ready());
@@ -153,12 +154,29 @@ std::vector<uint8_t> EncodeAhead(const std::string& data, const std::vector<int3
         }
         encoder.Next();
         for (int32_t position = 0; position < segments[n];) {
-            position = std::min(position + 5000, segments[n]);
+            position = step == 0 ? segments[n] : std::min(position + step, segments[n]);
             encoder.EncodeUntil(position);
         }
     }
     EXPECT_EQ(encoder.Finish(), FinishResult::Done);
     return sink.bytes;
+}
+
+// With the forecast, the codes fixed when the store fills (in the noise,
+// coded greedily) rest on the bytes coded before it filled: the stream is the
+// same however the targets fall, in one call per segment or in steps.
+TEST(CostParseTest, CodesFixedByTheForecastDoNotDependOnTheTargets) {
+    const std::string text = ReadCorpusFile("canterbury/alice29.txt");
+    ASSERT_FALSE(text.empty());
+    const std::string noise = Noise();
+    const std::vector<int32_t> segments = {static_cast<int32_t>(noise.size()),
+                                           static_cast<int32_t>(text.size())};
+    const std::vector<bool> greedy = {true, false};
+    const std::vector<uint8_t> inSteps = EncodeAhead(noise + text, segments, greedy, 1, true);
+    ExpectDecodes(inSteps, noise + text, kAllModes[0], segments);
+    for (int32_t step : {0, 1 << 20}) {
+        EXPECT_EQ(EncodeAhead(noise + text, segments, greedy, 1, true, step), inSteps) << step;
+    }
 }
 
 // The text after the noise comes kParseAhead segments after it (empty ones
