@@ -163,19 +163,20 @@ std::vector<uint8_t> EncodeAhead(const std::string& data, const std::vector<int3
 }
 
 // With the forecast, the codes fixed when the store fills (in the noise,
-// coded greedily) rest on the bytes coded before it filled: the stream is the
-// same however the targets fall, in one call per segment or in steps.
+// coded greedily after text) rest on the bytes coded before it filled: the
+// stream is the same however the targets fall, in one call per segment or in
+// steps.
 TEST(CostParseTest, CodesFixedByTheForecastDoNotDependOnTheTargets) {
     const std::string text = ReadCorpusFile("canterbury/alice29.txt");
     ASSERT_FALSE(text.empty());
-    const std::string noise = Noise();
-    const std::vector<int32_t> segments = {static_cast<int32_t>(noise.size()),
-                                           static_cast<int32_t>(text.size())};
-    const std::vector<bool> greedy = {true, false};
-    const std::vector<uint8_t> inSteps = EncodeAhead(noise + text, segments, greedy, 1, true);
-    ExpectDecodes(inSteps, noise + text, kAllModes[0], segments);
+    const std::string data = text + Noise();
+    const std::vector<int32_t> segments = {static_cast<int32_t>(text.size()),
+                                           static_cast<int32_t>(data.size() - text.size())};
+    const std::vector<bool> greedy = {false, true};
+    const std::vector<uint8_t> inSteps = EncodeAhead(data, segments, greedy, 1, true);
+    ExpectDecodes(inSteps, data, kAllModes[0], segments);
     for (int32_t step : {0, 1 << 20}) {
-        EXPECT_EQ(EncodeAhead(noise + text, segments, greedy, 1, true, step), inSteps) << step;
+        EXPECT_EQ(EncodeAhead(data, segments, greedy, 1, true, step), inSteps) << step;
     }
 }
 
