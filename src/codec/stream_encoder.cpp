@@ -15,6 +15,9 @@
 namespace {
 
 constexpr uint32_t kPairCount = kContextCount * 256;
+// The store entries of one step at most: the main symbol of a copy and the
+// two halves of its length value.
+constexpr uint32_t kMostEntriesPerStep = 3;
 
 }  // namespace
 
@@ -144,20 +147,31 @@ void StreamEncoder::EncodeUntil(int32_t target) {
     if (target > inputSize) {
         target = inputSize;
     }
-    const int32_t before = coded;
     if (current.parse != nullptr && !parseFailed) {
         EncodeParsed(target);
     } else {
         EncodeGreedy(target);
     }
-    writer.Cover(static_cast<uint32_t>(coded - before), current.greedy);
 }
 
+// The greedy steps until target bytes are coded, told to the writer as they
+// are coded. Where the store might fill before target, in runs short enough
+// that it cannot, down to single steps: the codes fixed then rest on the
+// bytes coded before the step that filled it, whatever the targets, as
+// with the parsed steps.
 void StreamEncoder::EncodeGreedy(int32_t target) {
-    if (slotCount == SlotCount(true)) {
-        EncodeSteps<SlotCount(true)>(target);
-    } else {
-        EncodeSteps<SlotCount(false)>(target);
+    while (coded < target) {
+        const uint32_t safe = std::max(writer.StoreRoom() / kMostEntriesPerStep, uint32_t{1});
+        const int32_t until = safe < static_cast<uint32_t>(target - coded)
+                                  ? coded + static_cast<int32_t>(safe)
+                                  : target;
+        const int32_t from = coded;
+        if (slotCount == SlotCount(true)) {
+            EncodeSteps<SlotCount(true)>(until);
+        } else {
+            EncodeSteps<SlotCount(false)>(until);
+        }
+        writer.Cover(static_cast<uint32_t>(coded - from), current.greedy);
     }
 }
 
@@ -191,6 +205,8 @@ void StreamEncoder::EncodeParsed(int32_t target) {
             writer.PutLengthValue(length - kMinCopyLength);
         }
         coded += static_cast<int32_t>(length);
+        // Step by step: when the parse is complete depends on its worker.
+        writer.Cover(length, current.greedy);
     }
 }
 

@@ -36,6 +36,16 @@ class SymbolBuffer {
         return NextFromNewChunk(entry);
     }
 
+    // How many more entries Append takes before it says the buffer is full
+    // (memory allowing).
+    uint32_t Room() const {
+        if (chunkTable == nullptr) {
+            return 0;
+        }
+        return static_cast<uint32_t>(kMaxChunks - 1 - lastChunk) * kChunkEntries +
+               static_cast<uint32_t>(kChunkEntries - lastFill);
+    }
+
     int32_t LastChunk() const { return lastChunk; }
     int32_t ReadChunk() const { return readChunk; }
 

@@ -54,10 +54,15 @@ class SymbolWriter {
         forecastCompressed = compressedBytes;
     }
     // The symbols put so far coded bytes more of input, of one kind or the
-    // other.
+    // other. The forecast grows the counts by what Cover said before the
+    // store filled: a caller that tells it after every step while the store
+    // may fill (StoreRoom) gets the same codes however it groups its steps.
     void Cover(uint32_t bytes, bool compressed) {
         (compressed ? coveredCompressed : coveredPlain) += bytes;
     }
+    // How many more entries the store takes (a main symbol is one, a length
+    // value two) before the codes are fixed; no limit once nothing is stored.
+    uint32_t StoreRoom() const { return directMode ? UINT32_MAX : buffer.Room(); }
 
     // Whether the codes are fixed already (the store is full, or failed):
     // every later symbol costs exactly its code's length then.

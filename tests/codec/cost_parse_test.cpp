@@ -126,31 +126,58 @@ std::string Noise() {
 
 // The segments, each after the one before in data, handed to the encoder as
 // the creation driver does with parse workers: as many in hand as it takes,
-// each coded in steps of 5000 bytes. greedy marks the segments parsed
-// greedily.
+// each coded in steps of step bytes (0: one call per segment). greedy marks
+// the segments parsed greedily; with forecast the encoder is told first how
+// many bytes of each kind the stream holds, as the creation driver does from
+// level 1 on.
 std::vector<uint8_t> EncodeAhead(const std::string& data, const std::vector<int32_t>& segments,
-                                 const std::vector<bool>& greedy, int workers) {
+                                 const std::vector<bool>& greedy, int workers,
+                                 bool forecast = false, int32_t step = 5000) {
     RecordingSink sink;
     StreamEncoder encoder(sink, false, false, 2, workers);
     EXPECT_TRUE(encoder.Ready());
     std::vector<size_t> starts(1, 0);
-    for (int32_t size : segments) {
-        starts.push_back(starts.back() + static_cast<size_t>(size));
+    uint64_t kindBytes[2] = {0, 0};  // plain, greedy
+    for (size_t n = 0; n < segments.size(); ++n) {
+        starts.push_back(starts.back() + static_cast<size_t>(segments[n]));
+        kindBytes[greedy[n] ? 1 : 0] += static_cast<uint64_t>(segments[n]);
+    }
+    if (forecast) {
+        encoder.Forecast(kindBytes[0], kindBytes[1]);
     }
     size_t queued = 0;
     for (size_t n = 0; n < segments.size(); ++n) {
-        while (queued < segments.size() && queued < n + static_cast<size_t>(encoder.SegmentsInHand())) {
+        while (queued < segments.size() &&
+               queued < n + static_cast<size_t>(encoder.SegmentsInHand())) {
             encoder.Queue(Bytes(data) + starts[queued], segments[queued], greedy[queued]);
             ++queued;
         }
         encoder.Next();
         for (int32_t position = 0; position < segments[n];) {
-            position = std::min(position + 5000, segments[n]);
+            position = step == 0 ? segments[n] : std::min(position + step, segments[n]);
             encoder.EncodeUntil(position);
         }
     }
     EXPECT_EQ(encoder.Finish(), FinishResult::Done);
     return sink.bytes;
+}
+
+// With the forecast, the codes fixed when the store fills (in the noise,
+// coded greedily after text) rest on the bytes coded before it filled: the
+// stream is the same however the targets fall, in one call per segment or in
+// steps.
+TEST(CostParseTest, CodesFixedByTheForecastDoNotDependOnTheTargets) {
+    const std::string text = ReadCorpusFile("canterbury/alice29.txt");
+    ASSERT_FALSE(text.empty());
+    const std::string data = text + Noise();
+    const std::vector<int32_t> segments = {static_cast<int32_t>(text.size()),
+                                           static_cast<int32_t>(data.size() - text.size())};
+    const std::vector<bool> greedy = {false, true};
+    const std::vector<uint8_t> inSteps = EncodeAhead(data, segments, greedy, 1, true);
+    ExpectDecodes(inSteps, data, kAllModes[0], segments);
+    for (int32_t step : {0, 1 << 20}) {
+        EXPECT_EQ(EncodeAhead(data, segments, greedy, 1, true, step), inSteps) << step;
+    }
 }
 
 // The text after the noise comes kParseAhead segments after it (empty ones
@@ -176,8 +203,10 @@ TEST(CostParseTest, TextAfterTheCodesAreFixedIsParsedByThem) {
 // gathering its lookahead in lanes, yet the stream is the one of one segment
 // at a time: before the codes are fixed, where they are (the noise), for the
 // segments priced by them, and where long matches run across the lanes'
-// blocks (a piece of text many times over). An encoder gone with parses
-// under way stops them.
+// blocks (a piece of text many times over). With the forecast, the codes
+// fixed in the noise rest on the bytes coded before the store filled, which
+// must not depend on when the noise's parse on its worker ended. An encoder
+// gone with parses under way stops them.
 TEST(CostParseTest, ParseWorkersGiveTheStreamOfOneSegmentAtATime) {
     const std::string text = ReadCorpusFile("canterbury/alice29.txt");
     ASSERT_FALSE(text.empty());
@@ -194,10 +223,14 @@ TEST(CostParseTest, ParseWorkersGiveTheStreamOfOneSegmentAtATime) {
     segments.push_back(static_cast<int32_t>(text.size()) - 10 * piece);
     std::vector<bool> greedy(segments.size(), false);
     greedy[2] = true;
-    const std::vector<uint8_t> oneAtATime = EncodeAhead(data, segments, greedy, 1);
-    ExpectDecodes(oneAtATime, data, kAllModes[0], segments);
-    for (int workers : {3, kParseAhead}) {
-        EXPECT_EQ(EncodeAhead(data, segments, greedy, workers), oneAtATime) << workers;
+    for (bool forecast : {false, true}) {
+        SCOPED_TRACE(forecast ? "forecast" : "no forecast");
+        const std::vector<uint8_t> oneAtATime = EncodeAhead(data, segments, greedy, 1, forecast);
+        ExpectDecodes(oneAtATime, data, kAllModes[0], segments);
+        for (int workers : {2, 3, kParseAhead}) {
+            EXPECT_EQ(EncodeAhead(data, segments, greedy, workers, forecast), oneAtATime)
+                << workers << " workers";
+        }
     }
 
     RecordingSink sink;

@@ -149,6 +149,8 @@ TEST(SymbolWriterTest, TableFailureWritesNothing) {
 // When the symbol store is full, the codes rest on what was counted so far
 // and everything goes out in order: also when the store fills up between a
 // copy's main symbol and its length value, or between the value's halves.
+// The room the writer tells is exactly what the store takes before the
+// codes are fixed (the encoder steps singly near the end by it).
 TEST(SymbolWriterTest, DirectModeKeepsTheStreamInOrder) {
     const uint32_t capacity = uint32_t{SymbolBuffer::kMaxChunks} * SymbolBuffer::kChunkEntries;
     for (uint32_t before : {capacity, capacity - 1, capacity - 2}) {
@@ -165,11 +167,17 @@ TEST(SymbolWriterTest, DirectModeKeepsTheStreamInOrder) {
         {
             SymbolWriter writer(sink, false);
             for (size_t i = 0; i < symbols.size(); ++i) {
+                if (i == 0 || i == before) {
+                    EXPECT_EQ(capacity - i, writer.StoreRoom()) << before;
+                    EXPECT_FALSE(writer.CodesFixed()) << before;
+                }
                 writer.PutMainSymbol(symbols[i]);
                 if (symbols[i] < 256) {
                     writer.PutLengthValue(symbols[++i]);
                 }
             }
+            EXPECT_TRUE(writer.CodesFixed()) << before;
+            EXPECT_EQ(UINT32_MAX, writer.StoreRoom()) << before;
             // Only direct mode writes before Finish.
             EXPECT_FALSE(sink.bytes.empty()) << before;
             EXPECT_EQ(writer.Finish(), FinishResult::Done) << before;
