@@ -48,6 +48,13 @@ StreamEncoder::StreamEncoder(ByteSink& sink, bool fullUpdate, bool largeMode, in
 
 StreamEncoder::~StreamEncoder() = default;
 
+void StreamEncoder::WatchCancel(const std::atomic<bool>* flag) {
+    cancelFlag = flag;
+    for (int i = 0; i < parseCount; ++i) {
+        parses[i]->WatchStop(flag);
+    }
+}
+
 void StreamEncoder::Reset(const uint8_t* area, int32_t size, bool greedy) {
     Queue(area, size, greedy);
     Next();
@@ -141,6 +148,10 @@ void StreamEncoder::EncodeUntil(int32_t target) {
     if (!ready) {
         return;
     }
+    if (cancelFlag != nullptr && cancelFlag->load(std::memory_order_relaxed)) {
+        cancelled = true;
+        return;
+    }
     if (target > inputSize) {
         target = inputSize;
     }
@@ -174,6 +185,9 @@ void StreamEncoder::EncodeParsed(int32_t target) {
         case SegmentParse::State::Failed:
             parseFailed = true;
             EncodeGreedy(target);
+            return;
+        case SegmentParse::State::Stopped:
+            cancelled = true;
             return;
         case SegmentParse::State::Working:
             return;

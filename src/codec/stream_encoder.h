@@ -11,6 +11,7 @@
 // segment is coded, or the encoder is gone.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 
@@ -45,6 +46,12 @@ class StreamEncoder {
     // Finish reports the stream as not codable.
     bool Ready() const { return ready; }
 
+    // Before the first segment: once flag is raised (on any thread), the
+    // running parses stop within a window of positions and EncodeUntil codes
+    // nothing more, so that the caller reaches its cancel check at once; the
+    // stream is then incomplete and Finish says so. Null: never.
+    void WatchCancel(const std::atomic<bool>* flag);
+
     // Starts a segment over size bytes at input, with an empty history;
     // greedy: parsed greedily even when cost passes were asked for (data
     // that no parse makes smaller).
@@ -67,10 +74,11 @@ class StreamEncoder {
     void EncodeUntil(int32_t target);
     // Ends the stream: writes the code tables, every stored symbol and the
     // last bytes; nothing may be coded after it. NoCodeTables when a code
-    // length would reach 32 bits or the encoder is not Ready.
+    // length would reach 32 bits, the encoder is not Ready or it left bytes
+    // uncoded on a cancel.
     FinishResult Finish() {
         const FinishResult written = writer.Finish();
-        return ready ? written : FinishResult::NoCodeTables;
+        return ready && !cancelled ? written : FinishResult::NoCodeTables;
     }
 
   private:
@@ -124,6 +132,8 @@ class StreamEncoder {
     OwnedArray<int16_t> pairHead;
     bool fullUpdate;
     bool ready = false;
+    const std::atomic<bool>* cancelFlag = nullptr;
+    bool cancelled = false;  // EncodeUntil left bytes uncoded on the flag
     // A segment in hand: the current one, or one queued after it, with its
     // number in the stream and the parse it holds once that began.
     struct HeldSegment {
