@@ -49,7 +49,6 @@ StreamEncoder::StreamEncoder(ByteSink& sink, bool fullUpdate, bool largeMode, in
 StreamEncoder::~StreamEncoder() = default;
 
 void StreamEncoder::WatchCancel(const std::atomic<bool>* flag) {
-    cancelFlag = flag;
     for (int i = 0; i < parseCount; ++i) {
         parses[i]->WatchStop(flag);
     }
@@ -146,10 +145,6 @@ void StreamEncoder::BeginParses() {
 
 void StreamEncoder::EncodeUntil(int32_t target) {
     if (!ready) {
-        return;
-    }
-    if (cancelFlag != nullptr && cancelFlag->load(std::memory_order_relaxed)) {
-        cancelled = true;
         return;
     }
     if (target > inputSize) {

@@ -47,9 +47,10 @@ class StreamEncoder {
     bool Ready() const { return ready; }
 
     // Before the first segment: once flag is raised (on any thread), the
-    // running parses stop within a window of positions and EncodeUntil codes
-    // nothing more, so that the caller reaches its cancel check at once; the
-    // stream is then incomplete and Finish says so. Null: never.
+    // running cost parses stop within a window of positions, and EncodeUntil
+    // returns without coding what waited for them, so that the caller comes
+    // to its cancel check at once; the stream is then incomplete and Finish
+    // says so. A greedy segment goes on to the target. Null: never.
     void WatchCancel(const std::atomic<bool>* flag);
 
     // Starts a segment over size bytes at input, with an empty history;
@@ -132,8 +133,7 @@ class StreamEncoder {
     OwnedArray<int16_t> pairHead;
     bool fullUpdate;
     bool ready = false;
-    const std::atomic<bool>* cancelFlag = nullptr;
-    bool cancelled = false;  // EncodeUntil left bytes uncoded on the flag
+    bool cancelled = false;  // a parse stopped on the cancel flag
     // A segment in hand: the current one, or one queued after it, with its
     // number in the stream and the parse it holds once that began.
     struct HeldSegment {
