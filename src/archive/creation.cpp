@@ -452,6 +452,7 @@ int WriteArchive(CreationRun& run, FileByteSink& sink, const PasswordKey& key) {
         Warn(interaction, {kCodeTableFailed, {}});
         return -1;
     }
+    encoder->WatchCancel(interaction.cancelFlag);
     // Fewer buffers than the encoder could take only cost time.
     int bufferCount = 1;
     while (bufferCount < encoder->SegmentsInHand() &&

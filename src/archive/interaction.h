@@ -6,6 +6,7 @@
 // Interaction*.
 #pragma once
 
+#include <atomic>
 #include <functional>
 
 // The user's answer to a question.
@@ -44,4 +45,8 @@ class Interaction {
     // The parts of the text being shown, during a call made through
     // message_parts.h; null otherwise. The dialogs do not read them.
     const MessageParts* parts = nullptr;
+    // Raised, from any thread, when a cancel came that the next progress
+    // update will report; null when none can come that way. The coder's long
+    // work and its threads poll it, so that they stop before the update.
+    const std::atomic<bool>* cancelFlag = nullptr;
 };

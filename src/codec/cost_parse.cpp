@@ -343,6 +343,9 @@ bool CostParse::Advance(uint32_t target) {
     const uint64_t passCount = static_cast<uint64_t>(passes) + 1;
     const uint64_t work = uint64_t{target} * passCount;
     while (!done && (target >= size || static_cast<uint64_t>(pass) * size + coded < work)) {
+        if (Stopped()) {
+            return false;
+        }
         if (coded >= size) {
             EndPass();
         } else if (!(pass == 0 ? GreedySteps() : CostRound())) {

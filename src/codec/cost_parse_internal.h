@@ -8,6 +8,7 @@
 // so that a pass more never makes the segment larger.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 
@@ -119,12 +120,16 @@ class CostParse {
                const SymbolPrices* fixed = nullptr);
     // Does the share of the work of all passes that target is of the
     // segment (each pass goes over all of it), or all that is left when
-    // target reaches the segment's end. False when memory ran out: the steps
-    // are then of no use.
+    // target reaches the segment's end. False when memory ran out or the
+    // stop flag was raised: the steps are then of no use.
     bool Advance(uint32_t target);
     // The parse is complete: no pass left, or the last one found nothing
     // smaller.
     bool Done() const { return done; }
+    // Once flag is raised, Advance stops within a window of positions and
+    // fails (null: never). It may be raised on any thread.
+    void WatchStop(const std::atomic<bool>* flag) { stop = flag; }
+    bool Stopped() const { return stop != nullptr && stop->load(std::memory_order_relaxed); }
 
     // The kept parse.
     const StepList& Steps() const { return best; }
@@ -147,6 +152,7 @@ class CostParse {
     uint32_t size = 0;
     int passes = 0;
     int pass = 0;  // 0 the greedy pass
+    const std::atomic<bool>* stop = nullptr;
     bool done = false;
     uint64_t bestBits = 0;
     // The history of the parse being made.

@@ -18,7 +18,7 @@ void SegmentParse::Begin(const uint8_t* input, uint32_t bytes, int passes,
 SegmentParse::State SegmentParse::Reach(uint32_t target) {
     if (!worker.joinable()) {
         if (!parse.Advance(target)) {
-            return State::Failed;
+            return parse.Stopped() ? State::Stopped : State::Failed;
         }
         return parse.Done() ? State::Complete : State::Working;
     }
@@ -31,7 +31,10 @@ SegmentParse::State SegmentParse::Reach(uint32_t target) {
     const bool parseFailed = failed;
     hold.unlock();
     worker.join();
-    return parseFailed ? State::Failed : State::Complete;
+    if (!parseFailed) {
+        return State::Complete;
+    }
+    return parse.Stopped() ? State::Stopped : State::Failed;
 }
 
 void SegmentParse::Stop() {

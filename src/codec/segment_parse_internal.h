@@ -5,6 +5,7 @@
 // share, and it can be stopped between two hundredths.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -14,7 +15,7 @@
 
 class SegmentParse {
   public:
-    enum class State { Working, Complete, Failed };
+    enum class State { Working, Complete, Failed, Stopped };
 
     // lanes: the threads that gather its lookahead (CostParse).
     SegmentParse(bool fullUpdate, bool largeMode, int lanes)
@@ -24,6 +25,8 @@ class SegmentParse {
     SegmentParse& operator=(const SegmentParse&) = delete;
 
     bool Ready() const { return parse.Ready(); }
+    // The parse ends early, Stopped, once flag is raised (CostParse::WatchStop).
+    void WatchStop(const std::atomic<bool>* flag) { parse.WatchStop(flag); }
 
     // Begins the parse of the size bytes at input (CostParse::Start): with
     // onWorker on a thread of its own, else in the calls of Reach.
@@ -31,7 +34,8 @@ class SegmentParse {
                bool onWorker);
     // Returns once the share of the work that target is of the segment is
     // done (all of it when target reaches the end): Complete when the parse
-    // is, Failed when memory ran out (the steps are of no use then).
+    // is, Failed when memory ran out (the steps are of no use then), Stopped
+    // when the stop flag was raised.
     State Reach(uint32_t target);
     // The kept parse, once Reach said Complete.
     const StepList& Steps() const { return parse.Steps(); }

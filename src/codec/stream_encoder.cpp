@@ -51,6 +51,12 @@ StreamEncoder::StreamEncoder(ByteSink& sink, bool fullUpdate, bool largeMode, in
 
 StreamEncoder::~StreamEncoder() = default;
 
+void StreamEncoder::WatchCancel(const std::atomic<bool>* flag) {
+    for (int i = 0; i < parseCount; ++i) {
+        parses[i]->WatchStop(flag);
+    }
+}
+
 void StreamEncoder::Reset(const uint8_t* area, int32_t size, bool greedy) {
     Queue(area, size, greedy);
     Next();
@@ -188,6 +194,9 @@ void StreamEncoder::EncodeParsed(int32_t target) {
         case SegmentParse::State::Failed:
             parseFailed = true;
             EncodeGreedy(target);
+            return;
+        case SegmentParse::State::Stopped:
+            cancelled = true;
             return;
         case SegmentParse::State::Working:
             return;

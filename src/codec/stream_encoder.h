@@ -11,6 +11,7 @@
 // segment is coded, or the encoder is gone.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 
@@ -45,6 +46,13 @@ class StreamEncoder {
     // Finish reports the stream as not codable.
     bool Ready() const { return ready; }
 
+    // Before the first segment: once flag is raised (on any thread), the
+    // running cost parses stop within a window of positions, and EncodeUntil
+    // returns without coding what waited for them, so that the caller comes
+    // to its cancel check at once; the stream is then incomplete and Finish
+    // says so. A greedy segment goes on to the target. Null: never.
+    void WatchCancel(const std::atomic<bool>* flag);
+
     // Starts a segment over size bytes at input, with an empty history;
     // greedy: parsed greedily even when cost passes were asked for (data
     // that no parse makes smaller).
@@ -67,10 +75,11 @@ class StreamEncoder {
     void EncodeUntil(int32_t target);
     // Ends the stream: writes the code tables, every stored symbol and the
     // last bytes; nothing may be coded after it. NoCodeTables when a code
-    // length would reach 32 bits or the encoder is not Ready.
+    // length would reach 32 bits, the encoder is not Ready or it left bytes
+    // uncoded on a cancel.
     FinishResult Finish() {
         const FinishResult written = writer.Finish();
-        return ready ? written : FinishResult::NoCodeTables;
+        return ready && !cancelled ? written : FinishResult::NoCodeTables;
     }
 
   private:
@@ -124,6 +133,7 @@ class StreamEncoder {
     OwnedArray<int16_t> pairHead;
     bool fullUpdate;
     bool ready = false;
+    bool cancelled = false;  // a parse stopped on the cancel flag
     // A segment in hand: the current one, or one queued after it, with its
     // number in the stream and the parse it holds once that began.
     struct HeldSegment {

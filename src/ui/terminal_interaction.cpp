@@ -92,7 +92,9 @@ bool IsFileStatus(const char* format) {
 }  // namespace
 
 TerminalInteraction::TerminalInteraction(const Terminal& terminal)
-    : terminal(terminal), wording{CurrentDirectory(), terminal.encoding} {}
+    : terminal(terminal), wording{CurrentDirectory(), terminal.encoding} {
+    cancelFlag = &CancelFlag();
+}
 
 void TerminalInteraction::Write(const std::string& text) {
     std::fwrite(text.data(), 1, text.size(), terminal.output);

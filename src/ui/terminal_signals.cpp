@@ -7,11 +7,15 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <ctime>
 #endif
 
 namespace {
 
-volatile std::sig_atomic_t cancelRequested = 0;
+// Set in a handler and read on any thread: lock-free, so a handler may
+// store it.
+std::atomic<bool> cancelRequested{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
 
 #ifdef _WIN32
 
@@ -21,7 +25,7 @@ void (*previousHandlers[3])(int) = {};
 // The runtime gives a signal its default action again before the handler
 // runs: a second Ctrl-C would end the program with its files still there.
 extern "C" void NoteCancel(int signal) {
-    cancelRequested = 1;
+    cancelRequested = true;
     std::signal(signal, NoteCancel);
 }
 
@@ -29,26 +33,47 @@ extern "C" void NoteCancel(int signal) {
 
 const int kCaught[] = {SIGINT, SIGTERM, SIGHUP};
 struct sigaction previousActions[3];
+struct sigaction previousAlarm;
+// Interrupts the process again and again once a cancel came (NoteCancel).
+timer_t repeatTimer;
+bool haveRepeatTimer = false;
 
 extern "C" void NoteCancel(int) {
-    cancelRequested = 1;
+    // A blocking call (an open of a FIFO, a write to a pipe nobody reads)
+    // ends with EINTR only when a signal comes while it waits. One that began
+    // just after this signal, or while it went to another thread, would wait
+    // on: from now on SIGALRM comes every tenth of a second. (Only the main
+    // thread makes such calls; the coder's threads check the flag.)
+    if (!cancelRequested.exchange(true) && haveRepeatTimer) {
+        itimerspec tenth = {};
+        tenth.it_value.tv_nsec = 100000000;
+        tenth.it_interval.tv_nsec = 100000000;
+        timer_settime(repeatTimer, 0, &tenth, nullptr);
+    }
 }
+
+extern "C" void Interrupt(int) {}
 
 #endif
 
 }  // namespace
 
 CancelSignals::CancelSignals() {
-    cancelRequested = 0;
+    cancelRequested = false;
 #ifdef _WIN32
     for (int i = 0; i < 3; ++i) previousHandlers[i] = std::signal(kCaught[i], NoteCancel);
 #else
-    // Interrupted calls go on (SA_RESTART): only the wait for input, which
-    // pselect never restarts, is meant to see the signal.
+    // Without SA_RESTART: a call that blocks ends on the signal (EINTR), and
+    // its caller stops as after a cancel.
     struct sigaction action = {};
-    action.sa_handler = NoteCancel;
-    action.sa_flags = SA_RESTART;
+    action.sa_handler = Interrupt;
     sigemptyset(&action.sa_mask);
+    sigaction(SIGALRM, &action, &previousAlarm);
+    sigevent alarm = {};
+    alarm.sigev_notify = SIGEV_SIGNAL;
+    alarm.sigev_signo = SIGALRM;
+    haveRepeatTimer = timer_create(CLOCK_MONOTONIC, &alarm, &repeatTimer) == 0;
+    action.sa_handler = NoteCancel;
     for (int i = 0; i < 3; ++i) sigaction(kCaught[i], &action, &previousActions[i]);
 #endif
 }
@@ -60,11 +85,18 @@ CancelSignals::~CancelSignals() {
     }
 #else
     for (int i = 0; i < 3; ++i) sigaction(kCaught[i], &previousActions[i], nullptr);
+    if (haveRepeatTimer) timer_delete(repeatTimer);
+    haveRepeatTimer = false;
+    sigaction(SIGALRM, &previousAlarm, nullptr);
 #endif
 }
 
 bool CancelRequested() {
-    return cancelRequested != 0;
+    return cancelRequested;
+}
+
+const std::atomic<bool>& CancelFlag() {
+    return cancelRequested;
 }
 
 #ifndef _WIN32

@@ -1,10 +1,12 @@
 // The signals that end the command-line tool: Ctrl-C (SIGINT), SIGTERM and
 // SIGHUP (Ctrl-Break on Windows). While they are caught they only note the
 // request; the operation then stops at its next progress update, a question
-// or password request is answered as if nobody were there, and the tool
-// cleans up as after a cancel at the progress bar.
+// or password request is answered as if nobody were there, a call that
+// blocks fails (EINTR, on Linux), and the tool cleans up as after a cancel
+// at the progress bar.
 #pragma once
 
+#include <atomic>
 #include <cstdio>
 
 class CancelSignals {
@@ -19,6 +21,8 @@ class CancelSignals {
 
 // Whether one of the signals came while they were caught.
 bool CancelRequested();
+// The same as a flag that threads may poll (Interaction::cancelFlag).
+const std::atomic<bool>& CancelFlag();
 
 // Waits until input can be read without blocking; false when a cancel came
 // first. A terminal is waited for (it must be read unbuffered, so that no

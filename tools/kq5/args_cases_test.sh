@@ -81,6 +81,11 @@ the archive is protected | - | kq5 t p.kq5 | 1 | - | * | -
 a wrong password file | - | kq5 t --password-file wrong.txt p.kq5 | 1 | - | * | -
 a missing password file | - | kq5 t --password-file nofile p.kq5 | 1 | - | nofile | -
 password and archive both from stdin | - | kq5 t --password-file - - | 2 | - | * | -
+# A password's line is read no further than the longest password can take:
+# 255 half-width katakana (3 bytes each here) and a CRLF still make one.
+the longest password, its line ended by CRLF | - | head -c 255 /dev/zero|tr '\0' x|sed 's/x/ｱ/g' >k && printf '\r\n' >>k && kq5 c -i --password-file k k.kq5 t1 && kq5 t --password-file k k.kq5 | 0 | ^OK: 2 files | - | +k.kq5
+a password one character too long | - | head -c 256 /dev/zero|tr '\0' x|sed 's/x/ｱ/g' >k && kq5 c -i --password-file k k.kq5 t1 | 1 | - | at most 255 bytes // 255 バイト以内 | !k.kq5
+a password file of 1 MB without a newline | - | head -c 1048576 /dev/zero|tr '\0' a >k && kq5 c -i --password-file k k.kq5 t1 | 1 | - | at most 255 bytes // 255 バイト以内 | !k.kq5
 # d: the names that differ or are missing on stdout, exit 1; no question.
 d all equal | - | kq5 d a.kq5 | 0 | - | - | -
 d into DIR | - | mkdir out && kq5 x -i a.kq5 out && kq5 d a.kq5 out | 0 | - | - | -

@@ -59,7 +59,9 @@ int Run(int argc, char** argv, const Terminal& terminal) {
     user.testing = options.command == ToolCommand::test;
     std::string password;
     if (!options.passwordFile.empty()) {
-        if (!ReadPasswordFile(options.passwordFile, terminal.encoding, password)) return 1;
+        if (!ReadPasswordFile(options.passwordFile, terminal.encoding, password)) {
+            return CommandExitStatus(-1);
+        }
     } else if (!options.password.empty()) {
 #ifdef _WIN32
         password = options.password;  // the arguments are code page 932 already

@@ -43,6 +43,53 @@ end_with() {
     [ "$code" = 130 ] || fail "SIG$1: status $code, not 130"
 }
 
+# Whether process $1 still runs (a child that ended but was not waited for
+# is no longer running).
+running() {
+    state=$(cut -d' ' -f3 "/proc/$1/stat" 2>/dev/null) || return 1
+    [ -n "$state" ] && [ "$state" != Z ]
+}
+
+# Waits at most $2 seconds until process $1 catches SIGHUP, SIGINT and
+# SIGTERM: a signal sent earlier would find it without its handlers.
+wait_until_catching() {
+    rounds=$(($2 * 20))
+    while [ "$rounds" -gt 0 ] && running "$1"; do
+        caught=$(sed -n 's/^SigCgt:[[:space:]]*//p' "/proc/$1/status" 2>/dev/null)
+        [ -n "$caught" ] && [ $((0x$caught & 0x4003)) = $((0x4003)) ] && return 0
+        sleep 0.05
+        rounds=$((rounds - 1))
+    done
+    fail "the tool did not catch the signals within $2 s"
+}
+
+# Waits at most $2 seconds for process $1 to end; one that goes on is
+# killed and fails the test ($3 says which).
+ends_within() {
+    rounds=$(($2 * 20))
+    while [ "$rounds" -gt 0 ] && running "$1"; do
+        sleep 0.05
+        rounds=$((rounds - 1))
+    done
+    if running "$1"; then
+        kill -KILL "$1"
+        wait "$1" || true
+        fail "$3: still running $2 s later"
+    fi
+}
+
+# Sends signal $1 to process $2, which must end within $3 seconds with the
+# cancel status ($4 says which run).
+end_within() {
+    kill -"$1" "$2"
+    ends_within "$2" "$3" "$4, SIG$1"
+    set +e
+    wait "$2"
+    code=$?
+    set -e
+    [ "$code" = 130 ] || fail "$4, SIG$1: status $code, not 130"
+}
+
 # What a cancelled run must not leave: a temporary file anywhere below the
 # working directory, or anything in TMPDIR.
 no_leftovers() {
@@ -137,4 +184,59 @@ wait_for_file "tmp/kq5-*/archive" "$reader"
 end_with INT "$reader" "$reader"
 no_leftovers "standard input"
 exec 5>&-
+# While the password comes from a FIFO that nobody writes, and from standard
+# input that is a pipe whose writer gives nothing: each signal ends the wait.
+mkfifo nobody-writes pipe-of-nothing
+exec 6<>pipe-of-nothing
+for run in "FIFO:TERM" "FIFO:INT" "FIFO:HUP" "stdin:INT" "stdin:HUP"; do
+    IFS=: read -r what signal <<EOF
+$run
+EOF
+    if [ "$what" = FIFO ]; then
+        "$kq5" c -i --password-file nobody-writes fifo.kq5 small </dev/null >/dev/null 2>&1 &
+    else
+        "$kq5" c -i --password-file - fifo.kq5 small <pipe-of-nothing >/dev/null 2>&1 &
+    fi
+    tool=$!
+    wait_until_catching "$tool" 10
+    end_within "$signal" "$tool" 10 "password from a $what"
+    no_leftovers "password from a $what"
+    [ ! -e fifo.kq5 ] || fail "password from a $what: fifo.kq5 exists"
+done
+exec 6>&-
+
+# A password file far longer than any password, and without a newline, is
+# refused after its first bytes: from a FIFO whose writer stays, a tool that
+# read on would wait for more. The rest stays unread in the FIFO.
+mkfifo long-line
+exec 7<>long-line
+head -c 60000 /dev/zero | tr '\0' a >&7
+"$kq5" t --password-file long-line small.kq5 </dev/null >/dev/null 2>long.err &
+tool=$!
+ends_within "$tool" 10 "a long password line"
+set +e
+wait "$tool"
+code=$?
+set -e
+[ "$code" = 1 ] || fail "a long password line: status $code, not 1"
+grep -q "Shift-JIS form of at most 255 bytes" long.err || fail "a long password line: $(cat long.err)"
+# At least 59000 bytes are there to read at once; with fewer, head waits.
+left=$(timeout 5 head -c 59000 <&7 | wc -c)
+[ "$left" = 59000 ] || fail "a long password line: the tool read more than 1000 bytes of it"
+exec 7>&-
+
+# During the cost parse of level 9, over text that takes it many seconds:
+# the parse stops on the signal, and the run ends long before it could
+# have finished (a bound for correctness; bench/README.md has the latency).
+mkdir nine
+for i in 1 2 3 4 5 6 7 8; do
+    head -c 3000000 /dev/urandom | base64 >nine/f$i
+done
+"$kq5" c -9 -i nine.kq5 nine </dev/null >/dev/null 2>&1 &
+tool=$!
+wait_for_file 'kq5*.tmp' "$tool"
+sleep 1
+end_within INT "$tool" 3 "level 9"
+no_leftovers "level 9"
+[ ! -e nine.kq5 ] || fail "level 9: nine.kq5 exists"
 echo "kq5 signals: all checks passed"

@@ -227,6 +227,8 @@ int CreateCommand(const ToolOptions& options, const Terminal& terminal, Terminal
     if (result != 0 || !toStdout) return result;
     UseBinaryMode(stdout);
     if (!CopyFileToStream(archive, stdout)) {
+        // A reader that stalls keeps the write waiting until the signal.
+        if (CancelRequested()) return -2;
         Complain(N_("the archive could not be written to standard output"));
         return -1;
     }
