@@ -132,9 +132,14 @@ for data in intact "$spot:4"; do
         [ "$command$data" != xintact ] || same_files tree out/tree
     done
 done
-# Neither an archive with its record, nor -i, nor a listing says it.
-run "$kq5" t -i norecord.kq5
-[ "$code" = 0 ] && [ ! -s "$work/stderr" ] || fail "kq5 t -i: $(cat "$work/stderr")"
+# -i, which leaves out notices, still says it; neither an archive with its
+# record nor a listing does.
+rm -rf out
+mkdir out
+run "$kq5" x -y -i norecord.kq5 out/
+[ "$code" = 0 ] && [ "$(cat "$work/stderr")" = \
+    "kq5: norecord.kq5: no check record; its contents cannot be verified" ] ||
+    fail "kq5 x -y -i: $(cat "$work/stderr")"
 run "$kq5" l norecord.kq5
 [ "$code" = 0 ] && [ ! -s "$work/stderr" ] || fail "kq5 l: $(cat "$work/stderr")"
 run "$kq5" t tree.kq5

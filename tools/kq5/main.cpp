@@ -84,8 +84,9 @@ int Run(int argc, char** argv, const Terminal& terminal) {
     int result = OpenCommandArchive(options, terminal, reader, opened, stdinCopy);
     if (result != 0) return CommandExitStatus(result);
     // Without a record, damage that still decodes looks like the original:
-    // said once, before the contents are read.
-    if (options.command != ToolCommand::list && !reader.announcesCheckRecord && !options.quiet) {
+    // said once, before the contents are read, and under -i too, so that a
+    // stripped record never goes unnoticed.
+    if (options.command != ToolCommand::list && !reader.announcesCheckRecord) {
         Complain(N_("%s: no check record; its contents cannot be verified"), options.archive);
     }
     switch (options.command) {
