@@ -103,7 +103,7 @@ class SlotHistory {
     };
 
     template <uint32_t d>
-    void Register(uint32_t x, uint32_t length);
+    [[gnu::always_inline]] inline void Register(uint32_t x, uint32_t length);
     template <uint32_t d>
     void MoveSlot(uint32_t context, uint32_t to, uint32_t from);
     template <uint32_t d>
