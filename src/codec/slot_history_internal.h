@@ -7,7 +7,9 @@
 //
 // The hot members take the slot count D as a template argument (one of
 // SlotCount(false), SlotCount(true), as SlotCount() says), so that the
-// encoder's loop holds it as a constant.
+// encoder's loop holds it as a constant. Sharing them costs the greedy
+// encoder 0.4 to 1.2% more instructions than a copy of its own, within the
+// noise of its speed (bench/README.md).
 #pragma once
 
 #include <algorithm>
