@@ -10,6 +10,7 @@
 
 #include "archive/archive_format.h"
 #include "archive/check_record.h"
+#include "archive/compression_level.h"
 #include "archive/entry_name.h"
 #include "archive/entry_order.h"
 #include "archive/file_byte_sink.h"
@@ -84,7 +85,7 @@ struct CreationRun {
     std::vector<uint32_t> times;
     int64_t sum = 0;
     CheckRecord check;  // filled as the block and the files are read
-    // From level 1 on, per entry: whether its bytes are compressed already.
+    // In coding order, per entry: whether its bytes are compressed already.
     std::vector<bool> compressed;
 };
 
@@ -369,11 +370,13 @@ std::vector<uint8_t> ReadSamplePiece(const CreationRun& run, const SamplePiece& 
     return bytes;
 }
 
-// The stream modes of the archive: the request's below level 2, else those
-// that code a sample of the data best.
+// The stream modes of the archive: the request's, or at the levels that
+// choose them those that code a sample of the data best.
 StreamModes ArchiveModes(const CreationRun& run) {
     const CreationRequest& request = run.request;
-    if (request.level < 2) return {request.fullUpdate != 0, request.largeMode != 0};
+    if (!PlanOfLevel(request.level).chosenModes) {
+        return {request.fullUpdate != 0, request.largeMode != 0};
+    }
     const int32_t n = static_cast<int32_t>(run.sizes.size());
     std::vector<std::vector<uint8_t>> sample;
     for (const SamplePiece& piece :
@@ -383,17 +386,11 @@ StreamModes ArchiveModes(const CreationRun& run) {
     return ChooseStreamModes(sample);
 }
 
-// The cost parse's passes of a level: none up to level 2, one at level 3,
-// two from 4 to 8, three at 9 (each pass more gains less for the same time).
-int CostPasses(int level) {
-    return level <= 2 ? 0 : level == 3 ? 1 : level == 9 ? 3 : 2;
-}
-
 // The one place where the archive's encoder is made: what a level asks of
-// the coder beyond the stream modes goes here.
+// the coder beyond the stream modes comes from its plan.
 StreamEncoder* MakeArchiveEncoder(ByteSink& sink, StreamModes modes, int level, int workers) {
-    return new (std::nothrow)
-        StreamEncoder(sink, modes.fullUpdate, modes.largeMode, CostPasses(level), workers);
+    return new (std::nothrow) StreamEncoder(sink, modes.fullUpdate, modes.largeMode,
+                                            PlanOfLevel(level).costPasses, workers);
 }
 
 // The parse workers a request gets: no more than the read-ahead buffers,
@@ -577,7 +574,7 @@ int CreateArchive(CreationRequest& request, const char* groupPath,
     NoteNamesWindowsRefuses(interaction, run.list);
     if (ExamineEntries(run, groupPath, existing) != 0) return -1;
     // Every entry has passed every check in the order of the scan.
-    if (request.level >= 1) PutInCodingOrder(run);
+    if (PlanOfLevel(request.level).codingOrder) PutInCodingOrder(run);
     if (BuildDirectory(run) != 0) return -1;
 
     if (existing.exists && Ask(interaction, {kOutputExists, {shownOutput}}) == Answer::No) {

@@ -32,13 +32,10 @@ struct CreationRequest {
     // 0 no password, 1 the password entered ("-p"), 2 a public password made
     // from it and shown ("-P").
     int passwordMode = 0;
-    // The stream modes below level 2; from level 2 on the driver chooses them.
+    // The stream modes, where the level does not choose them.
     int fullUpdate = 0;
     int largeMode = 0;
-    // 0 the entries in the order of the scan, coded in the modes above; 1
-    // the entries in coding order (entry_order.h); 2 as 1, with the stream
-    // modes chosen for the data (stream_mode_choice.h); 3 to 9 as 2, with
-    // the cost parse (one pass at 3, two from 4 to 8, three at 9).
+    // 0 to 9: what each does is in compression_level.h.
     int level = 0;
     // At the levels of the cost parse, how many segments are parsed at once,
     // each on a thread of its own (at most kParseAhead, and no more than the

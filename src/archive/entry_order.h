@@ -1,4 +1,5 @@
-// The order in which creation stores the entries from level 1 on.
+// The order in which creation stores the entries at the levels that ask for
+// it (compression_level.h).
 //
 // The history is emptied at every segment, and a segment is a run of
 // consecutive entries up to the largest file's size: alike files side by

@@ -1,7 +1,7 @@
-// The stream modes of an archive written at level 2 and above, chosen by
-// coding a sample of its data. The sample is the beginnings of a few data
-// segments spread evenly over the archive, each coded as a segment of its
-// own, as in the archive.
+// The stream modes of an archive written at a level that chooses them
+// (compression_level.h), by coding a sample of its data. The sample is the
+// beginnings of a few data segments spread evenly over the archive, each
+// coded as a segment of its own, as in the archive.
 #pragma once
 
 #include <cstdint>

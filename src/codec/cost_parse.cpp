@@ -198,7 +198,7 @@ bool WantsSlotLength(const PositionChoices& choices, uint32_t price) {
 // The choices at p in history. Most slots are of no use; they are told apart
 // by one byte, as in the greedy search: the byte just past the longest match
 // that a slot at most as cheap already gives.
-void Gather(const ParseHistory& history, const uint8_t* input, uint32_t size, uint32_t p,
+void Gather(const SlotHistory& history, const uint8_t* input, uint32_t size, uint32_t p,
             const SymbolPrices& prices, PositionChoices& choices) {
     choices.codedCount = 0;
     choices.slotLengthCount = 0;
@@ -395,41 +395,32 @@ void CostParse::EndPass() {
     coded = 0;
 }
 
-// The encoder's own parse, a window's worth of positions: the longest match,
-// the first in chain order among equally long ones, its stored length when
-// that is the match's.
+// The encoder's own parse, a window's worth of positions.
 bool CostParse::GreedySteps() {
+    return slotCount == SlotCount(true) ? GreedyWindow<SlotCount(true)>()
+                                        : GreedyWindow<SlotCount(false)>();
+}
+
+template <uint32_t d>
+bool CostParse::GreedyWindow() {
     const uint32_t until = size - coded > kWindow ? coded + kWindow : size;
     while (coded < until) {
         const uint32_t p = coded;
-        uint32_t longest = 0;
-        uint32_t slot = 0;
-        uint32_t stored = 0;
-        const uint8_t* const here = input + p;
-        const uint32_t limit = size - p;
-        live.ForEachRun(p, [&](uint32_t s, const uint8_t* run, uint32_t storedLength) {
-            if (longest < limit && run[longest] == here[longest]) {
-                const uint32_t length = MatchLength(run, here, limit);
-                if (length > longest) {
-                    longest = length;
-                    slot = s;
-                    stored = storedLength;
-                }
-            }
-        });
-        uint32_t symbol = LiteralSymbol(slotCount, input[p]);
+        const SlotHistory::Match match = live.LongestMatch<d>(p);
+        uint32_t symbol = LiteralSymbol(d, input[p]);
         uint32_t length = 1;
-        if (longest >= kMinCopyLength) {
-            const uint32_t offset = live.Offset(input[p - 1], slot);
-            symbol = stored == longest ? SlotLengthCopySymbol(slotCount, offset)
-                                       : CodedLengthCopySymbol(offset);
-            length = longest;
+        SymbolKind kind = SymbolKind::Literal;
+        if (match.length >= kMinCopyLength) {
+            kind = match.storedLength ? SymbolKind::SlotLengthCopy : SymbolKind::CodedLengthCopy;
+            symbol = match.storedLength ? SlotLengthCopySymbol(d, match.offset)
+                                        : CodedLengthCopySymbol(match.offset);
+            length = match.length;
         }
         if (!best.Append(symbol, length)) {
             return false;
         }
-        Count(bestTally, slotCount, symbol, length);
-        live.Apply(p, length, symbol);
+        Count(bestTally, d, symbol, length);
+        live.Apply<d>(p, length, kind, match.slot);
         coded = p + length;
     }
     return true;

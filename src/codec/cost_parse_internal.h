@@ -14,7 +14,7 @@
 
 #include "codec/lane_crew_internal.h"
 #include "codec/owned_array.h"
-#include "codec/parse_history_internal.h"
+#include "codec/slot_history_internal.h"
 #include "codec/stream_format.h"
 
 // The steps of one parse, in order, as 16-bit entries the way the symbol
@@ -137,6 +137,8 @@ class CostParse {
   private:
     void EndPass();
     bool GreedySteps();
+    template <uint32_t d>
+    bool GreedyWindow();
     bool CostRound();
     void GatherWindow();
     struct GatherLane;
@@ -156,14 +158,14 @@ class CostParse {
     bool done = false;
     uint64_t bestBits = 0;
     // The history of the parse being made.
-    ParseHistory live;
+    SlotHistory live;
     // The lookahead's lanes. Each holds the kept parse's history (its steps
     // replayed) as far as it has gathered, and the window's positions go to
     // the lanes by blocks of kGatherBlock: block b to lane b % lanes.
     struct GatherLane {
         GatherLane(bool fullUpdate, bool largeMode) : ahead(fullUpdate, largeMode) {}
         void Reset(const uint8_t* input, uint32_t size);
-        ParseHistory ahead;
+        SlotHistory ahead;
         // The kept parse's steps replayed so far: the next one's entry,
         // start and length.
         uint32_t aheadAt = 0;

@@ -4,7 +4,9 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
+#include "codec/stream_decoder_internal.h"
 #include "codec/stream_format.h"
 
 namespace {
@@ -84,7 +86,7 @@ KeptTables kept;
 
 }  // namespace
 
-StreamDecoder::StreamDecoder(ByteSource& source, bool fullUpdate, bool largeMode)
+StreamDecoder::State::State(ByteSource& source, bool fullUpdate, bool largeMode)
     : reader(source, largeMode), fullUpdate(fullUpdate), slotCount(SlotCount(largeMode)) {
     std::fill(registrations, registrations + kContextCount, 0);
     if (void* table = kept.table[largeMode].exchange(nullptr)) {
@@ -95,17 +97,40 @@ StreamDecoder::StreamDecoder(ByteSource& source, bool fullUpdate, bool largeMode
     ready = reader.Ready() && slots.Data() != nullptr;
 }
 
-StreamDecoder::~StreamDecoder() {
+StreamDecoder::State::~State() {
     if (SlotEntry* table = slots.Detach()) {
         std::free(kept.table[slotCount == SlotCount(true)].exchange(table));
     }
 }
 
-uint32_t StreamDecoder::TableBytes(bool largeMode) {
-    return kContextCount * SlotCount(largeMode) * static_cast<uint32_t>(sizeof(SlotEntry));
+StreamDecoder::StreamDecoder(ByteSource& source, bool fullUpdate, bool largeMode)
+    : state(new (std::nothrow) State(source, fullUpdate, largeMode)) {}
+
+StreamDecoder::~StreamDecoder() = default;
+
+bool StreamDecoder::Ready() const {
+    return state != nullptr && state->ready;
 }
 
-void StreamDecoder::Reset(uint8_t* newArea, int32_t newSize) {
+void StreamDecoder::Reset(uint8_t* area, int32_t size) {
+    if (state != nullptr) {
+        state->Reset(area, size);
+    }
+}
+
+DecodeStatus StreamDecoder::DecodeUntil(int32_t target) {
+    return state == nullptr ? DecodeStatus::NoMemory : state->DecodeUntil(target);
+}
+
+int32_t StreamDecoder::Produced() const {
+    return state == nullptr ? 0 : static_cast<int32_t>(state->produced);
+}
+
+uint32_t StreamDecoder::TableBytes(bool largeMode) {
+    return kContextCount * SlotCount(largeMode) * static_cast<uint32_t>(sizeof(State::SlotEntry));
+}
+
+void StreamDecoder::State::Reset(uint8_t* newArea, int32_t newSize) {
     area = newArea;
     size = newArea == nullptr || newSize < 0 ? 0 : static_cast<uint32_t>(newSize);
     produced = 0;
@@ -115,7 +140,7 @@ void StreamDecoder::Reset(uint8_t* newArea, int32_t newSize) {
 
 // With fullUpdate, every later position of a step is registered too, but
 // only in rings that have never wrapped.
-void StreamDecoder::RegisterInner(uint32_t start, uint32_t length) {
+void StreamDecoder::State::RegisterInner(uint32_t start, uint32_t length) {
     uint32_t end = start + length;
     for (uint32_t q = start + 1; q < end && openRings > 0; ++q) {
         uint8_t context = area[q - 1];
@@ -131,7 +156,7 @@ void StreamDecoder::RegisterInner(uint32_t start, uint32_t length) {
     }
 }
 
-DecodeStatus StreamDecoder::DecodeUntil(int32_t target) {
+DecodeStatus StreamDecoder::State::DecodeUntil(int32_t target) {
     if (!ready) {
         return DecodeStatus::NoMemory;
     }
@@ -171,7 +196,7 @@ DecodeStatus StreamDecoder::DecodeUntil(int32_t target) {
 }
 
 // Every slot is empty at the start of a segment: only a literal can begin it.
-DecodeStatus StreamDecoder::DecodeFirstStep(BitWindow& at) {
+DecodeStatus StreamDecoder::State::DecodeFirstStep(BitWindow& at) {
     const uint32_t d = slotCount;
     uint32_t s = reader.ReadMainSymbol(at);
     if (s >= 2 * d) {
@@ -187,7 +212,7 @@ DecodeStatus StreamDecoder::DecodeFirstStep(BitWindow& at) {
 // the registration mode are template arguments, so that the loop holds them
 // as constants rather than in registers it needs for other things.
 template <uint32_t d, bool inner>
-DecodeStatus StreamDecoder::DecodeSteps(BitWindow& position, uint32_t goal) {
+DecodeStatus StreamDecoder::State::DecodeSteps(BitWindow& position, uint32_t goal) {
     BitWindow at = position;
     uint8_t* const out = area;
     SlotEntry* const table = slots.Data();

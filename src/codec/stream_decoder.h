@@ -3,10 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "codec/byte_source.h"
-#include "codec/owned_array.h"
-#include "codec/symbol_reader_internal.h"
 
 struct HistoryProbe;
 
@@ -32,7 +31,7 @@ class StreamDecoder {
 
     // False when the tables could not be allocated; every DecodeUntil then
     // reports NoMemory.
-    bool Ready() const { return ready; }
+    bool Ready() const;
 
     // Starts a segment of size bytes, decoded into area, with an empty
     // history. The bit position goes on where the last segment ended.
@@ -45,7 +44,7 @@ class StreamDecoder {
     // Bytes of the segment produced so far: the start of the area. Up to 15
     // bytes after them may have been written already, with bytes of no
     // meaning that the next steps write again.
-    int32_t Produced() const { return static_cast<int32_t>(produced); }
+    int32_t Produced() const;
 
     // Bytes the decoder's tables take in the given mode.
     static uint32_t TableBytes(bool largeMode);
@@ -54,31 +53,9 @@ class StreamDecoder {
     // The tests read the history through it (tests/codec/history_probe.h).
     friend struct HistoryProbe;
 
-    // A registered run: where it starts in the area and how long it is. The
-    // slots of context c fill in order and then wrap, so the number of its
-    // registrations in the segment tells both the next slot (that number
-    // modulo D) and which slots are in use (all once it reaches D, else those
-    // below it); a reset need not touch the slots themselves.
-    struct SlotEntry {
-        uint32_t position;
-        uint32_t length;
-    };
-
-    DecodeStatus DecodeFirstStep(BitWindow& at);
-    template <uint32_t d, bool inner>
-    DecodeStatus DecodeSteps(BitWindow& at, uint32_t goal);
-    void RegisterInner(uint32_t start, uint32_t length);
-
-    uint32_t registrations[kContextCount];
-    OwnedArray<SlotEntry> slots;
-    uint8_t* area = nullptr;
-    uint32_t size = 0;
-    uint32_t produced = 0;
-    // Context bytes whose ring has not wrapped yet: inner positions of a copy
-    // can be registered only for them.
-    uint32_t openRings = 0;
-    SymbolReader reader;
-    bool fullUpdate;
-    uint32_t slotCount;
-    bool ready = false;
+    // The history, the output area and the symbol reader
+    // (stream_decoder_internal.h); null when it could not be allocated. The
+    // decoding loop reaches it once per DecodeUntil.
+    struct State;
+    std::unique_ptr<State> state;
 };

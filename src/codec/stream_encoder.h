@@ -16,11 +16,8 @@
 #include <memory>
 
 #include "codec/byte_sink.h"
-#include "codec/owned_array.h"
-#include "codec/symbol_writer_internal.h"
+#include "codec/finish_result.h"
 
-class SegmentParse;
-struct SymbolPrices;
 struct HistoryProbe;
 
 // Segments may be parsed this many ahead of the one being coded. A segment is
@@ -38,13 +35,14 @@ class StreamEncoder {
     // most kParseAhead) parse that many segments at once, each on a thread.
     StreamEncoder(ByteSink& sink, bool fullUpdate, bool largeMode, int costPasses = 0,
                   int parseWorkers = 1);
+    // Writes the last bytes of a finished stream.
     ~StreamEncoder();
     StreamEncoder(const StreamEncoder&) = delete;
     StreamEncoder& operator=(const StreamEncoder&) = delete;
 
     // False when a table could not be allocated: nothing is coded then, and
     // Finish reports the stream as not codable.
-    bool Ready() const { return ready; }
+    bool Ready() const;
 
     // Before the first segment: once flag is raised (on any thread), the
     // running cost parses stop within a window of positions, and EncodeUntil
@@ -66,106 +64,23 @@ class StreamEncoder {
     // The oldest queued segment becomes the current one, as after Reset.
     void Next();
     // What the whole stream will code, so that codes fixed before its end
-    // suit all of it (SymbolWriter::Forecast): plainBytes in segments as
-    // Reset gets them by default, compressedBytes in greedy ones.
-    void Forecast(uint64_t plainBytes, uint64_t compressedBytes) {
-        writer.Forecast(plainBytes, compressedBytes);
-    }
+    // suit all of it: plainBytes in segments as Reset gets them by default,
+    // compressedBytes in greedy ones.
+    void Forecast(uint64_t plainBytes, uint64_t compressedBytes);
     // Codes whole steps until at least target bytes of the segment are coded.
     void EncodeUntil(int32_t target);
     // Ends the stream: writes the code tables, every stored symbol and the
     // last bytes; nothing may be coded after it. NoCodeTables when a code
     // length would reach 32 bits, the encoder is not Ready or it left bytes
     // uncoded on a cancel.
-    FinishResult Finish() {
-        const FinishResult written = writer.Finish();
-        return ready && !cancelled ? written : FinishResult::NoCodeTables;
-    }
+    FinishResult Finish();
 
   private:
     // The tests read the history through it (tests/codec/history_probe.h).
     friend struct HistoryProbe;
 
-    template <uint32_t d>
-    void EncodeSteps(int32_t target);
-    void EncodeGreedy(int32_t target);
-    void EncodeParsed(int32_t target);
-    void EndSegment();
-    void BeginParses();
-    // Inlined into the step: one call per step costs more than its body.
-    template <uint32_t d>
-    [[gnu::always_inline]] inline void Register(int32_t x, uint32_t length);
-    template <uint32_t d>
-    void MoveSlot(uint32_t context, uint32_t to, uint32_t from);
-    template <uint32_t d>
-    void Unlink(uint32_t context, uint32_t slot);
-    template <uint32_t d>
-    void Link(uint32_t context, uint32_t slot, uint8_t byte);
-
-    // One slot: the registered run (start as an index into the input, and
-    // length) and its links in the chain of its context and first byte, kept
-    // together so that a search walks one table. Slot i of context c is in
-    // use exactly when i < min(registrations[c], slotCount): the slots of a
-    // context are written from 0 upward and never emptied within a segment,
-    // so a reset only clears the counters.
-    struct SlotRecord {
-        uint32_t position;
-        uint32_t length;
-        int16_t next;
-        int16_t prev;
-    };
-
-    uint16_t slotCount;
-    // Registrations per context byte in this segment: the next slot is
-    // their number modulo D, and the slots below it (all of them once it
-    // reaches D) are in use.
-    uint32_t registrations[256];
-    OwnedArray<SlotRecord> slots;
-    const uint8_t* input = nullptr;
-    int32_t inputSize = 0;
-    int32_t coded = 0;
-    int32_t contextPosition = 0;
-    SymbolWriter writer;
-    // Per pair (context byte, first byte of the run), the most recently
-    // written or moved slot of that context whose run starts with that byte,
-    // -1 for none; the chains hold the rest, so a search only visits slots
-    // that can match. Row c is valid once context c has a slot in use.
-    OwnedArray<int16_t> pairHead;
-    bool fullUpdate;
-    bool ready = false;
-    bool cancelled = false;  // a parse stopped on the cancel flag
-    // A segment in hand: the current one, or one queued after it, with its
-    // number in the stream and the parse it holds once that began.
-    struct HeldSegment {
-        const uint8_t* input;
-        int32_t size;
-        bool greedy;  // parsed greedily although cost passes were asked for
-        uint32_t ordinal;
-        SegmentParse* parse;
-    };
-
-    // The cost parses, when asked for (as many as segments may be in hand),
-    // and the ones no segment holds; a segment that could not be parsed goes
-    // greedily.
-    int costPasses;
-    bool onWorkers = false;
-    int parseCount = 0;
-    int freeCount = 0;
-    std::unique_ptr<SegmentParse> parses[kParseAhead];
-    SegmentParse* freeParses[kParseAhead] = {};
-    // The codes, once fixed, as prices, and the segment they were fixed in
-    // (-1 before).
-    std::unique_ptr<SymbolPrices> fixedPrices;
-    int64_t codesFixedIn = -1;
-    // The current segment (none before the first Reset or Next), and the
-    // ring of those queued after it.
-    bool hasCurrent = false;
-    HeldSegment current{};
-    HeldSegment queued[kParseAhead] = {};
-    int queuedFirst = 0;
-    int queuedCount = 0;
-    uint32_t nextOrdinal = 0;
-    bool parseComplete = false;
-    bool parseFailed = false;
-    uint32_t parsedAt = 0;  // the entry of the next step
+    // The history, the parses and the symbol writer
+    // (stream_encoder_internal.h); null when it could not be allocated.
+    struct State;
+    std::unique_ptr<State> state;
 };

@@ -6,13 +6,12 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "codec/stream_decoder.h"
-#include "codec/stream_encoder.h"
+#include "codec/slot_history_internal.h"
+#include "codec/stream_decoder_internal.h"
+#include "codec/stream_encoder_internal.h"
 
 struct HistoryProbe {
-    // One slot of a ring. The encoder holds it as the decoder does, except
-    // for the length registered with a literal: the length its search found
-    // (0 or 1) in the encoder, 1 in the decoder.
+    // One slot of a ring, the same in the encoder and the decoder.
     struct SlotView {
         bool empty;
         uint32_t position;
@@ -22,19 +21,23 @@ struct HistoryProbe {
     // Slot index of context's ring; empty when the slot is not in use in the
     // current segment, or the decoder is not Ready.
     static SlotView Slot(const StreamDecoder& decoder, uint8_t context, uint32_t index) {
-        if (!decoder.ready || index >= FilledSlots(decoder, context)) {
+        if (!decoder.Ready() || index >= FilledSlots(decoder, context)) {
             return SlotView{true, 0, 0};
         }
-        const StreamDecoder::SlotEntry& entry = decoder.slots[context * decoder.slotCount + index];
+        const StreamDecoder::State& state = *decoder.state;
+        const StreamDecoder::State::SlotEntry& entry =
+            state.slots[context * state.slotCount + index];
         return SlotView{false, entry.position, entry.length};
     }
     // The slot that context's next registration takes.
     static uint16_t NextSlot(const StreamDecoder& decoder, uint8_t context) {
-        return static_cast<uint16_t>(decoder.registrations[context] & (decoder.slotCount - 1));
+        const StreamDecoder::State& state = *decoder.state;
+        return static_cast<uint16_t>(state.registrations[context] & (state.slotCount - 1));
     }
     // How many slots of context's ring are in use: slots 0 up to this one.
     static uint16_t FilledSlots(const StreamDecoder& decoder, uint8_t context) {
-        return static_cast<uint16_t>(std::min(decoder.registrations[context], decoder.slotCount));
+        const StreamDecoder::State& state = *decoder.state;
+        return static_cast<uint16_t>(std::min(state.registrations[context], state.slotCount));
     }
 
     // The same for the encoder's history of the current segment.
@@ -42,14 +45,17 @@ struct HistoryProbe {
         if (index >= FilledSlots(encoder, context)) {
             return SlotView{true, 0, 0};
         }
-        const StreamEncoder::SlotRecord& slot = encoder.slots[context * encoder.slotCount + index];
+        const SlotHistory& history = encoder.state->history;
+        const SlotHistory::SlotRecord& slot = history.slots[context * history.slotCount + index];
         return SlotView{false, slot.position, slot.length};
     }
     static uint16_t NextSlot(const StreamEncoder& encoder, uint8_t context) {
-        return static_cast<uint16_t>(encoder.registrations[context] & (encoder.slotCount - 1u));
+        const SlotHistory& history = encoder.state->history;
+        return static_cast<uint16_t>(history.registrations[context] & (history.slotCount - 1u));
     }
     static uint16_t FilledSlots(const StreamEncoder& encoder, uint8_t context) {
+        const SlotHistory& history = encoder.state->history;
         return static_cast<uint16_t>(
-            std::min<uint32_t>(encoder.registrations[context], encoder.slotCount));
+            std::min<uint32_t>(history.registrations[context], history.slotCount));
     }
 };

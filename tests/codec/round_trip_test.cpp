@@ -34,8 +34,7 @@ History Snapshot(const StreamEncoder& encoder, uint32_t slotCount) {
     return history;
 }
 
-// The encoder holds the decoder's history, except that a literal registers
-// the length its search found (0 or 1) where the decoder has 1.
+// The encoder holds the decoder's history, slot for slot.
 void ExpectSameHistory(const History& encoder, const StreamDecoder& decoder, uint32_t slotCount) {
     for (uint32_t c = 0; c < 256; ++c) {
         const uint8_t context = static_cast<uint8_t>(c);
@@ -46,9 +45,7 @@ void ExpectSameHistory(const History& encoder, const StreamDecoder& decoder, uin
             const HistoryProbe::SlotView theirs = HistoryProbe::Slot(decoder, context, i);
             ASSERT_EQ(mine.empty, theirs.empty) << c << "/" << i;
             ASSERT_EQ(mine.position, theirs.position) << c << "/" << i;
-            if (!(mine.length == 0 && theirs.length == 1)) {
-                ASSERT_EQ(mine.length, theirs.length) << c << "/" << i;
-            }
+            ASSERT_EQ(mine.length, theirs.length) << c << "/" << i;
         }
     }
 }

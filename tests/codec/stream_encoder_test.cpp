@@ -86,26 +86,26 @@ void ExpectHistory(const std::string& data, const Modes& modes,
 }
 
 TEST(StreamEncoderTest, AbcExampleRegistersAsTheDecoderWill) {
-    // Literals register the length their search found (0 here).
+    // Literals register the length 1, as the decoder does.
     ExpectHistory("ABCABCABCX", kPlain,
-                  {{'A', 0, 1, 0},
+                  {{'A', 0, 1, 1},
                    {'A', 1, 4, 5},
                    {'A', 2, 0, 0},
-                   {'B', 0, 2, 0},
+                   {'B', 0, 2, 1},
                    {'B', 1, 0, 0},
-                   {'C', 0, 3, 0},
-                   {'C', 1, 9, 0},
+                   {'C', 0, 3, 1},
+                   {'C', 1, 9, 1},
                    {'C', 2, 0, 0}});
     ExpectHistory("ABCABCABCX", kFullUpdate,
-                  {{'A', 0, 1, 0},
+                  {{'A', 0, 1, 1},
                    {'A', 1, 4, 5},
                    {'A', 2, 7, 2},
-                   {'B', 0, 2, 0},
+                   {'B', 0, 2, 1},
                    {'B', 1, 5, 4},
                    {'B', 2, 8, 1},
-                   {'C', 0, 3, 0},
+                   {'C', 0, 3, 1},
                    {'C', 1, 6, 3},
-                   {'C', 2, 9, 0}});
+                   {'C', 2, 9, 1}});
 }
 
 // With fullUpdate the inner positions of a copy register only while the ring
@@ -114,13 +114,13 @@ TEST(StreamEncoderTest, RunOfOneByteRegistersUntilItsRingWraps) {
     const std::string data = std::string(1000, 'a') + "ba";
     ExpectHistory(
         data, kPlain,
-        {{'a', 0, 1, 0}, {'a', 1, 2, 998}, {'a', 2, 1000, 0}, {'a', 3, 0, 0}, {'b', 0, 1001, 0}});
+        {{'a', 0, 1, 1}, {'a', 1, 2, 998}, {'a', 2, 1000, 1}, {'a', 3, 0, 0}, {'b', 0, 1001, 1}});
     ExpectHistory(data, kFullUpdate,
-                  {{'a', 0, 1000, 0},
+                  {{'a', 0, 1000, 1},
                    {'a', 1, 2, 998},
                    {'a', 2, 3, 997},
                    {'a', 255, 256, 744},
-                   {'b', 0, 1001, 0}});
+                   {'b', 0, 1001, 1}});
 
     RecordingSink sink;
     StreamEncoder encoder(sink, true, false);

@@ -5,7 +5,8 @@
 //   kq5stream bench [--full-update] [--large] [--passes N] FILE...
 //
 // --passes N: the cost parse with at most N passes (0, the default, is the
-// greedy parse); the streams decode alike.
+// greedy parse); the streams decode alike. The archive's levels take theirs
+// from src/archive/compression_level.h.
 //
 // encode feeds the encoder exactly as the creation driver does: a reset per
 // segment, EncodeUntil with targets growing by a fixed step, Finish, and the

@@ -1,0 +1,78 @@
+// What a StreamEncoder holds: the history of the current segment, the symbol
+// writer, and the cost parses with the segments in hand.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+#include "codec/byte_sink.h"
+#include "codec/slot_history_internal.h"
+#include "codec/stream_encoder.h"
+#include "codec/symbol_writer_internal.h"
+
+class SegmentParse;
+struct SymbolPrices;
+
+struct StreamEncoder::State {
+    State(ByteSink& sink, bool fullUpdate, bool largeMode, int costPasses, int parseWorkers);
+    ~State();
+    State(const State&) = delete;
+    State& operator=(const State&) = delete;
+
+    void WatchCancel(const std::atomic<bool>* flag);
+    int SegmentsInHand() const;
+    void Queue(const uint8_t* input, int32_t size, bool greedy);
+    void Next();
+    void EncodeUntil(int32_t target);
+
+    template <uint32_t d>
+    void EncodeSteps(int32_t target);
+    void EncodeGreedy(int32_t target);
+    void EncodeParsed(int32_t target);
+    void EndSegment();
+    void BeginParses();
+
+    uint16_t slotCount;
+    SlotHistory history;
+    const uint8_t* input = nullptr;
+    int32_t inputSize = 0;
+    int32_t coded = 0;
+    SymbolWriter writer;
+    bool ready = false;
+    bool cancelled = false;  // a parse stopped on the cancel flag
+    // A segment in hand: the current one, or one queued after it, with its
+    // number in the stream and the parse it holds once that began.
+    struct HeldSegment {
+        const uint8_t* input;
+        int32_t size;
+        bool greedy;  // parsed greedily although cost passes were asked for
+        uint32_t ordinal;
+        SegmentParse* parse;
+    };
+
+    // The cost parses, when asked for (as many as segments may be in hand),
+    // and the ones no segment holds; a segment that could not be parsed goes
+    // greedily.
+    int costPasses;
+    bool onWorkers = false;
+    int parseCount = 0;
+    int freeCount = 0;
+    std::unique_ptr<SegmentParse> parses[kParseAhead];
+    SegmentParse* freeParses[kParseAhead] = {};
+    // The codes, once fixed, as prices, and the segment they were fixed in
+    // (-1 before).
+    std::unique_ptr<SymbolPrices> fixedPrices;
+    int64_t codesFixedIn = -1;
+    // The current segment (none before the first Reset or Next), and the
+    // ring of those queued after it.
+    bool hasCurrent = false;
+    HeldSegment current{};
+    HeldSegment queued[kParseAhead] = {};
+    int queuedFirst = 0;
+    int queuedCount = 0;
+    uint32_t nextOrdinal = 0;
+    bool parseComplete = false;
+    bool parseFailed = false;
+    uint32_t parsedAt = 0;  // the entry of the next step
+};
