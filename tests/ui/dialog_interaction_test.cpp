@@ -10,11 +10,11 @@
 #include <cstdio>
 #include <string>
 
-#include "archive/messages.h"
 #include "box_user.h"
 #include "dialog_driver.h"
 #include "own_templates.h"
 #include "ui/dialog_ids.h"
+#include "ui/japanese_texts.h"
 #include "ui/messages.h"
 #include "util/module_instance.h"
 
@@ -68,9 +68,12 @@ enum class Call { Warning, Info, Question };
 
 TEST_F(DialogTest, MessageBoxesFollowTheFlags) {
     char extractionDone[128], creationDone[128], passwordNotice[128];
-    std::snprintf(extractionDone, sizeof extractionDone, kExtractionFinished, "1.00");
-    std::snprintf(creationDone, sizeof creationDone, kCreationFinished, "0.25");
-    std::snprintf(passwordNotice, sizeof passwordNotice, kExtractionPasswordNotice, "KQ5-ABCD");
+    std::snprintf(extractionDone, sizeof extractionDone,
+                  JapaneseFormat(MessageId::ExtractionFinished), "1.00");
+    std::snprintf(creationDone, sizeof creationDone, JapaneseFormat(MessageId::CreationFinished),
+                  "0.25");
+    std::snprintf(passwordNotice, sizeof passwordNotice,
+                  JapaneseFormat(MessageId::ExtractionPasswordNotice), "KQ5-ABCD");
     const char* compareDone = "比較処理を終了しました。(処理時間：1.00 秒)";
     const char* question = "既にファイルが存在します。上書きしますか？";
     struct Case {

@@ -6,7 +6,6 @@
 
 #include <string>
 
-#include "util/module_instance.h"
 #include "box_user.h"
 #include "dialog_driver.h"
 #include "own_templates.h"
@@ -15,6 +14,7 @@
 #include "ui/dialog_interaction.h"
 #include "ui/message_pump.h"
 #include "ui/messages.h"
+#include "util/module_instance.h"
 
 namespace {
 
