@@ -12,7 +12,6 @@
 #include "archive/messages.h"
 #include "archive/segment_walk.h"
 #include "util/crt_files.h"
-#include "util/number_format.h"
 #include "util/path_toolkit.h"
 
 namespace {

@@ -11,7 +11,6 @@
 #include "ui/progress_line.h"
 #include "ui/terminal_encoding.h"
 #include "util/number_format.h"
-#include "util/printable_name.h"
 
 namespace {
 
