@@ -22,7 +22,7 @@ void RefuseLongName(Interaction& interaction, const char* name) {
     for (const char* at = name; *at && at - name < 64; at = CharNextA(at)) {
         beginning.append(at, static_cast<size_t>(CharNextA(at) - at));
     }
-    Warn(interaction, {kNameTooLong, {PathField(beginning + "...")}});
+    interaction.ShowWarning({.id = MessageId::NameTooLong, .paths = {beginning + "..."}});
 }
 
 bool Fits(Interaction& interaction, const char* name) {

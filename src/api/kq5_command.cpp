@@ -4,7 +4,7 @@
 
 #include "api/command_line.h"
 #include "api/dispatch.h"
-#include "archive/messages.h"
+#include "archive/message_parts.h"
 #include "ui/dialog_interaction.h"
 
 Outcome RunKq5Command(HWND window, const char* command) {
@@ -31,7 +31,7 @@ Outcome RunKq5Command(HWND window, const char* command) {
         // Buffers of a known size report their own shortage; this is the
         // rest (strings and tables of the standard library).
         dialogs.CloseProgress();
-        dialogs.ShowWarning(kWorkMemoryFailed);
+        dialogs.ShowWarning({.id = MessageId::WorkMemoryFailed});
         result = -1;
     }
     if (disabled) EnableWindow(window, TRUE);

@@ -12,7 +12,6 @@
 #include "archive/messages.h"
 #include "archive/segment_walk.h"
 #include "util/crt_files.h"
-#include "util/number_format.h"
 #include "util/path_toolkit.h"
 
 namespace {
@@ -34,10 +33,12 @@ bool IsPlausibleHeader(const ArchiveHeader& header) {
 // entry: the first entry of the segment being decoded, -1 in the directory.
 void WarnDamaged(Interaction& interaction, DecodeStatus status, bool compareMode,
                  const char* archivePath, int32_t entry, const char* entryName = "") {
-    const char* format = status == DecodeStatus::AreaExceeded
-                             ? (compareMode ? kAreaExceededCompare : kAreaExceededExtract)
-                             : (compareMode ? kMissingDataCompare : kMissingDataExtract);
-    Warn(interaction, {format, {GivenPathField(archivePath)}, 0, entry, entryName});
+    const MessageId id =
+        status == DecodeStatus::AreaExceeded
+            ? (compareMode ? MessageId::AreaExceededCompare : MessageId::AreaExceededExtract)
+            : (compareMode ? MessageId::MissingDataCompare : MessageId::MissingDataExtract);
+    interaction.ShowWarning(
+        {.id = id, .archive = archivePath, .entry = entry, .entryName = entryName});
 }
 
 // Test: every entry decoded, nothing kept; each named as it passes.
@@ -46,7 +47,8 @@ class Discard : public EntryConsumer {
     Discard(Interaction& interaction, int32_t fileCount)
         : interaction(interaction), fileCount(fileCount) {}
     EntryResult Take(const DecodedEntry& entry) override {
-        EntryStatus(interaction, kTestFileStatus, entry.index, fileCount, entry.name, entry.size);
+        EntryStatus(interaction, MessageId::TestFileStatus, entry.index, fileCount, entry.name,
+                    entry.size);
         return EntryResult::Done;
     }
 
@@ -94,11 +96,11 @@ class Decoding : public SegmentWork {
             }
             if (check && Crc32(data, static_cast<size_t>(entries.sizes[i])) !=
                              check->fileCrcs[static_cast<size_t>(i)]) {
-                Warn(interaction, {kEntryDamaged,
-                                   {PathField(entries.names[i]), GivenPathField(archivePath)},
-                                   0,
-                                   i,
-                                   entries.names[i]});
+                interaction.ShowWarning({.id = MessageId::EntryDamaged,
+                                         .paths = {entries.names[i]},
+                                         .archive = archivePath,
+                                         .entry = i,
+                                         .entryName = entries.names[i]});
                 return -1;
             }
             const DecodedEntry entry{i,    entries.names[i], entries.times[i],
@@ -137,7 +139,8 @@ ArchiveReader::ArchiveReader(Interaction& interaction, const char* outputDir)
 int ArchiveReader::LocateHeader(const char* archivePath, uint8_t header[]) {
     FILE* file = source->File();
     if (std::fread(header, 1, kHeaderSize, file) != kHeaderSize) {
-        Warn(interaction, {kInputReadFailed, {GivenPathField(archivePath)}, ReadErrno(file)});
+        interaction.ShowWarning(
+            {.id = MessageId::ArchiveReadFailed, .archive = archivePath, .error = ReadErrno(file)});
         return -1;
     }
     streamStart = static_cast<int64_t>(kHeaderSize);
@@ -165,7 +168,7 @@ int ArchiveReader::LocateHeader(const char* archivePath, uint8_t header[]) {
         }
     }
     if (!found) {
-        Warn(interaction, {kNotAnArchive, {GivenPathField(archivePath)}});
+        interaction.ShowWarning({.id = MessageId::NotAnArchive, .archive = archivePath});
         return -1;
     }
     return 0;
@@ -180,9 +183,9 @@ int ArchiveReader::Open(const char* archivePath) {
     check = CheckRecord();
     source.reset(new (std::nothrow) FileByteSource(archivePath));
     if (!source || !source->File()) {
-        Warn(
-            interaction,
-            {kInputOpenFailed, {GivenPathField(archivePath)}, source ? source->openError : ENOMEM});
+        interaction.ShowWarning({.id = MessageId::ArchiveOpenFailed,
+                                 .archive = archivePath,
+                                 .error = source ? source->openError : ENOMEM});
         return -1;
     }
     uint8_t bytes[kHeaderSize];
@@ -198,20 +201,20 @@ int ArchiveReader::Open(const char* archivePath) {
     hasPassword = (header.flags & kFlagPassword) != 0;
     announcesCheckRecord = (header.flags & kFlagCheckRecord) != 0;
     if (!IsPlausibleHeader(header)) {
-        Warn(interaction, {kMissingDataExtract, {GivenPathField(archivePath)}});
+        interaction.ShowWarning({.id = MessageId::MissingDataExtract, .archive = archivePath});
         return -1;
     }
 
     if (header.flags & kFlagPassword) {
-        const char* password = interaction.AskPassword(kPasswordPrompt);
+        const char* password = interaction.AskPassword({.id = MessageId::PasswordPrompt});
         if (password[0] == '\0') {
-            Inform(interaction, {kPasswordNotEntered, {GivenPathField(archivePath)}});
+            interaction.ShowInfo({.id = MessageId::PasswordNotEntered, .archive = archivePath});
             return -1;
         }
         PasswordKey key = DeriveKey(password, std::strlen(password));
         std::memcpy(source->key, key.key, sizeof key.key);
         if (key.checkByte != header.checkByte) {
-            Inform(interaction, {kPasswordMismatch, {GivenPathField(archivePath)}});
+            interaction.ShowInfo({.id = MessageId::PasswordMismatch, .archive = archivePath});
             return -1;
         }
     }
@@ -226,8 +229,9 @@ int ArchiveReader::Open(const char* archivePath) {
             // A password that passed the check byte may still be another
             // one: the record then reads as garbage.
             const bool passwordInDoubt = announcesCheckRecord && hasPassword;
-            Warn(interaction, {passwordInDoubt ? kCheckRecordDamagedPassword : kCheckRecordDamaged,
-                               {PathField(archivePath)}});
+            interaction.ShowWarning({.id = passwordInDoubt ? MessageId::CheckRecordDamagedPassword
+                                                           : MessageId::CheckRecordDamaged,
+                                     .archive = archivePath});
             return -1;
         }
         if (found) {
@@ -294,14 +298,14 @@ bool ArchiveReader::FindCheckRecord(int64_t& recordStart) {
 // from it.
 int ArchiveReader::DecodeDirectory(const char* archivePath) {
     if (!directoryBuffer.Allocate(static_cast<uint32_t>(directorySize))) {
-        Warn(interaction, {kDecodeMemoryFailed, {TextField(Thousands(directorySize))}});
+        interaction.ShowWarning({.id = MessageId::DecodeMemoryFailed, .numbers = {directorySize}});
         return -1;
     }
     // The decoder reads the stream's code tables at once: the key is in place.
     decoder.reset(new (std::nothrow) StreamDecoder(*source, fullUpdate, largeMode));
     if (!decoder || !decoder->Ready()) {
         int64_t tables = StreamDecoder::TableBytes(largeMode);
-        Warn(interaction, {kDecodeMemoryFailed, {TextField(Thousands(tables))}});
+        interaction.ShowWarning({.id = MessageId::DecodeMemoryFailed, .numbers = {tables}});
         return -1;
     }
     uint8_t* block = directoryBuffer.Data();
@@ -318,7 +322,7 @@ int ArchiveReader::DecodeDirectory(const char* archivePath) {
     }
 
     if (checking && Crc32(block, static_cast<size_t>(directorySize)) != check.directoryCrc) {
-        Warn(interaction, {kDirectoryDamaged, {GivenPathField(archivePath)}});
+        interaction.ShowWarning({.id = MessageId::DirectoryDamaged, .archive = archivePath});
         return -1;
     }
 
@@ -330,7 +334,7 @@ int ArchiveReader::DecodeDirectory(const char* archivePath) {
     if (!built || !built->names.Allocate(static_cast<uint32_t>(n))) {
         const int64_t bytes =
             static_cast<int64_t>(sizeof *built) + static_cast<int64_t>(sizeof(const char*)) * n;
-        Warn(interaction, {kDecodeMemoryFailed, {TextField(Thousands(bytes))}});
+        interaction.ShowWarning({.id = MessageId::DecodeMemoryFailed, .numbers = {bytes}});
         return -1;
     }
     auto* sizes = reinterpret_cast<int32_t*>(block);
@@ -390,7 +394,8 @@ int ArchiveReader::DecodeEntries(const char* archivePath, EntryConsumer& consume
     const ArchiveDirectory& entries = *directory;
     OwnedArray<uint8_t> buffer;
     if (!buffer.Allocate(static_cast<uint32_t>(entries.largestSize))) {
-        Warn(interaction, {kDecodeMemoryFailed, {TextField(Thousands(entries.largestSize))}});
+        interaction.ShowWarning(
+            {.id = MessageId::DecodeMemoryFailed, .numbers = {entries.largestSize}});
         return -1;
     }
 
@@ -399,10 +404,10 @@ int ArchiveReader::DecodeEntries(const char* archivePath, EntryConsumer& consume
     interaction.BeginProgress(1);
     // Beyond the format's fields: the archive as given, its file count and
     // the bytes of its files.
-    Status(interaction, {kInFileStatus,
-                         {PathField(archive.fileName), TextField(Thousands(archiveStatus.size)),
-                          GivenPathField(archivePath), TextField(std::to_string(fileCount)),
-                          TextField(std::to_string(totalSize - directorySize))}});
+    interaction.ShowStatus({.id = MessageId::InFileStatus,
+                            .paths = {archive.fileName},
+                            .archive = archivePath,
+                            .numbers = {archiveStatus.size, fileCount, totalSize - directorySize}});
     interaction.SetUpperProgress(100);  // the upper bar simply stands full
     consumer.Begin();
 

@@ -45,19 +45,19 @@ constexpr char kLatestTimeText[] = "2038-01-19 03:14:07";
 bool ObtainKey(Interaction& interaction, int passwordMode, PasswordKey* key) {
     std::string password;
     for (;;) {
-        password = interaction.AskPassword(kPasswordPrompt);
+        password = interaction.AskPassword({.id = MessageId::PasswordPrompt});
         if (password.empty()) {
-            Inform(interaction, {kPasswordNotEntered, {}});
+            interaction.ShowInfo({.id = MessageId::PasswordNotEntered});
             return false;
         }
-        std::string again = interaction.AskPassword(kPasswordConfirmPrompt);
+        std::string again = interaction.AskPassword({.id = MessageId::PasswordConfirmPrompt});
         if (again.empty()) {
-            Inform(interaction, {kPasswordNotEntered, {}});
+            interaction.ShowInfo({.id = MessageId::PasswordNotEntered});
             return false;
         }
         if (password == again) break;
-        if (Ask(interaction, {kPasswordsDiffer, {}}) == Answer::No) {
-            Inform(interaction, {kPasswordEntryCancelled, {}});
+        if (interaction.AskYesNo({.id = MessageId::PasswordsDiffer}) == Answer::No) {
+            interaction.ShowInfo({.id = MessageId::PasswordEntryCancelled});
             return false;
         }
     }
@@ -67,7 +67,7 @@ bool ObtainKey(Interaction& interaction, int passwordMode, PasswordKey* key) {
         // The archive opens with the public password shown, not with the
         // password typed.
         const std::string published = MakePublicPassword(*key);
-        Inform(interaction, {kExtractionPasswordNotice, {TextField(published)}});
+        interaction.ShowInfo({.id = MessageId::ExtractionPasswordNotice, .text = published});
         *key = DeriveKey(published.data(), published.size());
     }
     return true;
@@ -109,7 +109,8 @@ void NoteNamesWindowsRefuses(Interaction& interaction, const FileList& list) {
         ++count;
     }
     if (!first) return;
-    Inform(interaction, {kRefusedOnWindows, {PathField(first->name), TextField(Thousands(count))}});
+    interaction.ShowInfo(
+        {.id = MessageId::RefusedOnWindows, .paths = {first->name}, .numbers = {count}});
 }
 
 // The directory block's size: the two tables and the names.
@@ -127,9 +128,9 @@ uint32_t StoredTime(const CreationRun& run, const FileList::Entry& entry, int64_
     const bool inRange = modified >= kEarliestTime && modified <= kLatestTime;
     if (inRange || !run.request.keepTimesInRange) return static_cast<uint32_t>(modified);
     const bool late = modified > kLatestTime;
-    Inform(run.interaction,
-           {kTimeOutOfRange,
-            {PathField(entry.name), TextField(late ? kLatestTimeText : kEarliestTimeText)}});
+    run.interaction.ShowInfo({.id = MessageId::TimeOutOfRange,
+                              .paths = {entry.name},
+                              .text = late ? kLatestTimeText : kEarliestTimeText});
     return static_cast<uint32_t>(static_cast<int32_t>(late ? kLatestTime : kEarliestTime));
 }
 
@@ -139,7 +140,8 @@ int ExamineEntries(CreationRun& run, const std::string& inputPath, const Existin
     Interaction& interaction = run.interaction;
     const int64_t size = DirectoryBlockSize(run.list);
     if (size >= kLargestTotal) {
-        Warn(interaction, {kInputTooLarge, {PathField(inputPath), TextField(Thousands(size))}});
+        interaction.ShowWarning(
+            {.id = MessageId::InputTooLarge, .paths = {inputPath}, .numbers = {size}});
         return -1;
     }
     const FileIdentity* finalOutput = run.request.finalOutput;
@@ -147,21 +149,23 @@ int ExamineEntries(CreationRun& run, const std::string& inputPath, const Existin
         const std::string& path = entry.path;
         FileStatus status;
         if (FileStat(path.c_str(), &status) != 0) {
-            Warn(interaction, {kInputStatFailed, {PathField(path)}, errno});
+            interaction.ShowWarning(
+                {.id = MessageId::InputStatFailed, .paths = {path}, .error = errno});
             return -1;
         }
         const FileIdentity& identity = entry.scanned.identity;
         if ((output.identified && identity == output.identity) ||
             (finalOutput && identity == *finalOutput)) {
-            Warn(interaction, {kExeInputRefused, {PathField(path), TextField("")}});
+            interaction.ShowWarning({.id = MessageId::ExeInputRefused, .paths = {path}});
             return -1;
         }
         // The size of the file the scan met: no other is read.
         const int64_t fileSize = entry.scanned.size;
         run.sum += fileSize;
         if (fileSize >= kLargestTotal || size + run.sum >= kLargestTotal) {
-            Warn(interaction,
-                 {kInputTooLarge, {PathField(inputPath), TextField(Thousands(size + run.sum))}});
+            interaction.ShowWarning({.id = MessageId::InputTooLarge,
+                                     .paths = {inputPath},
+                                     .numbers = {size + run.sum}});
             return -1;
         }
         run.sizes.push_back(static_cast<int32_t>(fileSize));
@@ -212,7 +216,7 @@ int BuildDirectory(CreationRun& run) {
     const int64_t n = static_cast<int64_t>(list.entries.size());
     const int64_t size = DirectoryBlockSize(list);
     if (!run.block.Allocate(static_cast<uint32_t>(size))) {
-        Warn(run.interaction, {kHeaderMemoryFailed, {TextField(Thousands(size))}});
+        run.interaction.ShowWarning({.id = MessageId::HeaderMemoryFailed, .numbers = {size}});
         return -1;
     }
     uint8_t* block = run.block.Data();
@@ -237,31 +241,42 @@ int ReadSegment(CreationRun& run, int32_t first, int32_t end, uint8_t* buffer) {
     for (int32_t i = first; i < end; ++i) {
         const FileList::Entry& entry = run.list.entries[static_cast<size_t>(i)];
         const int32_t size = run.sizes[static_cast<size_t>(i)];
-        const MessageField shownPath = PathField(entry.path);
         InputFile file;
         const InputFile::Opened opened = file.Open(entry.path.c_str(), entry.scanned);
         if (opened == InputFile::Opened::failed) {
-            Warn(run.interaction,
-                 {kEntryOpenFailed, {shownPath, TextField("")}, PlatformErrno(), i, entry.name});
+            run.interaction.ShowWarning({.id = MessageId::EntryOpenFailed,
+                                         .paths = {entry.path},
+                                         .error = PlatformErrno(),
+                                         .entry = i,
+                                         .entryName = entry.name});
             return -1;
         }
         if (opened == InputFile::Opened::changed) {
-            Warn(run.interaction, {kEntryChanged, {shownPath, TextField("")}, 0, i, entry.name});
+            run.interaction.ShowWarning({.id = MessageId::EntryChanged,
+                                         .paths = {entry.path},
+                                         .entry = i,
+                                         .entryName = entry.name});
             return -1;
         }
         if (run.interaction.entryTaken) run.interaction.entryTaken(entry.name.c_str());
-        EntryStatus(run.interaction, kInFileCountedStatus, i, n, entry.name, size);
+        EntryStatus(run.interaction, MessageId::InFileCountedStatus, i, n, entry.name, size);
         // Exactly the size of the scan: more or fewer bytes by now make it
         // another file than the one the directory block describes.
         const size_t got = file.Read(buffer, static_cast<size_t>(size));
         const bool whole = got == static_cast<size_t>(size) && !file.HasMore();
         if (file.failed()) {
-            Warn(run.interaction,
-                 {kEntryReadFailed, {shownPath, TextField("")}, PlatformErrno(), i, entry.name});
+            run.interaction.ShowWarning({.id = MessageId::EntryReadFailed,
+                                         .paths = {entry.path},
+                                         .error = PlatformErrno(),
+                                         .entry = i,
+                                         .entryName = entry.name});
             return -1;
         }
         if (!whole) {
-            Warn(run.interaction, {kEntryChanged, {shownPath, TextField("")}, 0, i, entry.name});
+            run.interaction.ShowWarning({.id = MessageId::EntryChanged,
+                                         .paths = {entry.path},
+                                         .entry = i,
+                                         .entryName = entry.name});
             return -1;
         }
         run.check.fileCrcs[static_cast<size_t>(i)] = Crc32(buffer, got);
@@ -398,7 +413,8 @@ StreamEncoder* MakeArchiveEncoder(ByteSink& sink, StreamModes modes, int level, 
 int ParseWorkers(const CreationRequest& request, int32_t largest) {
     constexpr int64_t kReadAheadBytes = int64_t{256} << 20;
     const int64_t fit = std::max<int64_t>(1, kReadAheadBytes / std::max<int32_t>(largest, 1));
-    return static_cast<int>(std::clamp<int64_t>(request.parseWorkers, 1, std::min<int64_t>(fit, kParseAhead)));
+    return static_cast<int>(
+        std::clamp<int64_t>(request.parseWorkers, 1, std::min<int64_t>(fit, kParseAhead)));
 }
 
 // Stub, header, stream and trailer into the sink's open output.
@@ -440,13 +456,13 @@ int WriteArchive(CreationRun& run, FileByteSink& sink, const PasswordKey& key) {
     const int32_t largest = BatchLimit(run.sizes.data(), n);
     OwnedArray<uint8_t> buffers[kParseAhead];
     if (!buffers[0].Allocate(static_cast<uint32_t>(largest))) {
-        Warn(interaction, {kSourceMemoryFailed, {TextField(Thousands(largest))}});
+        interaction.ShowWarning({.id = MessageId::SourceMemoryFailed, .numbers = {largest}});
         return -1;
     }
     std::unique_ptr<StreamEncoder> encoder(
         MakeArchiveEncoder(sink, modes, request.level, ParseWorkers(request, largest)));
     if (!encoder) {
-        Warn(interaction, {kCodeTableFailed, {}});
+        interaction.ShowWarning({.id = MessageId::CodeTableFailed});
         return -1;
     }
     encoder->WatchCancel(interaction.cancelFlag);
@@ -480,12 +496,14 @@ int WriteArchive(CreationRun& run, FileByteSink& sink, const PasswordKey& key) {
     }
     interaction.SetUpperProgress(100);  // the upper bar simply ends full
     if (encoder->Finish() != FinishResult::Done) {
-        Warn(interaction, {kCodeTableFailed, {}});
+        interaction.ShowWarning({.id = MessageId::CodeTableFailed});
         return -1;
     }
 
     if (sink.sinkState == FileByteSink::writeFailed) {
-        Warn(interaction, {kOutputWriteFailed, {PathField(request.outputPath)}, sink.writeError});
+        interaction.ShowWarning({.id = MessageId::OutputWriteFailed,
+                                 .paths = {request.outputPath},
+                                 .error = sink.writeError});
         return -1;
     }
     if (sink.sinkState == FileByteSink::cancelled) return -2;
@@ -505,7 +523,8 @@ int WriteArchive(CreationRun& run, FileByteSink& sink, const PasswordKey& key) {
     const bool closed = sink.sinkState == FileByteSink::ok && sink.output.Close();
     if (!closed) {
         const int error = sink.writeError ? sink.writeError : PlatformErrno();
-        Warn(interaction, {kOutputWriteFailed, {PathField(request.outputPath)}, error});
+        interaction.ShowWarning(
+            {.id = MessageId::OutputWriteFailed, .paths = {request.outputPath}, .error = error});
         return -1;
     }
     return 0;
@@ -523,19 +542,20 @@ int CreateArchive(CreationRequest& request, const char* groupPath,
     Interaction& interaction = *request.interaction;
     const PathParts input = SplitPath(groupPath);
     if (input.extension == ".kq5" || input.extension == ".KQ5") {
-        Warn(interaction,
-             {kKq5InputRefused, {PathField(input.baseName), TextField(input.extension)}});
+        interaction.ShowWarning(
+            {.id = MessageId::Kq5InputRefused, .paths = {input.baseName}, .text = input.extension});
         return -1;
     }
     if (request.stubPath && (input.extension == ".exe" || input.extension == ".EXE")) {
-        Warn(interaction,
-             {kExeInputRefused, {PathField(input.baseName), TextField(input.extension)}});
+        interaction.ShowWarning(
+            {.id = MessageId::ExeInputRefused, .paths = {input.baseName}, .text = input.extension});
         return -1;
     }
     // The input's own name begins every name in the archive: the format's
     // rule must read it as the platform does.
     if (!IsEntryPath(input.fileName)) {
-        Warn(interaction, {kNameWithoutForm, {PathField(ShownName(groupPath))}});
+        interaction.ShowWarning(
+            {.id = MessageId::NameWithoutForm, .paths = {ShownName(groupPath)}});
         return -1;
     }
     if (request.outputFile) {
@@ -545,8 +565,7 @@ int CreateArchive(CreationRequest& request, const char* groupPath,
         request.outputPath = outputDir + input.baseName + (request.stubPath ? ".exe" : ".kq5");
     }
     const char* output = request.outputPath.c_str();
-    const MessageField shownOutput =
-        PathField(request.shownOutput ? request.shownOutput : request.outputPath);
+    const std::string shownOutput = request.shownOutput ? request.shownOutput : request.outputPath;
     // Nothing but a file is replaced: not a directory, and not a device,
     // which a failed run must not be left to delete.
     ExistingOutput existing;
@@ -560,7 +579,8 @@ int CreateArchive(CreationRequest& request, const char* groupPath,
             break;
         }
         default:
-            Warn(interaction, {kOutputNotARegularFile, {shownOutput}});
+            interaction.ShowWarning(
+                {.id = MessageId::OutputNotARegularFile, .paths = {shownOutput}});
             return -1;
     }
 
@@ -577,8 +597,10 @@ int CreateArchive(CreationRequest& request, const char* groupPath,
     if (PlanOfLevel(request.level).codingOrder) PutInCodingOrder(run);
     if (BuildDirectory(run) != 0) return -1;
 
-    if (existing.exists && Ask(interaction, {kOutputExists, {shownOutput}}) == Answer::No) {
-        if (!request.outputFile) Inform(interaction, {kFileNotOutput, {shownOutput}});
+    if (existing.exists && interaction.AskYesNo({.id = MessageId::OutputExists,
+                                                 .paths = {shownOutput}}) == Answer::No) {
+        if (!request.outputFile)
+            interaction.ShowInfo({.id = MessageId::FileNotOutput, .paths = {shownOutput}});
         return -1;
     }
     const ClockReading start = ReadClock();
@@ -586,9 +608,8 @@ int CreateArchive(CreationRequest& request, const char* groupPath,
     const int64_t totalSize = run.blockSize + run.sum;
     interaction.BeginProgress(0);
     if (n > 1) {
-        Status(interaction,
-               {kInDirStatus,
-                {PathField(groupPath), TextField(Thousands(n)), TextField(Thousands(run.sum))}});
+        interaction.ShowStatus(
+            {.id = MessageId::InDirStatus, .paths = {groupPath}, .numbers = {n, run.sum}});
     }
 
     // The archive is written under a temporary name beside the output and
@@ -600,7 +621,8 @@ int CreateArchive(CreationRequest& request, const char* groupPath,
     OutputTree place(outputDir);
     FileByteSink sink(interaction);
     if (place.Enter("").step != OutputTree::Step::entered || !sink.output.CreateTemporary(place)) {
-        Warn(interaction, {kOutputOpenFailed, {shownOutput}, PlatformErrno()});
+        interaction.ShowWarning(
+            {.id = MessageId::OutputOpenFailed, .paths = {shownOutput}, .error = PlatformErrno()});
         return -1;
     }
     const std::string temporaryPath = outputDir + sink.output.Name();
@@ -617,22 +639,22 @@ int CreateArchive(CreationRequest& request, const char* groupPath,
     }
 
     const int32_t outputSize = sink.bytesWritten;
-    const std::string ratio =
-        run.sum == 0 ? std::string("0.0%")
-                     : FormatText("%2.1f%%", static_cast<double>(outputSize) / run.sum * 100);
     if (outputSize >= totalSize) {
-        Status(interaction, {kOutFileNotCompressibleStatus,
-                             {shownOutput, TextField(ratio), TextField(Thousands(outputSize))}});
+        interaction.ShowStatus({.id = MessageId::OutFileNotCompressibleStatus,
+                                .paths = {shownOutput},
+                                .numbers = {outputSize, run.sum}});
         if (!request.askWhenLarger) {
-            Inform(interaction, {kLargerOutputKept, {shownOutput}});
-        } else if (Ask(interaction, {kNotCompressible, {shownOutput}}) == Answer::No) {
+            interaction.ShowInfo({.id = MessageId::LargerOutputKept, .paths = {shownOutput}});
+        } else if (interaction.AskYesNo(
+                       {.id = MessageId::NotCompressible, .paths = {shownOutput}}) == Answer::No) {
             FileRemove(temporary);
-            Inform(interaction, {kFileNotOutput, {shownOutput}});
+            interaction.ShowInfo({.id = MessageId::FileNotOutput, .paths = {shownOutput}});
             return -1;
         }
     } else {
-        Status(interaction, {kOutFileRatioStatus,
-                             {shownOutput, TextField(ratio), TextField(Thousands(outputSize))}});
+        interaction.ShowStatus({.id = MessageId::OutFileRatioStatus,
+                                .paths = {shownOutput},
+                                .numbers = {outputSize, run.sum}});
     }
     // A cancel up to the last moment still keeps the name free.
     if (interaction.SetLowerProgress(100) == Progress::Cancel) {
@@ -642,17 +664,14 @@ int CreateArchive(CreationRequest& request, const char* groupPath,
     if (!MoveFileExA(temporary, output, MOVEFILE_REPLACE_EXISTING)) {
         const int error = PlatformErrno();
         FileRemove(temporary);
-        Warn(interaction, {kOutputOpenFailed, {shownOutput}, error});
+        interaction.ShowWarning(
+            {.id = MessageId::OutputOpenFailed, .paths = {shownOutput}, .error = error});
         return -1;
     }
     if (outputSize < totalSize) {
-        char elapsed[32];
-        FormatElapsed(start, ReadClock(), elapsed, sizeof elapsed);
-        // Beyond the format's field: the files, their bytes and the archive's.
-        Inform(interaction,
-               {kCreationFinished,
-                {TextField(elapsed), TextField(std::to_string(n)),
-                 TextField(std::to_string(run.sum)), TextField(std::to_string(outputSize))}});
+        interaction.ShowInfo(
+            {.id = MessageId::CreationFinished,
+             .numbers = {ElapsedMilliseconds(start, ReadClock()), n, run.sum, outputSize}});
     }
     return 0;
 }

@@ -2,11 +2,10 @@
 
 #include "archive/interaction.h"
 #include "archive/message_parts.h"
-#include "util/number_format.h"
 
 DiskConsumer::DiskConsumer(Interaction& interaction, const std::string& outputDir,
-                           int32_t fileCount, int32_t dataSize, const char* directoryStatus,
-                           const char* fileStatus)
+                           int32_t fileCount, int32_t dataSize, MessageId directoryStatus,
+                           MessageId fileStatus)
     : interaction(interaction),
       outputDir(outputDir),
       fileCount(fileCount),
@@ -16,9 +15,8 @@ DiskConsumer::DiskConsumer(Interaction& interaction, const std::string& outputDi
 
 void DiskConsumer::Begin() {
     if (fileCount <= 1) return;
-    Status(interaction, {directoryStatus,
-                         {PathField(outputDir), TextField(Thousands(fileCount)),
-                          TextField(Thousands(dataSize))}});
+    interaction.ShowStatus(
+        {.id = directoryStatus, .paths = {outputDir}, .numbers = {fileCount, dataSize}});
 }
 
 void DiskConsumer::ShowFileStatus(const DecodedEntry& entry) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "archive/entry_consumer.h"
+#include "archive/messages.h"
 
 class Interaction;
 
@@ -20,7 +21,7 @@ class DiskConsumer : public EntryConsumer {
     // the count and the size; fileStatus the entry's number, the count, its
     // name and its size.
     DiskConsumer(Interaction& interaction, const std::string& outputDir, int32_t fileCount,
-                 int32_t dataSize, const char* directoryStatus, const char* fileStatus);
+                 int32_t dataSize, MessageId directoryStatus, MessageId fileStatus);
     void ShowFileStatus(const DecodedEntry& entry);
 
     Interaction& interaction;
@@ -29,6 +30,6 @@ class DiskConsumer : public EntryConsumer {
 
   private:
     const int32_t dataSize;
-    const char* const directoryStatus;
-    const char* const fileStatus;
+    const MessageId directoryStatus;
+    const MessageId fileStatus;
 };

@@ -8,18 +8,21 @@
 
 EntryWriter::EntryWriter(Interaction& interaction, const std::string& outputDir, int32_t fileCount,
                          int32_t dataSize)
-    : DiskConsumer(interaction, outputDir, fileCount, dataSize, kOutDirStatus, kOutFileStatus),
+    : DiskConsumer(interaction, outputDir, fileCount, dataSize, MessageId::OutDirStatus,
+                   MessageId::OutFileStatus),
       tree(outputDir) {}
 
-EntryResult EntryWriter::Refuse(const MessageParts& message) {
+EntryResult EntryWriter::Refuse(const Message& message) {
     tree.Abandon();
-    Warn(interaction, message);
+    interaction.ShowWarning(message);
     return EntryResult::Stopped;
 }
 
 EntryResult EntryWriter::RefuseMoved(const DecodedEntry& entry, const std::string& level) {
-    return Refuse(
-        {kLevelMoved, {PathField(entry.name), PathField(level)}, 0, entry.index, entry.name});
+    return Refuse({.id = MessageId::LevelMoved,
+                   .paths = {entry.name, level},
+                   .entry = entry.index,
+                   .entryName = entry.name});
 }
 
 EntryResult EntryWriter::Take(const DecodedEntry& entry) {
@@ -33,31 +36,32 @@ EntryResult EntryWriter::Take(const DecodedEntry& entry) {
         case OutputTree::Step::entered:
             break;
         case OutputTree::Step::link:
-            return Refuse({kLinkAtWrite,
-                           {PathField(name), PathField(entered.path)},
-                           0,
-                           entry.index,
-                           entry.name});
+            return Refuse({.id = MessageId::LinkAtWrite,
+                           .paths = {name, entered.path},
+                           .entry = entry.index,
+                           .entryName = entry.name});
         case OutputTree::Step::mkdirFailed:
-            return Refuse({kMkdirFailed,
-                           {PathField(entered.path)},
-                           PlatformErrno(),
-                           entry.index,
-                           entry.name});
+            return Refuse({.id = MessageId::MkdirFailed,
+                           .paths = {entered.path},
+                           .error = PlatformErrno(),
+                           .entry = entry.index,
+                           .entryName = entry.name});
         case OutputTree::Step::notADirectory:
         case OutputTree::Step::openFailed:
-            return Refuse(
-                {kOutputOpenFailed, {PathField(full)}, PlatformErrno(), entry.index, entry.name});
+            return Refuse({.id = MessageId::OutputOpenFailed,
+                           .paths = {full},
+                           .error = PlatformErrno(),
+                           .entry = entry.index,
+                           .entryName = entry.name});
     }
     FileIdentity identity;
     if (tree.Identity(fileName, &identity)) {
         auto earlier = writtenFiles.find(identity);
         if (earlier != writtenFiles.end()) {
-            return Refuse({kSameFileTwice,
-                           {PathField(name), PathField(earlier->second)},
-                           0,
-                           entry.index,
-                           entry.name});
+            return Refuse({.id = MessageId::SameFileTwice,
+                           .paths = {name, earlier->second},
+                           .entry = entry.index,
+                           .entryName = entry.name});
         }
     }
 
@@ -67,14 +71,21 @@ EntryResult EntryWriter::Take(const DecodedEntry& entry) {
 
     OutputFile file;
     if (!file.CreateTemporary(tree)) {
-        return Refuse(
-            {kOutputOpenFailed, {PathField(full)}, PlatformErrno(), entry.index, entry.name});
+        return Refuse({.id = MessageId::OutputOpenFailed,
+                       .paths = {full},
+                       .error = PlatformErrno(),
+                       .entry = entry.index,
+                       .entryName = entry.name});
     }
     if (!file.Write(entry.data, static_cast<DWORD>(entry.size)) || !file.Close()) {
         const int error = PlatformErrno();
         file.Discard();
         tree.Remove(file.Name());
-        return Refuse({kOutputWriteFailed, {PathField(full)}, error, entry.index, entry.name});
+        return Refuse({.id = MessageId::OutputWriteFailed,
+                       .paths = {full},
+                       .error = error,
+                       .entry = entry.index,
+                       .entryName = entry.name});
     }
     const int timeError = tree.SetModificationTime(file.Name(), entry.time);
     // A cancel that came while the file was written: once cancelled, no
@@ -86,7 +97,11 @@ EntryResult EntryWriter::Take(const DecodedEntry& entry) {
     if (!tree.Replace(file.Name(), fileName)) {
         const int error = PlatformErrno();
         tree.Remove(file.Name());
-        return Refuse({kOutputOpenFailed, {PathField(full)}, error, entry.index, entry.name});
+        return Refuse({.id = MessageId::OutputOpenFailed,
+                       .paths = {full},
+                       .error = error,
+                       .entry = entry.index,
+                       .entryName = entry.name});
     }
     // Once more now that the file has its name: moved meanwhile, the file
     // lies outside the output directory and goes again.
@@ -98,6 +113,10 @@ EntryResult EntryWriter::Take(const DecodedEntry& entry) {
     tree.Keep();
     if (tree.Identity(fileName, &identity)) writtenFiles[identity] = entry.name;
     if (timeError != 0)
-        Inform(interaction, {kUtimeFailed, {PathField(full)}, timeError, entry.index, entry.name});
+        interaction.ShowInfo({.id = MessageId::UtimeFailed,
+                              .paths = {full},
+                              .error = timeError,
+                              .entry = entry.index,
+                              .entryName = entry.name});
     return EntryResult::Done;
 }

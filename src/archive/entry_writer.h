@@ -10,7 +10,7 @@
 #include "util/output_tree.h"
 
 class Interaction;
-struct MessageParts;
+struct Message;
 
 class EntryWriter : public DiskConsumer {
   public:
@@ -26,7 +26,7 @@ class EntryWriter : public DiskConsumer {
   private:
     // Stops at the entry: the levels made for it go again. The message
     // tells why.
-    EntryResult Refuse(const MessageParts& message);
+    EntryResult Refuse(const Message& message);
     // A level that moved from its place while the entry was written.
     EntryResult RefuseMoved(const DecodedEntry& entry, const std::string& level);
 

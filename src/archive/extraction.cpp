@@ -32,9 +32,7 @@ int Run(ArchiveReader& reader, Interaction& interaction, const char* archivePath
     const ClockReading start = ReadClock();
     int result = reader.DecodeEntries(archivePath, consumer);
     if (result != 0) return result;
-    char elapsed[32];
-    FormatElapsed(start, ReadClock(), elapsed, sizeof elapsed);
-    Inform(interaction, {finished(), {TextField(elapsed)}});
+    interaction.ShowInfo({.id = finished(), .numbers = {ElapsedMilliseconds(start, ReadClock())}});
     return 0;
 }
 
@@ -52,8 +50,10 @@ int CheckEntryPaths(const ArchiveDirectory& entries, Interaction& interaction,
     const int32_t fileCount = entries.fileCount;
     for (int32_t i = 0; i < fileCount; ++i) {
         if (IsRefusedName(entries.names[i])) {
-            Warn(interaction,
-                 {kRefusedName, {PathField(entries.names[i])}, 0, i, entries.names[i]});
+            interaction.ShowWarning({.id = MessageId::RefusedName,
+                                     .paths = {entries.names[i]},
+                                     .entry = i,
+                                     .entryName = entries.names[i]});
             return -1;
         }
     }
@@ -68,7 +68,10 @@ int CheckEntryPaths(const ArchiveDirectory& entries, Interaction& interaction,
                           ((i > 0 && part == checked) ||
                            FitsHostPath(outputDir + part + std::string(kTemporaryNameLength, 't')));
         if (!fits) {
-            Warn(interaction, {kNameTooLong, {PathField(full)}, 0, i, entries.names[i]});
+            interaction.ShowWarning({.id = MessageId::NameTooLong,
+                                     .paths = {full},
+                                     .entry = i,
+                                     .entryName = entries.names[i]});
             return -1;
         }
         // Entries come directory by directory: each is looked at once.
@@ -76,8 +79,10 @@ int CheckEntryPaths(const ArchiveDirectory& entries, Interaction& interaction,
         checked = std::move(part);
         const std::string link = LinkOnTheWay(outputDir, name);
         if (!link.empty()) {
-            Warn(interaction,
-                 {kLinkOnTheWay, {PathField(name), PathField(link)}, 0, i, entries.names[i]});
+            interaction.ShowWarning({.id = MessageId::LinkOnTheWay,
+                                     .paths = {name, link},
+                                     .entry = i,
+                                     .entryName = entries.names[i]});
             return -1;
         }
     }
@@ -100,17 +105,19 @@ int ExtractArchive(ArchiveReader& reader, Interaction& interaction, const std::s
     }
     compared = false;
     if (existing > 0 &&
-        Ask(interaction, {kFilesExist, {TextField(Thousands(existing))}}) == Answer::No) {
-        if (Ask(interaction, {kAskCompare, {}}) == Answer::No) {
-            Inform(interaction, {kEndWithoutOutput, {}});
+        interaction.AskYesNo({.id = MessageId::FilesExist, .numbers = {existing}}) == Answer::No) {
+        if (interaction.AskYesNo({.id = MessageId::AskCompare}) == Answer::No) {
+            interaction.ShowInfo({.id = MessageId::EndWithoutOutput});
             return -1;
         }
         compared = true;
         EntryComparer comparer(interaction, outputDir, fileCount, reader.dataSize);
         return Run(reader, interaction, archivePath, comparer, [&comparer] {
-            return comparer.different ? kCompareFinishedDifferent : kCompareFinishedEqual;
+            return comparer.different ? MessageId::CompareFinishedDifferent
+                                      : MessageId::CompareFinishedEqual;
         });
     }
     EntryWriter writer(interaction, outputDir, fileCount, reader.dataSize);
-    return Run(reader, interaction, archivePath, writer, [] { return kExtractionFinished; });
+    return Run(reader, interaction, archivePath, writer,
+               [] { return MessageId::ExtractionFinished; });
 }

@@ -58,8 +58,8 @@ std::vector<std::string> Components(const std::string& name) {
 
 FileList::FileList(Interaction& interaction) : interaction(interaction) {}
 
-int FileList::Refuse(const char* format, const std::string& shownPath, int error) {
-    Warn(interaction, {format, {PathField(shownPath)}, error});
+int FileList::Refuse(MessageId id, const std::string& shownPath, int error) {
+    interaction.ShowWarning({.id = id, .paths = {shownPath}, .error = error});
     return -1;
 }
 
@@ -67,24 +67,24 @@ int FileList::Refuse(const char* format, const std::string& shownPath, int error
 // cut, it is refused.
 bool FileList::Fits(const std::string& path) {
     if (path.size() < kPathLimit && path.size() < kNameBuffer) return true;
-    Refuse(kNameTooLong, path);
+    Refuse(MessageId::NameTooLong, path);
     return false;
 }
 
 int FileList::Gather(const std::string& path, const std::string& name) {
     if (!Fits(path)) return -1;
-    if (!IsEntryPath(name)) return Refuse(kNameWithoutForm, ShownName(path));
+    if (!IsEntryPath(name)) return Refuse(MessageId::NameWithoutForm, ShownName(path));
     switch (GetFileKind(path.c_str())) {
         case FileKind::regular:
             return AddFile(path, name);
         case FileKind::directory:
             return ScanDirectory(path, name);
         case FileKind::other:
-            return Refuse(kNotARegularFile, path);
+            return Refuse(MessageId::NotARegularFile, path);
         case FileKind::missing:
             break;
     }
-    return Refuse(kInputStatFailed, path, PlatformErrno());
+    return Refuse(MessageId::InputStatFailed, path, PlatformErrno());
 }
 
 // The file as it is now, which is what the archive must hold.
@@ -95,9 +95,9 @@ int FileList::AddFile(const std::string& path, const std::string& name) {
             entries.push_back({name, path, scanned});
             return 0;
         case FileKind::missing:
-            return Refuse(kInputStatFailed, path, PlatformErrno());
+            return Refuse(MessageId::InputStatFailed, path, PlatformErrno());
         default:
-            return Refuse(kNotARegularFile, path);
+            return Refuse(MessageId::NotARegularFile, path);
     }
 }
 
@@ -111,7 +111,7 @@ int FileList::ScanDirectory(const std::string& path, const std::string& name) {
     if (find == INVALID_HANDLE_VALUE) {
         // Nothing at all (a drive's root lists no "." either).
         if (GetLastError() == ERROR_FILE_NOT_FOUND) return 0;
-        return Refuse(kDirectoryListFailed, path, PlatformErrno());
+        return Refuse(MessageId::DirectoryListFailed, path, PlatformErrno());
     }
     FileIdentity identity;
     const bool known = GetFileIdentity(path.c_str(), &identity);
@@ -123,7 +123,7 @@ int FileList::ScanDirectory(const std::string& path, const std::string& name) {
         if (IsSelfOrParent(wideName)) continue;
         std::string childName;
         if (!ToEntryName(wideName, childName)) {
-            result = Refuse(kNameWithoutForm, JoinPath(path, ShownName(wideName)));
+            result = Refuse(MessageId::NameWithoutForm, JoinPath(path, ShownName(wideName)));
             break;
         }
         const std::string childPath = JoinPath(path, childName);
@@ -151,8 +151,8 @@ int FileList::ScanDirectory(const std::string& path, const std::string& name) {
             result = AddFile(childPath, JoinPath(name, childName));
         } else {
             const int error = PlatformErrno();
-            result = kind == FileKind::other ? Refuse(kNotARegularFile, childPath)
-                                             : Refuse(kInputStatFailed, childPath, error);
+            result = kind == FileKind::other ? Refuse(MessageId::NotARegularFile, childPath)
+                                             : Refuse(MessageId::InputStatFailed, childPath, error);
         }
     } while (result == 0 && FindNextFileW(find, &found));
     FindClose(find);
@@ -166,9 +166,8 @@ int FileList::CheckNamesAreDistinct() {
         auto [at, added] = files.emplace(entries[i].name, i);
         if (!added) {
             const Entry& first = entries[at->second];
-            Warn(interaction,
-                 {kSameArchiveName,
-                  {PathField(first.path), PathField(entries[i].path), PathField(first.name)}});
+            interaction.ShowWarning({.id = MessageId::SameArchiveName,
+                                     .paths = {first.path, entries[i].path, first.name}});
             return -1;
         }
     }
@@ -180,9 +179,9 @@ int FileList::CheckNamesAreDistinct() {
             // Both texts end in the same components below the directory.
             const size_t below = entry.name.size() - end;
             const std::string directory = entry.path.substr(0, entry.path.size() - below);
-            Warn(interaction, {kSameArchiveName,
-                               {PathField(entries[file->second].path), PathField(directory),
-                                PathField(file->first)}});
+            interaction.ShowWarning(
+                {.id = MessageId::SameArchiveName,
+                 .paths = {entries[file->second].path, directory, file->first}});
             return -1;
         }
     }

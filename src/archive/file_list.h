@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "archive/messages.h"
 #include "util/crt_files.h"
 #include "util/input_file.h"
 
@@ -46,7 +47,7 @@ class FileList {
     int ScanDirectory(const std::string& path, const std::string& name);
     int AddFile(const std::string& path, const std::string& name);
     bool Fits(const std::string& path);
-    int Refuse(const char* format, const std::string& shownPath, int error = 0);
+    int Refuse(MessageId id, const std::string& shownPath, int error = 0);
 
     Interaction& interaction;
     // The directories of the current path: one met again is a link back to

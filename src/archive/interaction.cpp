@@ -1,21 +1,21 @@
 #include "archive/interaction.h"
 
-void Interaction::ShowWarning(const char*) {}
+void Interaction::ShowWarning(const Message&) {}
 
-void Interaction::ShowInfo(const char*) {}
+void Interaction::ShowInfo(const Message&) {}
 
-Answer Interaction::AskYesNo(const char*) {
+Answer Interaction::AskYesNo(const Message&) {
     return Answer::No;
 }
 
-const char* Interaction::AskPassword(const char*) {
+const char* Interaction::AskPassword(const Message&) {
     passwordAsked = true;
     return "";
 }
 
 void Interaction::BeginProgress(int) {}
 
-void Interaction::ShowStatus(const char*) {}
+void Interaction::ShowStatus(const Message&) {}
 
 Progress Interaction::SetUpperProgress(int) {
     return Progress::Go;

@@ -15,19 +15,21 @@ enum class Answer { Yes, No };
 // cancelled.
 enum class Progress { Go, Cancel };
 
-struct MessageParts;
+struct Message;
 
 class Interaction {
   public:
-    virtual void ShowWarning(const char* text);
-    virtual void ShowInfo(const char* text);
-    virtual Answer AskYesNo(const char* text);
+    // Each front makes the text of a message from its id and fields, in its
+    // own language (message_parts.h); the message lives for the call only.
+    virtual void ShowWarning(const Message& message);
+    virtual void ShowInfo(const Message& message);
+    virtual Answer AskYesNo(const Message& question);
     // The password text, valid until the next request on the same object;
     // empty when none was entered.
-    virtual const char* AskPassword(const char* prompt);
+    virtual const char* AskPassword(const Message& prompt);
     // decoding: nonzero for extraction and compare, 0 for creation.
     virtual void BeginProgress(int decoding);
-    virtual void ShowStatus(const char* text);
+    virtual void ShowStatus(const Message& status);
     virtual Progress SetUpperProgress(int percent);
     virtual Progress SetLowerProgress(int percent);
 
@@ -42,9 +44,6 @@ class Interaction {
     // takes it: read for an archive, decoded for extraction, compare or a
     // test. Empty: nobody listens (the library's dialogs never do).
     std::function<void(const char* name)> entryTaken;
-    // The parts of the text being shown, during a call made through
-    // message_parts.h; null otherwise. The dialogs do not read them.
-    const MessageParts* parts = nullptr;
     // Raised, from any thread, when a cancel came that the next progress
     // update will report; null when none can come that way. The coder's long
     // work and its threads poll it, so that they stop before the update.

@@ -4,69 +4,15 @@
 
 #include <cerrno>
 
-#include "util/number_format.h"
-#include "util/printable_name.h"
+#include "archive/interaction.h"
 
-namespace {
-
-// Shows the text with the parts in place, and takes them away afterwards:
-// the interaction never keeps a pointer to a message that is gone.
-template <typename Show>
-auto WithParts(Interaction& interaction, const MessageParts& parts, Show show) {
-    const MessageParts* before = interaction.parts;
-    interaction.parts = &parts;
-    const std::string text = FinishedText(parts);
-    struct Restore {
-        Interaction& interaction;
-        const MessageParts* before;
-        ~Restore() { interaction.parts = before; }
-    } restore{interaction, before};
-    return show(text.c_str());
-}
-
-}  // namespace
-
-std::string FinishedText(const MessageParts& parts) {
-    std::string text;
-    size_t field = 0;
-    for (const char* at = parts.format; *at; ++at) {
-        // The formats of messages.h hold no conversions but %s and %d.
-        if (at[0] == '%' && (at[1] == 's' || at[1] == 'd') && field < parts.fields.size()) {
-            const MessageField& each = parts.fields[field++];
-            text += each.kind == MessageField::Kind::Path ? PrintableName(each.text) : each.text;
-            ++at;
-        } else {
-            text += *at;
-        }
-    }
-    return text;
-}
-
-void Warn(Interaction& interaction, const MessageParts& parts) {
-    WithParts(interaction, parts, [&](const char* text) { interaction.ShowWarning(text); });
-}
-
-void Inform(Interaction& interaction, const MessageParts& parts) {
-    WithParts(interaction, parts, [&](const char* text) { interaction.ShowInfo(text); });
-}
-
-Answer Ask(Interaction& interaction, const MessageParts& parts) {
-    return WithParts(interaction, parts,
-                     [&](const char* text) { return interaction.AskYesNo(text); });
-}
-
-void Status(Interaction& interaction, const MessageParts& parts) {
-    WithParts(interaction, parts, [&](const char* text) { interaction.ShowStatus(text); });
-}
-
-void EntryStatus(Interaction& interaction, const char* format, int32_t index, int32_t count,
+void EntryStatus(Interaction& interaction, MessageId id, int32_t index, int32_t count,
                  const std::string& name, int64_t size) {
-    Status(interaction, {format,
-                         {TextField(std::to_string(index + 1)), TextField(std::to_string(count)),
-                          PathField(name), TextField(Thousands(size))},
-                         0,
-                         index,
-                         name});
+    interaction.ShowStatus({.id = id,
+                            .paths = {name},
+                            .numbers = {int64_t{index} + 1, count, size},
+                            .entry = index,
+                            .entryName = name});
 }
 
 int ReadErrno(std::FILE* file) {

@@ -4,6 +4,7 @@
 
 #include "ui/dialog_ids.h"
 #include "ui/info_rule.h"
+#include "ui/japanese_texts.h"
 #include "ui/message_pump.h"
 #include "ui/messages.h"
 #include "ui/password_dialog.h"
@@ -11,26 +12,28 @@
 #include "ui/window_placement.h"
 #include "util/module_instance.h"
 
-void DialogInteraction::ShowWarning(const char* text) {
+void DialogInteraction::ShowWarning(const Message& message) {
     if (quiet) return;
-    MessageBoxA(progressWindow, text, kBoxCaption, MB_OK | MB_ICONWARNING);
+    MessageBoxA(progressWindow, JapaneseText(message).c_str(), kBoxCaption, MB_OK | MB_ICONWARNING);
 }
 
-void DialogInteraction::ShowInfo(const char* text) {
-    if (!IsInfoShown(text, quiet)) return;
-    MessageBoxA(progressWindow, text, kBoxCaption, MB_OK | MB_ICONINFORMATION);
+void DialogInteraction::ShowInfo(const Message& message) {
+    if (!IsInfoShown(message.id, quiet)) return;
+    MessageBoxA(progressWindow, JapaneseText(message).c_str(), kBoxCaption,
+                MB_OK | MB_ICONINFORMATION);
 }
 
-Answer DialogInteraction::AskYesNo(const char* text) {
+Answer DialogInteraction::AskYesNo(const Message& question) {
     if (yesToAll) return Answer::Yes;
     // A box that could not be shown counts as No.
-    int answer = MessageBoxA(progressWindow, text, kBoxCaption, MB_YESNO | MB_ICONQUESTION);
+    int answer = MessageBoxA(progressWindow, JapaneseText(question).c_str(), kBoxCaption,
+                             MB_YESNO | MB_ICONQUESTION);
     return answer == IDYES ? Answer::Yes : Answer::No;
 }
 
-const char* DialogInteraction::AskPassword(const char* prompt) {
+const char* DialogInteraction::AskPassword(const Message& prompt) {
     if (presetPassword && presetPassword[0]) return presetPassword;
-    passwordPrompt = prompt;
+    passwordPrompt = JapaneseText(prompt);
     // Emptied first, so that a dialog that cannot be shown yields no password
     // rather than the answer to an earlier request.
     passwordBuffer[0] = '\0';
@@ -55,12 +58,12 @@ void DialogInteraction::BeginProgress(int decoding) {
     PumpMessages();
 }
 
-void DialogInteraction::ShowStatus(const char* text) {
+void DialogInteraction::ShowStatus(const Message& status) {
     if (quiet) return;
     PumpMessages();
     if (progressWindow) {
         SendDlgItemMessageA(progressWindow, STATUS_LINE, WM_SETTEXT, 0,
-                            reinterpret_cast<LPARAM>(text));
+                            reinterpret_cast<LPARAM>(JapaneseText(status).c_str()));
     }
 }
 

@@ -1,8 +1,11 @@
 // The interaction of the command entry: Japanese message boxes with the
 // caption "KQ5.DLL", the password dialog and the progress window (Windows).
+// Each text is made from its message (japanese_texts.h).
 #pragma once
 
 #include <windows.h>
+
+#include <string>
 
 #include "archive/interaction.h"
 
@@ -14,12 +17,12 @@ class DialogInteraction : public Interaction {
     DialogInteraction& operator=(const DialogInteraction&) = delete;
     ~DialogInteraction() { CloseProgress(); }
 
-    void ShowWarning(const char* text) override;
-    void ShowInfo(const char* text) override;
-    Answer AskYesNo(const char* text) override;
-    const char* AskPassword(const char* prompt) override;
+    void ShowWarning(const Message& message) override;
+    void ShowInfo(const Message& message) override;
+    Answer AskYesNo(const Message& question) override;
+    const char* AskPassword(const Message& prompt) override;
     void BeginProgress(int decoding) override;
-    void ShowStatus(const char* text) override;
+    void ShowStatus(const Message& status) override;
     Progress SetUpperProgress(int percent) override;
     Progress SetLowerProgress(int percent) override;
 
@@ -35,8 +38,8 @@ class DialogInteraction : public Interaction {
     const char* presetPassword = nullptr;
     // The text typed into the password dialog, at most 255 bytes.
     char passwordBuffer[256] = {};
-    // The prompt of the password request in progress, not owned.
-    const char* passwordPrompt = nullptr;
+    // The prompt of the password request in progress.
+    std::string passwordPrompt;
 
   private:
     Progress SetBar(int id, int percent);

@@ -1,20 +1,13 @@
 #include "ui/info_rule.h"
 
-#include <cstring>
-
-#include "ui/messages.h"
-
-namespace {
-
-bool BeginsWith(const char* text, const char* lead) {
-    return std::strncmp(text, lead, std::strlen(lead)) == 0;
-}
-
-}  // namespace
-
-bool IsInfoShown(const char* text, bool quiet) {
-    if (BeginsWith(text, kExtractionFinishedLead)) return false;
-    if (BeginsWith(text, kCreationFinishedLead)) return false;
-    if (BeginsWith(text, kExtractionPasswordLead)) return true;
-    return !quiet;
+bool IsInfoShown(MessageId id, bool quiet) {
+    switch (id) {
+        case MessageId::ExtractionFinished:
+        case MessageId::CreationFinished:
+            return false;
+        case MessageId::ExtractionPasswordNotice:
+            return true;
+        default:
+            return !quiet;
+    }
 }

@@ -1,7 +1,9 @@
-// Which notices are shown: decided by the first bytes of the Shift-JIS text.
+// Which notices are shown, by their id.
 #pragma once
 
-// False for the finishing messages of an extraction or a creation (texts
-// beginning "伸長処" or "圧縮処"); true for the extraction-password notice
-// (beginning "伸長時") even when quiet; otherwise true unless quiet.
-bool IsInfoShown(const char* text, bool quiet);
+#include "archive/messages.h"
+
+// False for the finishing messages of an extraction or a creation; true for
+// the extraction-password notice even when quiet; otherwise true unless
+// quiet.
+bool IsInfoShown(MessageId id, bool quiet);

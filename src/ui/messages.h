@@ -1,6 +1,6 @@
-// The texts of the interaction's own: box and window captions, the leading
-// bytes that decide which notices are shown, and what the terminal front
-// says. UTF-8 sources compiled with -fexec-charset=CP932, as everywhere.
+// The texts of the interaction's own: box and window captions, and what the
+// terminal front says. UTF-8 sources compiled with -fexec-charset=CP932, as
+// everywhere.
 #pragma once
 
 #include "ui/catalogue.h"
@@ -10,13 +10,6 @@ inline constexpr char kBoxCaption[] = "KQ5.DLL";
 // Captions of the progress window.
 inline constexpr char kDecodingCaption[] = "KQ5.DLL(decoding...)";
 inline constexpr char kEncodingCaption[] = "KQ5.DLL(encoding...)";
-
-// Notices are told apart by their first bytes: the finishing messages of an
-// extraction and a creation are never shown, the notice of the extraction
-// password always is.
-inline constexpr char kExtractionFinishedLead[] = "伸長処";
-inline constexpr char kCreationFinishedLead[] = "圧縮処";
-inline constexpr char kExtractionPasswordLead[] = "伸長時";
 
 // The terminal front's own texts, the message ids of the tool's catalogue
 // (catalogue.h): what it says when it cannot ask.

@@ -13,7 +13,7 @@ INT_PTR CALLBACK PasswordDialogProc(HWND window, UINT message, WPARAM wParam, LP
             CenterWindow(window, nullptr);
             BringToForeground(window);
             SendDlgItemMessageA(window, PROMPT_TEXT, WM_SETTEXT, 0,
-                                reinterpret_cast<LPARAM>(interaction->passwordPrompt));
+                                reinterpret_cast<LPARAM>(interaction->passwordPrompt.c_str()));
             SetFocus(GetDlgItem(window, PASSWORD_EDIT));
             return TRUE;
         }

@@ -5,14 +5,12 @@
 #include <cstring>
 
 #include "archive/message_parts.h"
-#include "archive/messages.h"
 #include "ui/catalogue.h"
 #include "ui/info_rule.h"
 #include "ui/messages.h"
 #include "ui/progress_line.h"
 #include "ui/terminal_encoding.h"
 #include "util/number_format.h"
-#include "util/printable_name.h"
 
 namespace {
 
@@ -45,27 +43,11 @@ std::string CurrentDirectory() {
     return directory;
 }
 
-// A count or size field ("1,234") as a number.
-long long Number(const MessageField& field) {
-    std::string digits;
-    for (char c : field.text) {
-        if (c >= '0' && c <= '9') digits += c;
-    }
-    return digits.empty() ? 0 : std::stoll(digits);
-}
-
 // "28.0%": the archive's size against the files'.
 std::string Ratio(long long archive, long long data) {
     return data > 0 ? FormatText("%.1f%%",
                                  static_cast<double>(archive) * 100 / static_cast<double>(data))
                     : std::string("-");
-}
-
-// The tool's own prompts for the drivers' password requests.
-const char* PromptFor(const char* prompt) {
-    if (std::strcmp(prompt, kPasswordPrompt) == 0) return Translated(N_("Password:"));
-    if (std::strcmp(prompt, kPasswordConfirmPrompt) == 0) return Translated(N_("Password again:"));
-    return nullptr;
 }
 
 const char* LabelOf(RunKind run) {
@@ -84,9 +66,9 @@ const char* LabelOf(RunKind run) {
     return "";
 }
 
-bool IsFileStatus(const char* format) {
-    return format == kOutFileStatus || format == kCompFileStatus || format == kTestFileStatus ||
-           format == kInFileCountedStatus;
+bool IsFileStatus(MessageId id) {
+    return id == MessageId::OutFileStatus || id == MessageId::CompFileStatus ||
+           id == MessageId::TestFileStatus || id == MessageId::InFileCountedStatus;
 }
 
 }  // namespace
@@ -101,24 +83,8 @@ void TerminalInteraction::Write(const std::string& text) {
     std::fflush(terminal.output);
 }
 
-std::string TerminalInteraction::Shown(const std::string& text) const {
-    std::string shown;
-    for (size_t start = 0;;) {
-        size_t end = text.find('\n', start);
-        shown += PrintableName(text.substr(start, end - start));
-        if (end == std::string::npos) break;
-        shown += '\n';
-        start = end + 1;
-    }
-    return ToTerminalEncoding(shown, terminal.encoding);
-}
-
-std::string TerminalInteraction::Message(const char* text, const char* prefix) const {
-    if (parts) {
-        std::string worded = WordedMessage(*parts, wording);
-        if (!worded.empty()) return prefix + worded;
-    }
-    return Shown(text);
+std::string TerminalInteraction::Worded(const Message& message, const char* prefix) const {
+    return prefix + WordedMessage(message, wording);
 }
 
 void TerminalInteraction::WriteLine(const std::string& shown) {
@@ -126,45 +92,44 @@ void TerminalInteraction::WriteLine(const std::string& shown) {
     Write(shown + "\n");
 }
 
-void TerminalInteraction::ShowWarning(const char* text) {
+void TerminalInteraction::ShowWarning(const Message& message) {
     if (quiet) return;
-    std::string shown = Message(text, kToolPrefix);
-    if (parts) {
-        // After a failure in the run: where it stopped, what was done by then.
-        const std::string stopped =
-            StoppedAtLine(run, parts->entry, parts->entryName, fileCount, wording);
-        if (!stopped.empty()) shown += "\n" + stopped;
-    }
+    std::string shown = Worded(message, kToolPrefix);
+    // After a failure in the run: where it stopped, what was done by then.
+    const std::string stopped =
+        StoppedAtLine(run, message.entry, message.entryName, fileCount, wording);
+    if (!stopped.empty()) shown += "\n" + stopped;
     WriteLine(shown);
 }
 
-void TerminalInteraction::ShowInfo(const char* text) {
-    if (parts) WriteSummary(*parts);
-    if (!IsInfoShown(text, quiet)) return;
-    WriteLine(Message(text, kToolPrefix));
+void TerminalInteraction::ShowInfo(const Message& message) {
+    WriteSummary(message);
+    if (!IsInfoShown(message.id, quiet)) return;
+    WriteLine(Worded(message, kToolPrefix));
 }
 
-void TerminalInteraction::WriteSummary(const MessageParts& finished) {
+void TerminalInteraction::WriteSummary(const Message& finished) {
     if (quiet || !terminal.outputIsTerminal) return;
     std::string line;
-    const auto& f = finished.fields;
-    if (finished.format == kExtractionFinished && f.size() == 1) {
+    const auto& f = finished.numbers;
+    const std::string elapsed = ElapsedText(static_cast<uint32_t>(f[0]));
+    if (finished.id == MessageId::ExtractionFinished) {
         line = FormatText(
             TranslatedPlural("extracted %s file, %s bytes (archive %s bytes, %s) in %s s",
                              "extracted %s files, %s bytes (archive %s bytes, %s) in %s s",
                              static_cast<unsigned long>(fileCount)),
             Thousands(fileCount).c_str(), Thousands(dataBytes).c_str(),
             Thousands(archiveBytes).c_str(), Ratio(archiveBytes, dataBytes).c_str(),
-            f[0].text.c_str());
-    } else if (finished.format == kCreationFinished && f.size() == 4) {
-        const long long files = Number(f[1]), bytes = Number(f[2]), archive = Number(f[3]);
+            elapsed.c_str());
+    } else if (finished.id == MessageId::CreationFinished) {
+        const long long files = f[1], bytes = f[2], archive = f[3];
         line =
             FormatText(TranslatedPlural("created %s: %s file, %s bytes into %s bytes (%s) in %s s",
                                         "created %s: %s files, %s bytes into %s bytes (%s) in %s s",
                                         static_cast<unsigned long>(files)),
                        ShownPath(archivePath, wording).c_str(), Thousands(files).c_str(),
                        Thousands(bytes).c_str(), Thousands(archive).c_str(),
-                       Ratio(archive, bytes).c_str(), f[0].text.c_str());
+                       Ratio(archive, bytes).c_str(), elapsed.c_str());
     } else {
         return;
     }
@@ -188,18 +153,18 @@ std::string TerminalInteraction::ReadLine(bool& ended) {
     return line;
 }
 
-Answer TerminalInteraction::AskYesNo(const char* text) {
+Answer TerminalInteraction::AskYesNo(const Message& question) {
     if (yesToAll) return Answer::Yes;
     // Cancelled: nobody is asked any more.
     if (CancelRequested()) return Answer::No;
     if (!terminal.inputIsTerminal) {
         // Nobody could answer: never wait for input that does not come.
-        WriteLine(Message(text));
+        WriteLine(Worded(question));
         WriteLine(Translated(kTerminalAnsweredNo));
         return Answer::No;
     }
     EraseLine();
-    Write(Message(text));
+    Write(Worded(question));
     for (;;) {
         Write(kTerminalYesNoPrompt);
         bool ended = false;
@@ -218,7 +183,7 @@ Answer TerminalInteraction::AskYesNo(const char* text) {
     }
 }
 
-const char* TerminalInteraction::AskPassword(const char* prompt) {
+const char* TerminalInteraction::AskPassword(const Message& prompt) {
     if (presetPassword && presetPassword[0]) return presetPassword;
     passwordBuffer[0] = '\0';
     if (CancelRequested()) return passwordBuffer;
@@ -230,8 +195,7 @@ const char* TerminalInteraction::AskPassword(const char* prompt) {
     // Echo goes off before the prompt shows: what is typed once the prompt
     // is there is never flushed away.
     if (terminal.setEcho) terminal.setEcho(terminal.input, false);
-    const char* own = PromptFor(prompt);
-    Write((own ? std::string(own) : Shown(prompt)) + " ");
+    Write(Worded(prompt) + " ");
     bool ended = false;
     std::string typed = ReadLine(ended);
     if (terminal.setEcho) terminal.setEcho(terminal.input, true);
@@ -262,34 +226,34 @@ void TerminalInteraction::BeginProgress(int decoding) {
     Draw(true);
 }
 
-void TerminalInteraction::Follow(const MessageParts& status) {
-    const auto& f = status.fields;
-    if (status.format == kInFileStatus && f.size() == 5) {
-        archiveBytes = Number(f[1]);
-        archivePath = f[2].text;
-        fileCount = static_cast<int32_t>(Number(f[3]));
-        dataBytes = Number(f[4]);
-    } else if (status.format == kInDirStatus && f.size() == 3) {
-        fileCount = static_cast<int32_t>(Number(f[1]));
-        dataBytes = Number(f[2]);
-    } else if ((status.format == kOutFileRatioStatus ||
-                status.format == kOutFileNotCompressibleStatus) &&
-               !f.empty()) {
-        archivePath = f[0].text;
+void TerminalInteraction::Follow(const Message& status) {
+    const MessageId id = status.id;
+    const auto& n = status.numbers;
+    if (id == MessageId::InFileStatus) {
+        archiveBytes = n[0];
+        archivePath = status.archive;
+        fileCount = static_cast<int32_t>(n[1]);
+        dataBytes = n[2];
+    } else if (id == MessageId::InDirStatus) {
+        fileCount = static_cast<int32_t>(n[0]);
+        dataBytes = n[1];
+    } else if (id == MessageId::OutFileRatioStatus ||
+               id == MessageId::OutFileNotCompressibleStatus) {
+        archivePath = status.paths[0];
     }
-    if (status.format == kCompDirStatus || status.format == kCompFileStatus) {
+    if (id == MessageId::CompDirStatus || id == MessageId::CompFileStatus) {
         run = RunKind::comparing;
     }
-    if (IsFileStatus(status.format) && f.size() == 4) {
+    if (IsFileStatus(id)) {
         entry = status.entry;
         entryName = status.entryName;
-        fileCount = static_cast<int32_t>(Number(f[1]));
+        fileCount = static_cast<int32_t>(n[1]);
     }
 }
 
-// The status text is the dialog's; the line is made from the parts.
-void TerminalInteraction::ShowStatus(const char*) {
-    if (parts) Follow(*parts);
+// The line is made from the status line's fields, never from its text.
+void TerminalInteraction::ShowStatus(const Message& status) {
+    Follow(status);
     if (quiet || !progressOpen || CancelRequested()) return;
     Draw(false);
 }

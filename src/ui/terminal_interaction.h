@@ -3,8 +3,8 @@
 // exists it catches the signals that cancel (terminal_signals.h). Every text
 // reaches the terminal with its control characters escaped, line breaks of
 // messages aside, so that no name can move the cursor or forge a line.
-// Messages that come with their parts are worded by the tool itself, in the
-// user's language (terminal_wording.h).
+// Every message is worded by the tool itself, in the user's language
+// (terminal_wording.h).
 #pragma once
 
 #include <cstdint>
@@ -23,12 +23,12 @@ class TerminalInteraction : public Interaction {
     TerminalInteraction& operator=(const TerminalInteraction&) = delete;
     ~TerminalInteraction() { CloseProgress(); }
 
-    void ShowWarning(const char* text) override;
-    void ShowInfo(const char* text) override;
-    Answer AskYesNo(const char* text) override;
-    const char* AskPassword(const char* prompt) override;
+    void ShowWarning(const Message& message) override;
+    void ShowInfo(const Message& message) override;
+    Answer AskYesNo(const Message& question) override;
+    const char* AskPassword(const Message& prompt) override;
     void BeginProgress(int decoding) override;
-    void ShowStatus(const char* text) override;
+    void ShowStatus(const Message& status) override;
     Progress SetUpperProgress(int percent) override;
     Progress SetLowerProgress(int percent) override;
 
@@ -49,17 +49,14 @@ class TerminalInteraction : public Interaction {
 
   private:
     void Write(const std::string& text);
-    // The text as the terminal shows it: escaped and converted.
-    std::string Shown(const std::string& text) const;
-    // A driver's text as the terminal shows it: in the tool's words when it
-    // comes with its parts.
-    std::string Message(const char* text, const char* prefix = "") const;
+    // A driver's message as the terminal shows it, in the tool's words.
+    std::string Worded(const Message& message, const char* prefix = "") const;
     void WriteLine(const std::string& shown);
     std::string ReadLine(bool& ended);
     Progress Update(int& bar, int percent);
-    // Follows the run through the parts of its status lines.
-    void Follow(const MessageParts& status);
-    void WriteSummary(const MessageParts& finished);
+    // Follows the run through the fields of its status lines.
+    void Follow(const Message& status);
+    void WriteSummary(const Message& finished);
     void Draw(bool always);
     void EraseLine();
 

@@ -5,106 +5,217 @@
 #include <vector>
 
 #include "archive/message_parts.h"
-#include "archive/messages.h"
 #include "ui/catalogue.h"
+#include "ui/message_text.h"
 #include "ui/terminal_encoding.h"
 #include "util/path_toolkit.h"
 #include "util/printable_name.h"
 
 namespace {
 
-struct Wording {
-    const char* format;   // the driver's text (messages.h)
-    const char* english;  // the tool's, a message id of the catalogue
+// One row for each id, in the order of messages.h; the texts are the
+// catalogue's message ids. Fields beyond the Japanese text's where the
+// message carries more (messages.h says which).
+constexpr MessageText kEnglish[] = {
+    {MessageId::ExtractionFinished, N_("extraction finished (%s s)"), {Field::elapsed}},
+    {MessageId::CreationFinished, N_("creation finished (%s s)"), {Field::elapsed}},
+    {MessageId::ExtractionPasswordNotice,
+     N_("The password for extracting this archive is\n\n%s\n\nKeep it."),
+     {Field::text}},
+    {MessageId::ArchiveOpenFailed, N_("cannot open %s for reading"), {Field::archive}},
+    {MessageId::ArchiveReadFailed, N_("cannot read %s"), {Field::archive}},
+    {MessageId::NotAnArchive, N_("%s is not a KQ5 archive"), {Field::archive}},
+    {MessageId::PasswordPrompt, N_("Password:"), {}},
+    {MessageId::PasswordNotEntered, N_("no password was entered; nothing was done"), {}},
+    {MessageId::PasswordMismatch, N_("the password is wrong; nothing was done"), {}},
+    {MessageId::DecodeMemoryFailed,
+     N_("out of memory: %s bytes needed for decoding"),
+     {Field::grouped0}},
+    {MessageId::FilesExist,
+     N_("%s of the files exist already. Overwrite them?"),
+     {Field::grouped0}},
+    {MessageId::AskCompare, N_("Compare the archive with the files there instead?"), {}},
+    {MessageId::EndWithoutOutput, N_("nothing was written"), {}},
+    {MessageId::RefusedName,
+     N_("the archive holds the name %s, which cannot be written here; "
+        "nothing was written"),
+     {Field::path0}},
+    {MessageId::LinkOnTheWay,
+     N_("the way to %s passes through the link %s; nothing was written"),
+     {Field::path0, Field::path1}},
+    {MessageId::LinkAtWrite, N_("cannot write %s: %s is a link"), {Field::path0, Field::path1}},
+    {MessageId::LevelMoved,
+     N_("cannot write %s: %s was moved while it was written"),
+     {Field::path0, Field::path1}},
+    {MessageId::SameFileTwice,
+     N_("cannot write %s: it is the same file as %s, written before"),
+     {Field::path0, Field::path1}},
+    {MessageId::WorkMemoryFailed, N_("out of memory"), {}},
+    {MessageId::CompareFinishedEqual,
+     N_("The files are the same as in the archive (%s s)."),
+     {Field::elapsed}},
+    {MessageId::CompareFinishedDifferent,
+     N_("The files differ from the archive (%s s)."),
+     {Field::elapsed}},
+    {MessageId::CheckRecordDamaged,
+     N_("%s: the check record is missing or damaged"),
+     {Field::archive}},
+    {MessageId::CheckRecordDamagedPassword,
+     N_("%s: the check record is missing or damaged; the password may be wrong"),
+     {Field::archive}},
+    {MessageId::DirectoryDamaged,
+     N_("%s is damaged: its list of files does not match its CRC-32"),
+     {Field::archive}},
+    {MessageId::EntryDamaged,
+     N_("the contents of %s in %s are damaged: they do not match their CRC-32"),
+     {Field::path0, Field::archive}},
+    {MessageId::AreaExceededExtract,
+     N_("%s is damaged: a code refers beyond the data"),
+     {Field::archive}},
+    {MessageId::AreaExceededCompare,
+     N_("%s is damaged: a code refers beyond the data"),
+     {Field::archive}},
+    {MessageId::MissingDataExtract,
+     N_("%s is damaged: a code refers to data that is not there"),
+     {Field::archive}},
+    {MessageId::MissingDataCompare,
+     N_("%s is damaged: a code refers to data that is not there"),
+     {Field::archive}},
+    {MessageId::MkdirFailed, N_("cannot create the directory %s"), {Field::path0}},
+    {MessageId::OutputOpenFailed, N_("cannot open %s for writing"), {Field::path0}},
+    {MessageId::OutputWriteFailed, N_("cannot write %s"), {Field::path0}},
+    {MessageId::UtimeFailed,
+     N_("cannot set the modification time of %s; going on"),
+     {Field::path0}},
+    {MessageId::InputOpenFailed, N_("cannot open %s for reading"), {Field::path0}},
+    {MessageId::InputReadFailed, N_("cannot read %s"), {Field::path0}},
+    {MessageId::CompareMissing,
+     N_("%s differs: it does not exist. Go on comparing?"),
+     {Field::path0}},
+    {MessageId::CompareSize,
+     N_("%s differs: %s bytes on disk, %s bytes in the archive. Go on comparing?"),
+     {Field::path0, Field::grouped0, Field::grouped1}},
+    {MessageId::CompareTime,
+     N_("%s differs: its modification time is another.\n"
+        "on disk:    %sin archive: %sGo on comparing?"),
+     {Field::path0, Field::time0, Field::time1}},
+    {MessageId::CompareContent,
+     N_("%s differs at byte %s: %s (archive, disk). Go on comparing?"),
+     {Field::path0, Field::grouped0, Field::differingBytes}},
+    {MessageId::CompareMemoryFailed,
+     N_("out of memory: %s bytes needed for comparing"),
+     {Field::grouped0}},
+    {MessageId::Kq5InputRefused,
+     N_("cannot archive %s%s: its extension is .kq5; rename it"),
+     {Field::path0, Field::text}},
+    {MessageId::ExeInputRefused,
+     N_("cannot write the archive over its input %s%s; "
+        "choose another output"),
+     {Field::path0, Field::text}},
+    {MessageId::OutputExists, N_("%s exists already. Overwrite it?"), {Field::path0}},
+    {MessageId::FileNotOutput, N_("%s was not written"), {Field::path0}},
+    {MessageId::InputTooLarge,
+     N_("cannot archive %s: %s bytes in all are too many"),
+     {Field::path0, Field::grouped0}},
+    {MessageId::NameTooLong, N_("the name %s is too long"), {Field::path0}},
+    {MessageId::HeaderMemoryFailed,
+     N_("out of memory: %s bytes needed for the list of files"),
+     {Field::grouped0}},
+    {MessageId::InputStatFailed, N_("cannot look up %s"), {Field::path0}},
+    {MessageId::NameWithoutForm,
+     N_("cannot archive %s: its name has characters without a "
+        "Shift-JIS form"),
+     {Field::path0}},
+    {MessageId::SameArchiveName,
+     N_("%s and %s would have the same name %s in the archive"),
+     {Field::path0, Field::path1, Field::path2}},
+    {MessageId::NotARegularFile, N_("cannot archive %s: it is not a regular file"), {Field::path0}},
+    {MessageId::DirectoryListFailed, N_("cannot list the directory %s"), {Field::path0}},
+    {MessageId::TimeOutOfRange,
+     N_("the modification time of %s lies outside what the archive holds; "
+        "stored as %s (UTC)"),
+     {Field::path0, Field::text}},
+    {MessageId::RefusedOnWindows,
+     N_("the name %s cannot be extracted on Windows (%s files); going on"),
+     {Field::path0, Field::grouped0}},
+    {MessageId::OutputNotARegularFile,
+     N_("cannot write the archive %s: it is not a regular file"),
+     {Field::path0}},
+    {MessageId::SourceMemoryFailed,
+     N_("out of memory: %s bytes needed for the input"),
+     {Field::grouped0}},
+    {MessageId::EntryOpenFailed, N_("cannot open %s%s for reading"), {Field::path0, Field::text}},
+    {MessageId::EntryReadFailed, N_("cannot read %s%s"), {Field::path0, Field::text}},
+    {MessageId::EntryChanged,
+     N_("%s%s changed as it was read; nothing was written"),
+     {Field::path0, Field::text}},
+    {MessageId::CodeTableFailed,
+     N_("cannot build the code tables: the input is too one-sided; "
+        "change it or split it"),
+     {}},
+    {MessageId::NotCompressible,
+     N_("The archive %s would be larger than its input. Write it all the same?"),
+     {Field::path0}},
+    {MessageId::LargerOutputKept,
+     N_("the archive %s is larger than its input; it was written all the same"),
+     {Field::path0}},
+    {MessageId::PasswordConfirmPrompt, N_("Password again:"), {}},
+    {MessageId::PasswordsDiffer, N_("The passwords differ. Enter them again?"), {}},
+    {MessageId::PasswordEntryCancelled,
+     N_("the password entry was cancelled; nothing was written"),
+     {}},
+    {MessageId::InFileStatus, N_("InFile: %s (%s bytes)"), {Field::path0, Field::grouped0}},
+    {MessageId::OutDirStatus,
+     N_("OutDir: %s (%s files: %s bytes)"),
+     {Field::path0, Field::grouped0, Field::grouped1}},
+    {MessageId::CompDirStatus,
+     N_("CompDir: %s (%s files: %s bytes)"),
+     {Field::path0, Field::grouped0, Field::grouped1}},
+    {MessageId::InDirStatus,
+     N_("InDir: %s (%s files: %s bytes)"),
+     {Field::path0, Field::grouped0, Field::grouped1}},
+    {MessageId::OutFileStatus,
+     N_("OutFile(%s/%s): %s (%s bytes)"),
+     {Field::number0, Field::number1, Field::path0, Field::grouped2}},
+    {MessageId::CompFileStatus,
+     N_("CompFile(%s/%s): %s (%s bytes)"),
+     {Field::number0, Field::number1, Field::path0, Field::grouped2}},
+    {MessageId::TestFileStatus,
+     N_("TestFile(%s/%s): %s (%s bytes)"),
+     {Field::number0, Field::number1, Field::path0, Field::grouped2}},
+    {MessageId::InFileCountedStatus,
+     N_("InFile(%s/%s): %s (%s bytes)"),
+     {Field::number0, Field::number1, Field::path0, Field::grouped2}},
+    {MessageId::OutFileRatioStatus,
+     N_("OutFile: %s (%s, %s bytes)"),
+     {Field::path0, Field::ratio, Field::grouped0}},
+    {MessageId::OutFileNotCompressibleStatus,
+     N_("OutFile: %s (not compressible: %s, %s bytes)"),
+     {Field::path0, Field::ratio, Field::grouped0}},
 };
-
-// Fields in the order of the driver's format, beyond it where the parts
-// carry more (messages.h and the call sites say which).
-const Wording kWordings[] = {
-    {kExtractionPasswordNotice,
-     N_("The password for extracting this archive is\n\n%s\n\nKeep it.")},
-    {kInputOpenFailed, N_("cannot open %s for reading")},
-    {kInputReadFailed, N_("cannot read %s")},
-    {kNotAnArchive, N_("%s is not a KQ5 archive")},
-    {kPasswordNotEntered, N_("no password was entered; nothing was done")},
-    {kPasswordMismatch, N_("the password is wrong; nothing was done")},
-    {kDecodeMemoryFailed, N_("out of memory: %s bytes needed for decoding")},
-    {kFilesExist, N_("%s of the files exist already. Overwrite them?")},
-    {kAskCompare, N_("Compare the archive with the files there instead?")},
-    {kEndWithoutOutput, N_("nothing was written")},
-    {kRefusedName, N_("the archive holds the name %s, which cannot be written here; "
-                      "nothing was written")},
-    {kLinkOnTheWay, N_("the way to %s passes through the link %s; nothing was written")},
-    {kLinkAtWrite, N_("cannot write %s: %s is a link")},
-    {kLevelMoved, N_("cannot write %s: %s was moved while it was written")},
-    {kSameFileTwice, N_("cannot write %s: it is the same file as %s, written before")},
-    {kWorkMemoryFailed, N_("out of memory")},
-    {kCompareFinishedEqual, N_("The files are the same as in the archive (%s s).")},
-    {kCompareFinishedDifferent, N_("The files differ from the archive (%s s).")},
-    {kCheckRecordDamaged, N_("%s: the check record is missing or damaged")},
-    {kCheckRecordDamagedPassword,
-     N_("%s: the check record is missing or damaged; the password may be wrong")},
-    {kDirectoryDamaged, N_("%s is damaged: its list of files does not match its CRC-32")},
-    {kEntryDamaged, N_("the contents of %s in %s are damaged: they do not match their CRC-32")},
-    {kAreaExceededExtract, N_("%s is damaged: a code refers beyond the data")},
-    {kAreaExceededCompare, N_("%s is damaged: a code refers beyond the data")},
-    {kMissingDataExtract, N_("%s is damaged: a code refers to data that is not there")},
-    {kMissingDataCompare, N_("%s is damaged: a code refers to data that is not there")},
-    {kMkdirFailed, N_("cannot create the directory %s")},
-    {kOutputOpenFailed, N_("cannot open %s for writing")},
-    {kOutputWriteFailed, N_("cannot write %s")},
-    {kUtimeFailed, N_("cannot set the modification time of %s; going on")},
-    {kCompareMissing, N_("%s differs: it does not exist. Go on comparing?")},
-    {kCompareSize, N_("%s differs: %s bytes on disk, %s bytes in the archive. Go on comparing?")},
-    {kCompareTime, N_("%s differs: its modification time is another.\n"
-                      "on disk:    %sin archive: %sGo on comparing?")},
-    {kCompareContent, N_("%s differs at byte %s: %s (archive, disk). Go on comparing?")},
-    {kCompareMemoryFailed, N_("out of memory: %s bytes needed for comparing")},
-    {kKq5InputRefused, N_("cannot archive %s%s: its extension is .kq5; rename it")},
-    {kExeInputRefused, N_("cannot write the archive over its input %s%s; "
-                          "choose another output")},
-    {kOutputExists, N_("%s exists already. Overwrite it?")},
-    {kFileNotOutput, N_("%s was not written")},
-    {kInputTooLarge, N_("cannot archive %s: %s bytes in all are too many")},
-    {kNameTooLong, N_("the name %s is too long")},
-    {kHeaderMemoryFailed, N_("out of memory: %s bytes needed for the list of files")},
-    {kInputStatFailed, N_("cannot look up %s")},
-    {kNameWithoutForm, N_("cannot archive %s: its name has characters without a "
-                          "Shift-JIS form")},
-    {kSameArchiveName, N_("%s and %s would have the same name %s in the archive")},
-    {kNotARegularFile, N_("cannot archive %s: it is not a regular file")},
-    {kDirectoryListFailed, N_("cannot list the directory %s")},
-    {kRefusedOnWindows, N_("the name %s cannot be extracted on Windows (%s files); going on")},
-    {kOutputNotARegularFile, N_("cannot write the archive %s: it is not a regular file")},
-    {kSourceMemoryFailed, N_("out of memory: %s bytes needed for the input")},
-    {kEntryOpenFailed, N_("cannot open %s%s for reading")},
-    {kEntryReadFailed, N_("cannot read %s%s")},
-    {kEntryChanged, N_("%s%s changed as it was read; nothing was written")},
-    {kCodeTableFailed, N_("cannot build the code tables: the input is too one-sided; "
-                          "change it or split it")},
-    {kNotCompressible, N_("The archive %s would be larger than its input. Write it all the same?")},
-    {kLargerOutputKept, N_("the archive %s is larger than its input; it was written all the same")},
-    {kTimeOutOfRange, N_("the modification time of %s lies outside what the archive holds; "
-                         "stored as %s (UTC)")},
-    {kPasswordsDiffer, N_("The passwords differ. Enter them again?")},
-    {kPasswordEntryCancelled, N_("the password entry was cancelled; nothing was written")},
-};
+static_assert(CoversEveryId(kEnglish), "a row for each MessageId, in order");
 
 // The reads that come short without a reason of the system's.
-bool IsRead(const char* format) {
-    return format == kInputReadFailed || format == kEntryReadFailed;
+bool IsRead(MessageId id) {
+    return id == MessageId::ArchiveReadFailed || id == MessageId::InputReadFailed ||
+           id == MessageId::EntryReadFailed;
 }
 
-const char* EnglishFor(const char* format) {
-    for (const Wording& wording : kWordings) {
-        if (wording.format == format) return wording.english;
+std::string FieldText(Field field, const Message& message, const WordingContext& context) {
+    switch (field) {
+        case Field::path0:
+        case Field::path1:
+        case Field::path2:
+            return ShownPath(
+                message.paths[static_cast<int>(field) - static_cast<int>(Field::path0)], context);
+        case Field::archive:
+        case Field::escapedArchive:
+            return ShownPath(message.archive, context);
+        case Field::text:
+            return ToTerminalEncoding(PrintableName(message.text), context.encoding);
+        default:
+            return NumberText(field, message);
     }
-    return nullptr;
-}
-
-std::string ShownField(const MessageField& field, const WordingContext& context) {
-    if (field.kind != MessageField::Kind::Text) return ShownPath(field.text, context);
-    return ToTerminalEncoding(PrintableName(field.text), context.encoding);
 }
 
 }  // namespace
@@ -134,16 +245,21 @@ std::string ShownPath(const std::string& path, const WordingContext& context) {
                               context.encoding);
 }
 
-std::string WordedMessage(const MessageParts& parts, const WordingContext& context) {
-    const char* english = EnglishFor(parts.format);
-    if (!english) return "";
+const char* EnglishFormat(MessageId id) {
+    return kEnglish[static_cast<size_t>(id)].text;
+}
+
+std::string WordedMessage(const Message& message, const WordingContext& context) {
+    const MessageText& row = kEnglish[static_cast<size_t>(message.id)];
     std::vector<std::string> fields;
-    for (const MessageField& field : parts.fields) fields.push_back(ShownField(field, context));
-    std::string text = Filled(Translated(english), fields);
-    if (parts.error != 0) {
+    for (Field field : row.fields) {
+        if (field != Field::none) fields.push_back(FieldText(field, message, context));
+    }
+    std::string text = Filled(Translated(row.text), fields);
+    if (message.error != 0) {
         text += ": ";
-        text += std::strerror(parts.error);
-    } else if (IsRead(parts.format)) {
+        text += std::strerror(message.error);
+    } else if (IsRead(message.id)) {
         text += Translated(N_(": the file ends too early"));
     }
     return text;

@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
-struct MessageParts;
+#include "archive/messages.h"
+
+struct Message;
 
 // What the words depend on besides the message.
 struct WordingContext {
@@ -28,15 +30,19 @@ std::string Filled(const char* format, const std::vector<std::string>& fields);
 // for escaped (PrintableName's name), in the terminal's encoding.
 std::string ShownPath(const std::string& path, const WordingContext& context);
 
-// The message in the terminal's encoding, each line as the terminal may
-// show it; empty when the tool has no words of its own for the format.
-std::string WordedMessage(const MessageParts& parts, const WordingContext& context);
+// The English text of the id (a message id of the catalogue), its fields
+// as "%s".
+const char* EnglishFormat(MessageId id);
+
+// The message in the user's language and the terminal's encoding, each line
+// as the terminal may show it, with the system's reason after a failed call.
+std::string WordedMessage(const Message& message, const WordingContext& context);
 
 // The kind of run a failure stopped, for the line that says what was done.
 enum class RunKind { none, creating, extracting, comparing, testing };
 
 // "It stopped at t1/b.txt (file 2 of 3); 1 file was written before it." for
-// a failure that concerns an entry (parts.entry), else empty. entryName is
+// a failure that concerns an entry (Message::entry), else empty. entryName is
 // that entry's name in the library's form.
 std::string StoppedAtLine(RunKind kind, int32_t entry, const std::string& entryName,
                           int32_t fileCount, const WordingContext& context);

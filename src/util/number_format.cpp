@@ -35,11 +35,14 @@ void FormatThousands(int32_t n, char* buffer, size_t size) {
     }
 }
 
-void FormatElapsed(const ClockReading& start, const ClockReading& end, char* buffer, size_t size) {
+uint32_t ElapsedMilliseconds(const ClockReading& start, const ClockReading& end) {
     // 32-bit arithmetic, taken as unsigned, as the readings' difference is.
-    uint32_t elapsed = static_cast<uint32_t>(end.seconds - start.seconds) * 1000u +
-                       end.milliseconds - start.milliseconds;
-    std::snprintf(buffer, size, "%2.2f", elapsed * 0.001);
+    return static_cast<uint32_t>(end.seconds - start.seconds) * 1000u + end.milliseconds -
+           start.milliseconds;
+}
+
+std::string ElapsedText(uint32_t milliseconds) {
+    return FormatText("%2.2f", milliseconds * 0.001);
 }
 
 std::string Thousands(int64_t n) {

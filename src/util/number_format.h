@@ -17,8 +17,10 @@ ClockReading ReadClock();
 // 16 bytes always suffice.
 void FormatThousands(int32_t n, char* buffer, size_t size);
 
-// Seconds from start to end with two decimals ("1.23").
-void FormatElapsed(const ClockReading& start, const ClockReading& end, char* buffer, size_t size);
+// The milliseconds from start to end, modulo 2^32 as the readings'
+// difference is, and their text: seconds with two decimals ("1.23").
+uint32_t ElapsedMilliseconds(const ClockReading& start, const ClockReading& end);
+std::string ElapsedText(uint32_t milliseconds);
 
 // FormatThousands as a string, for the format fields of the messages; values
 // beyond 32 bits are grouped the same way.

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "api/library_state.h"
-#include "archive/messages.h"
 #include "scripted_interaction.h"
 #include "test_files.h"
+#include "ui/japanese_texts.h"
 
 namespace {
 
@@ -43,7 +43,8 @@ TEST(Dispatch, PreparationTellsItsFailuresApart) {
         EXPECT_EQ(c.expected, PrepareCommand(ReadCommandLine(tokens), user, prepared));
         EXPECT_EQ(c.warned, !user.Texts("warning").empty());
         if (c.warned) {
-            EXPECT_TRUE(StartsWith(user.Texts("warning")[0], TextBeforeFields(kNameTooLong)));
+            EXPECT_TRUE(StartsWith(user.Texts("warning")[0],
+                                   TextBeforeFields(JapaneseFormat(MessageId::NameTooLong))));
         }
     }
 }

@@ -15,10 +15,10 @@
 
 #include "api/archive_queries.h"
 #include "archive/archive_reader.h"
-#include "archive/messages.h"
 #include "archive_builder.h"
 #include "scripted_interaction.h"
 #include "test_files.h"
+#include "ui/japanese_texts.h"
 #include "util/number_format.h"
 
 #ifdef __SANITIZE_ADDRESS__
@@ -78,8 +78,8 @@ TEST(LimitedMemoryTest, AnArchiveThatClaimsMoreThanThereIsGivesTheMemoryMessage)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ASSERT_TRUE(WriteWholeFile(archive, EmptyNamesArchive(c.count)));
-        const std::string message =
-            FormatText(kDecodeMemoryFailed, Thousands(c.unavailable).c_str());
+        const std::string message = FormatText(JapaneseFormat(MessageId::DecodeMemoryFailed),
+                                               Thousands(c.unavailable).c_str());
         EXPECT_TRUE(HoldsWithin(room, [&] {
             ScriptedInteraction user;
             ArchiveReader reader(user, out.c_str());

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "archive/messages.h"
 #include "archive_builder.h"
 #include "scripted_interaction.h"
 #include "test_files.h"
+#include "ui/japanese_texts.h"
 #include "util/number_format.h"
 
 namespace {
@@ -94,14 +94,14 @@ TEST_F(ArchiveReaderTest, RefusesWhatIsNoArchiveWithItsMessage) {
         std::string bytes;  // empty: no file at all
         const char* message;
     } cases[] = {
-        {"missing", "", kInputOpenFailed},
-        {"shorter than a header", "kq010500", kInputReadFailed},
-        {"text", std::string(100, 'x'), kNotAnArchive},
+        {"missing", "", JapaneseFormat(MessageId::InputOpenFailed)},
+        {"shorter than a header", "kq010500", JapaneseFormat(MessageId::InputReadFailed)},
+        {"text", std::string(100, 'x'), JapaneseFormat(MessageId::NotAnArchive)},
         {"trailer beyond the start", trailer(static_cast<uint32_t>(archive.size() + 100)),
-         kNotAnArchive},
-        {"negative trailer", trailer(0xFFFFFFF0u), kNotAnArchive},
+         JapaneseFormat(MessageId::NotAnArchive)},
+        {"negative trailer", trailer(0xFFFFFFF0u), JapaneseFormat(MessageId::NotAnArchive)},
         {"trailer at a stub byte", trailer(static_cast<uint32_t>(archive.size() + 1)),
-         kNotAnArchive},
+         JapaneseFormat(MessageId::NotAnArchive)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -132,8 +132,8 @@ TEST_F(ArchiveReaderTest, PasswordIsAskedOnceAndCheckedBeforeDecoding) {
         const char* info;  // nullptr: none
     } cases[] = {
         {japanese, 0, nullptr},
-        {"", -1, kPasswordNotEntered},
-        {"パスワート", -1, kPasswordMismatch},
+        {"", -1, JapaneseFormat(MessageId::PasswordNotEntered)},
+        {"パスワート", -1, JapaneseFormat(MessageId::PasswordMismatch)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -141,7 +141,8 @@ TEST_F(ArchiveReaderTest, PasswordIsAskedOnceAndCheckedBeforeDecoding) {
         asked.password = c.typed;
         ArchiveReader reader(asked, nullptr);
         EXPECT_EQ(c.result, reader.Open(path.c_str()));
-        EXPECT_EQ(std::vector<std::string>{kPasswordPrompt}, asked.Texts("password"));
+        EXPECT_EQ(std::vector<std::string>{JapaneseFormat(MessageId::PasswordPrompt)},
+                  asked.Texts("password"));
         EXPECT_EQ(c.info ? std::vector<std::string>{c.info} : std::vector<std::string>{},
                   asked.Texts("info"));
         EXPECT_TRUE(asked.Texts("warning").empty());
@@ -204,7 +205,8 @@ TEST_F(ArchiveReaderTest, ImpossibleHeadersAndDirectoriesAreInvalidData) {
         damaged.password = "pw";
         ArchiveReader reader(damaged, nullptr);
         EXPECT_EQ(-1, reader.Open(Write(BuildArchive(entries, options)).c_str()));
-        EXPECT_EQ(std::vector<std::string>{kMissingDataExtract}, damaged.Texts("warning"));
+        EXPECT_EQ(std::vector<std::string>{JapaneseFormat(MessageId::MissingDataExtract)},
+                  damaged.Texts("warning"));
         EXPECT_EQ(c.beforePassword, damaged.Texts("password").empty());
         EXPECT_EQ(nullptr, reader.Directory());
     }

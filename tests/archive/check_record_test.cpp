@@ -12,11 +12,11 @@
 
 #include "archive/archive_format.h"
 #include "archive/archive_reader.h"
-#include "archive/messages.h"
 #include "archive_builder.h"
 #include "scripted_interaction.h"
 #include "stream_layout.h"
 #include "test_files.h"
+#include "ui/japanese_texts.h"
 #include "util/file_system.h"
 #include "util/number_format.h"
 
@@ -138,10 +138,10 @@ TEST_F(CheckRecordTest, DamageThatStillDecodesIsRefusedNamingWhatIsDamaged) {
         {"record's own CRC", &spoiltOwnCrc, ofTheRecord, {}},
         {"no signature", &noSignature, ofTheRecord, {}},
         {"a record of another file count", &tooFewBytes, ofTheRecord, {}},
-        {"directory CRC", &badDirectoryBytes, kDirectoryDamaged, {}},
+        {"directory CRC", &badDirectoryBytes, JapaneseFormat(MessageId::DirectoryDamaged), {}},
         {"third file's CRC",
          &badThirdBytes,
-         FormatText(kEntryDamaged, "docs\\c.bin"),
+         FormatText(JapaneseFormat(MessageId::EntryDamaged), "docs\\c.bin"),
          {kEntries[0], kEntries[1]}},
     };
     for (bool password : {false, true}) {
@@ -149,8 +149,10 @@ TEST_F(CheckRecordTest, DamageThatStillDecodesIsRefusedNamingWhatIsDamaged) {
             SCOPED_TRACE(c.what);
             SCOPED_TRACE(password ? "password" : "no password");
             if (c.warning.empty()) {
-                c.warning = FormatText(password ? kCheckRecordDamagedPassword : kCheckRecordDamaged,
-                                       path.c_str());
+                c.warning =
+                    FormatText(password ? JapaneseFormat(MessageId::CheckRecordDamagedPassword)
+                                        : JapaneseFormat(MessageId::CheckRecordDamaged),
+                               path.c_str());
             }
             BuildOptions options;
             options.checkRecord = true;
@@ -229,7 +231,8 @@ std::string WithoutTheFlag(std::string archive, const Arrangement& a) {
 // mode, even with the data spoilt where only the record would tell.
 TEST_F(CheckRecordTest, ARecordTheHeaderDoesNotAnnounceIsRefused) {
     const std::string path = temp / "test.kq5";
-    const std::string damagedRecord = FormatText(kCheckRecordDamaged, path.c_str());
+    const std::string damagedRecord =
+        FormatText(JapaneseFormat(MessageId::CheckRecordDamaged), path.c_str());
     for (const Arrangement& a : kArrangements) {
         for (bool spoilt : {false, true}) {
             SCOPED_TRACE(a.what);
@@ -339,7 +342,8 @@ TEST_F(CheckRecordTest, AWrongPasswordThatPassesTheCheckByteIsNamedAsACause) {
         user.yesToAll = true;
         ArchiveReader reader(user, out.Path().c_str());
         EXPECT_EQ(-1, reader.Extract(Write(archive).c_str()));
-        EXPECT_EQ(std::vector<std::string>{FormatText(kCheckRecordDamagedPassword, path.c_str())},
+        EXPECT_EQ(std::vector<std::string>{FormatText(
+                      JapaneseFormat(MessageId::CheckRecordDamagedPassword), path.c_str())},
                   user.Texts("warning"));
         EXPECT_TRUE(user.Texts("info").empty()) << "taken for a mismatch of the check byte";
         EXPECT_TRUE(ListDirectory(out.Path()).empty());

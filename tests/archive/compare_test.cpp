@@ -9,10 +9,10 @@
 
 #include "archive/archive_reader.h"
 #include "archive/entry_comparer.h"
-#include "archive/messages.h"
 #include "archive_builder.h"
 #include "scripted_interaction.h"
 #include "test_files.h"
+#include "ui/japanese_texts.h"
 #include "util/crt_files.h"
 #include "util/number_format.h"
 
@@ -84,17 +84,21 @@ TEST_F(CompareTest, EachKindOfDifferenceIsAskedAboutInItsOrder) {
     ASSERT_EQ(0, Compare(entries, user));
     const std::string& o = out;
     std::vector<std::string> expected = {
-        FormatText(kCompareMissing, (o + "missing.txt").c_str()),
-        FormatText(kCompareSize, (o + "size.txt").c_str(), "5", "4"),
-        FormatText(kCompareSize, (o + "size-and-time.txt").c_str(), "5", "4"),
-        FormatText(kCompareTime, (o + "time.txt").c_str(), TimeText(1002).c_str(),
-                   TimeText(1001).c_str()),
-        FormatText(kCompareContent, (o + "content.txt").c_str(), "3", "[0x58] [0x59]"),
-        FormatText(kCompareContent, (o + "first.txt").c_str(), "0", "[0x58] [0x61]"),
+        FormatText(JapaneseFormat(MessageId::CompareMissing), (o + "missing.txt").c_str()),
+        FormatText(JapaneseFormat(MessageId::CompareSize), (o + "size.txt").c_str(), "5", "4"),
+        FormatText(JapaneseFormat(MessageId::CompareSize), (o + "size-and-time.txt").c_str(), "5",
+                   "4"),
+        FormatText(JapaneseFormat(MessageId::CompareTime), (o + "time.txt").c_str(),
+                   TimeText(1002).c_str(), TimeText(1001).c_str()),
+        FormatText(JapaneseFormat(MessageId::CompareContent), (o + "content.txt").c_str(), "3",
+                   "[0x58] [0x59]"),
+        FormatText(JapaneseFormat(MessageId::CompareContent), (o + "first.txt").c_str(), "0",
+                   "[0x58] [0x61]"),
     };
     EXPECT_EQ(expected, Differences(user));
     ASSERT_EQ(1u, user.Texts("info").size());
-    EXPECT_EQ(0u, user.Texts("info")[0].find(TextBeforeFields(kCompareFinishedDifferent)));
+    EXPECT_EQ(0u, user.Texts("info")[0].find(
+                      TextBeforeFields(JapaneseFormat(MessageId::CompareFinishedDifferent))));
     EXPECT_TRUE(user.Texts("warning").empty());
     // Compare mode never writes.
     EXPECT_FALSE(Exists(out + "missing.txt"));
@@ -107,9 +111,12 @@ TEST_F(CompareTest, EqualFilesEndWithTheMatchingText) {
     ASSERT_EQ(0, Compare({{"a.txt", "alpha", 2000}, {"b.txt", "", 3000}}, user));
     EXPECT_TRUE(Differences(user).empty());
     ASSERT_EQ(1u, user.Texts("info").size());
-    EXPECT_EQ(0u, user.Texts("info")[0].find(TextBeforeFields(kCompareFinishedEqual)));
-    EXPECT_EQ(FormatText(kCompDirStatus, out.c_str(), "2", "5"), user.Texts("status")[1]);
-    EXPECT_EQ(FormatText(kCompFileStatus, 1, 2, "a.txt", "5"), user.Texts("status")[2]);
+    EXPECT_EQ(0u, user.Texts("info")[0].find(
+                      TextBeforeFields(JapaneseFormat(MessageId::CompareFinishedEqual))));
+    EXPECT_EQ(FormatText(JapaneseFormat(MessageId::CompDirStatus), out.c_str(), "2", "5"),
+              user.Texts("status")[1]);
+    EXPECT_EQ(FormatText(JapaneseFormat(MessageId::CompFileStatus), 1, 2, "a.txt", "5"),
+              user.Texts("status")[2]);
 }
 
 TEST_F(CompareTest, NoAtADifferenceStopsTheRun) {
@@ -149,8 +156,8 @@ TEST_F(CompareTest, ATimeWithoutATextIsShownAsSeconds) {
     ASSERT_EQ(0, Compare({{"old.txt", "same", -100}}, user));
     std::vector<std::string> asked = Differences(user);
     ASSERT_EQ(1u, asked.size());
-    EXPECT_EQ(FormatText(kCompareTime, (out + "old.txt").c_str(), TimeText(1000).c_str(),
-                         TimeText(-100).c_str()),
+    EXPECT_EQ(FormatText(JapaneseFormat(MessageId::CompareTime), (out + "old.txt").c_str(),
+                         TimeText(1000).c_str(), TimeText(-100).c_str()),
               asked[0]);
 #ifdef _WIN32
     EXPECT_NE(std::string::npos, asked[0].find("-100\n"));

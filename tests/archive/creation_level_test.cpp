@@ -9,11 +9,11 @@
 #include "archive/archive_format.h"
 #include "archive/archive_reader.h"
 #include "archive/creation.h"
-#include "archive/messages.h"
-#include "codec/stream_encoder.h"
 #include "archive_builder.h"
+#include "codec/stream_encoder.h"
 #include "scripted_interaction.h"
 #include "test_files.h"
+#include "ui/japanese_texts.h"
 #include "util/crt_files.h"
 #include "util/number_format.h"
 
@@ -113,9 +113,9 @@ TEST_F(CreationLevelTest, EachLevelWritesTheFormatsLayoutWithTheEntriesInItsOrde
 
     // Level 1: alike files first, copies of a name together by size; the
     // compressed files (by name or by their bytes) after all the others.
-    const std::vector<std::string> codingOrder = {
-        "t\\b\\copyright", "t\\a\\copyright", "t\\empty", "t\\src\\main.c",
-        "t\\notes.txt",    "t\\blob",         "t\\pack.gz"};
+    const std::vector<std::string> codingOrder = {"t\\b\\copyright", "t\\a\\copyright", "t\\empty",
+                                                  "t\\src\\main.c",  "t\\notes.txt",    "t\\blob",
+                                                  "t\\pack.gz"};
     std::vector<Entry> inCodingOrder;
     for (const std::string& name : codingOrder) inCodingOrder.push_back(File(name));
 
@@ -243,15 +243,15 @@ TEST_F(CreationLevelTest, WhatCannotBeArchivedWholeIsRefusedAtEveryLevel) {
     } cases[] = {
         {"two of one name",
          {{in + "one\\", "ab"}, {in + "two\\", "ab"}},
-         FormatText(kSameArchiveName, (in + "one\\a.txt").c_str(), (in + "two\\a.txt").c_str(),
-                    "ab\\a.txt")},
+         FormatText(JapaneseFormat(MessageId::SameArchiveName), (in + "one\\a.txt").c_str(),
+                    (in + "two\\a.txt").c_str(), "ab\\a.txt")},
         {"a file's name as another's directory",
          {{in + "one\\", "ab"}, {in + "sub", "ab\\a.txt"}},
-         FormatText(kSameArchiveName, (in + "one\\a.txt").c_str(), (in + "sub").c_str(),
-                    "ab\\a.txt")},
+         FormatText(JapaneseFormat(MessageId::SameArchiveName), (in + "one\\a.txt").c_str(),
+                    (in + "sub").c_str(), "ab\\a.txt")},
         {"a missing input",
          {{in + "one", "ab\\one"}, {in + "gone", "ab\\gone"}},
-         FormatText(kInputStatFailed, (in + "gone").c_str())},
+         FormatText(JapaneseFormat(MessageId::InputStatFailed), (in + "gone").c_str())},
     };
     for (const Case& c : cases) {
         for (int level : {0, 1, 2}) {

@@ -14,11 +14,11 @@
 
 #include "archive/archive_reader.h"
 #include "archive/file_list.h"
-#include "archive/messages.h"
 #include "archive/public_password.h"
 #include "archive_builder.h"
 #include "scripted_interaction.h"
 #include "test_files.h"
+#include "ui/japanese_texts.h"
 #include "util/crt_files.h"
 #include "util/file_system.h"
 #include "util/number_format.h"
@@ -155,22 +155,25 @@ TEST_F(CreationTest, ATreeBecomesAnArchiveThatExtractsExactly) {
     for (const Entry& e : entries) sum += static_cast<int64_t>(e.data.size());
     std::vector<std::string> status = user.Texts("status");
     ASSERT_GE(status.size(), 46u);
-    EXPECT_EQ(FormatText(kInDirStatus, (in + "docs").c_str(), "44", Thousands(sum).c_str()),
+    EXPECT_EQ(FormatText(JapaneseFormat(MessageId::InDirStatus), (in + "docs").c_str(), "44",
+                         Thousands(sum).c_str()),
               status[0]);
-    EXPECT_EQ(FormatText(kInFileCountedStatus, 1, 44, entries[0].name.c_str(),
-                         Thousands(static_cast<int64_t>(entries[0].data.size())).c_str()),
-              status[1]);
+    EXPECT_EQ(
+        FormatText(JapaneseFormat(MessageId::InFileCountedStatus), 1, 44, entries[0].name.c_str(),
+                   Thousands(static_cast<int64_t>(entries[0].data.size())).c_str()),
+        status[1]);
     FileStatus archive;
     ASSERT_EQ(0, FileStat(request.outputPath.c_str(), &archive));
     const std::string ratio = FormatText("%2.1f%%", static_cast<double>(archive.size) / sum * 100);
-    EXPECT_EQ(FormatText(kOutFileRatioStatus, request.outputPath.c_str(), ratio.c_str(),
-                         Thousands(archive.size).c_str()),
+    EXPECT_EQ(FormatText(JapaneseFormat(MessageId::OutFileRatioStatus), request.outputPath.c_str(),
+                         ratio.c_str(), Thousands(archive.size).c_str()),
               status.back());
     EXPECT_EQ("0", user.calls[0].text) << "progress begun for coding";
     EXPECT_EQ("100", user.Texts("upper").back());
     EXPECT_EQ("100", user.Texts("lower").back());
     ASSERT_EQ(1u, user.Texts("info").size());
-    EXPECT_TRUE(StartsWith(user.Texts("info")[0], TextBeforeFields(kCreationFinished)));
+    EXPECT_TRUE(StartsWith(user.Texts("info")[0],
+                           TextBeforeFields(JapaneseFormat(MessageId::CreationFinished))));
     EXPECT_TRUE(user.Texts("warning").empty());
     EXPECT_EQ(std::vector<std::string>{"docs.kq5"}, ListDirectory(out))
         << "no temporary file stays";
@@ -191,7 +194,9 @@ TEST_F(CreationTest, NamesThatWindowsRefusesAreArchivedWithANotice) {
     ASSERT_EQ(0, Create("names", user));
     std::vector<std::string> infos = user.Texts("info");
     ASSERT_EQ(2u, infos.size());
-    EXPECT_EQ(FormatText(kRefusedOnWindows, "names\\12:00 notes.txt", "3"), infos[0]);
+    EXPECT_EQ(
+        FormatText(JapaneseFormat(MessageId::RefusedOnWindows), "names\\12:00 notes.txt", "3"),
+        infos[0]);
     EXPECT_TRUE(user.Texts("warning").empty());
     ASSERT_EQ(0, ExtractWith(request.outputPath, ""));
     ExpectExtracted(entries);
@@ -200,7 +205,9 @@ TEST_F(CreationTest, NamesThatWindowsRefusesAreArchivedWithANotice) {
     Put("ordinary\\a.txt", Compressible(300));
     ASSERT_EQ(0, Create("ordinary", plain));
     for (const std::string& info : plain.Texts("info"))
-        EXPECT_FALSE(StartsWith(info, TextBeforeFields(kRefusedOnWindows))) << info;
+        EXPECT_FALSE(
+            StartsWith(info, TextBeforeFields(JapaneseFormat(MessageId::RefusedOnWindows))))
+            << info;
 }
 #endif
 
@@ -270,7 +277,8 @@ TEST_F(CreationTest, TimesTheFieldCannotHoldAreKeptAtItsEndOnRequest) {
         {"kept in range",
          true,
          INT32_MAX,
-         {FormatText(kTimeOutOfRange, "dated\\future.txt", "2038-01-19 03:14:07")}},
+         {FormatText(JapaneseFormat(MessageId::TimeOutOfRange), "dated\\future.txt",
+                     "2038-01-19 03:14:07")}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -283,7 +291,8 @@ TEST_F(CreationTest, TimesTheFieldCannotHoldAreKeptAtItsEndOnRequest) {
 
         std::vector<std::string> notices;
         for (const std::string& info : user.Texts("info"))
-            if (StartsWith(info, TextBeforeFields(kTimeOutOfRange))) notices.push_back(info);
+            if (StartsWith(info, TextBeforeFields(JapaneseFormat(MessageId::TimeOutOfRange))))
+                notices.push_back(info);
         EXPECT_EQ(c.notices, notices);
 
         ScriptedInteraction quiet;
@@ -312,11 +321,11 @@ TEST_F(CreationTest, InputsThatCannotBeArchivedAreRefusedByTheirExtension) {
         const char* baseName;
         const char* extension;
     } cases[] = {
-        {"a.kq5", false, kKq5InputRefused, "a", ".kq5"},
-        {"b.KQ5", false, kKq5InputRefused, "b", ".KQ5"},
+        {"a.kq5", false, JapaneseFormat(MessageId::Kq5InputRefused), "a", ".kq5"},
+        {"b.KQ5", false, JapaneseFormat(MessageId::Kq5InputRefused), "b", ".KQ5"},
         {"c.Kq5", false, nullptr, "c", ".Kq5"},
-        {"d.exe", true, kExeInputRefused, "d", ".exe"},
-        {"e.EXE", true, kExeInputRefused, "e", ".EXE"},
+        {"d.exe", true, JapaneseFormat(MessageId::ExeInputRefused), "d", ".exe"},
+        {"e.EXE", true, JapaneseFormat(MessageId::ExeInputRefused), "e", ".EXE"},
         {"f.exe", false, nullptr, "f", ".exe"},
         {"g.kq5.txt", false, nullptr, "g.kq5", ".txt"},
     };
@@ -367,9 +376,9 @@ TEST_F(CreationTest, AnInputNameThatTheFormatWouldReadOtherwiseIsRefused) {
         const int result = CreateArchive(request, (in + c.group).c_str(), c.inputs);
         if (c.shown) {
             EXPECT_EQ(-1, result);
-            EXPECT_EQ(
-                std::vector<std::string>{FormatText(kNameWithoutForm, (in + c.shown).c_str())},
-                user.Texts("warning"));
+            EXPECT_EQ(std::vector<std::string>{FormatText(
+                          JapaneseFormat(MessageId::NameWithoutForm), (in + c.shown).c_str())},
+                      user.Texts("warning"));
             EXPECT_TRUE(ListDirectory(out).empty());
         } else {
             ASSERT_EQ(0, result);
@@ -386,9 +395,11 @@ TEST_F(CreationTest, AnExistingOutputIsReplacedOnlyWhenTheUserSaysSo) {
     ScriptedInteraction no;
     no.answers = {Answer::No};
     EXPECT_EQ(-1, Create("a.txt", no));
-    EXPECT_EQ(std::vector<std::string>{FormatText(kOutputExists, (out + "a.kq5").c_str())},
+    EXPECT_EQ(std::vector<std::string>{FormatText(JapaneseFormat(MessageId::OutputExists),
+                                                  (out + "a.kq5").c_str())},
               no.Texts("question"));
-    EXPECT_EQ(std::vector<std::string>{FormatText(kFileNotOutput, (out + "a.kq5").c_str())},
+    EXPECT_EQ(std::vector<std::string>{FormatText(JapaneseFormat(MessageId::FileNotOutput),
+                                                  (out + "a.kq5").c_str())},
               no.Texts("info"));
     EXPECT_EQ("the older archive", ReadWholeFile(out + "a.kq5"));
 
@@ -409,10 +420,12 @@ TEST_F(CreationTest, WhatDoesNotGetSmallerIsKeptOnlyOnYes) {
         EXPECT_EQ(answer == Answer::Yes ? 0 : -1, Create("void", user));
         const std::string output = out + "void.kq5";
         ASSERT_EQ(1u, user.Texts("question").size());
-        EXPECT_EQ(FormatText(kNotCompressible, output.c_str()), user.Texts("question")[0]);
+        EXPECT_EQ(FormatText(JapaneseFormat(MessageId::NotCompressible), output.c_str()),
+                  user.Texts("question")[0]);
         // No bytes at all: the ratio is a fixed text.
         EXPECT_TRUE(StartsWith(user.Texts("status").back(),
-                               FormatText(kOutFileNotCompressibleStatus, output.c_str(), "0.0%", "")
+                               FormatText(JapaneseFormat(MessageId::OutFileNotCompressibleStatus),
+                                          output.c_str(), "0.0%", "")
                                    .substr(0, output.size() + 22)));
         EXPECT_NE(std::string::npos, user.Texts("status").back().find("0.0%"));
         if (answer == Answer::Yes) {
@@ -421,7 +434,8 @@ TEST_F(CreationTest, WhatDoesNotGetSmallerIsKeptOnlyOnYes) {
             ASSERT_EQ(0, reader.Open(output.c_str()));
             EXPECT_EQ(0, reader.fileCount);
         } else {
-            EXPECT_EQ(std::vector<std::string>{FormatText(kFileNotOutput, output.c_str())},
+            EXPECT_EQ(std::vector<std::string>{FormatText(JapaneseFormat(MessageId::FileNotOutput),
+                                                          output.c_str())},
                       user.Texts("info"));
             EXPECT_TRUE(ListDirectory(out).empty());
         }
@@ -438,7 +452,8 @@ TEST_F(CreationTest, WithoutTheQuestionWhatDoesNotGetSmallerIsKeptWithANotice) {
     ASSERT_EQ(0, CreateArchive(request, (in + "one").c_str()));
     const std::string output = out + "one.kq5";
     EXPECT_TRUE(user.Texts("question").empty());
-    EXPECT_EQ(std::vector<std::string>{FormatText(kLargerOutputKept, output.c_str())},
+    EXPECT_EQ(std::vector<std::string>{FormatText(JapaneseFormat(MessageId::LargerOutputKept),
+                                                  output.c_str())},
               user.Texts("info"));
     EXPECT_EQ(0, ExtractWith(output, ""));
     EXPECT_EQ("x", ReadWholeFile(x + "one"));
@@ -448,7 +463,8 @@ TEST_F(CreationTest, PasswordEntryAndThePasswordThatOpensTheArchive) {
     Put("p.txt", Compressible(6000));
     const std::string japanese = "秘密の言葉";
     const std::string publicOfSecret = MakePublicPassword(DeriveKey("secret", 6));
-    const std::string notice = FormatText(kExtractionPasswordNotice, publicOfSecret.c_str());
+    const std::string notice =
+        FormatText(JapaneseFormat(MessageId::ExtractionPasswordNotice), publicOfSecret.c_str());
     struct Case {
         const char* what;
         int mode;
@@ -475,12 +491,28 @@ TEST_F(CreationTest, PasswordEntryAndThePasswordThatOpensTheArchive) {
          {"secret", "typo"},
          {Answer::No},
          -1,
-         {kPasswordEntryCancelled},
+         {JapaneseFormat(MessageId::PasswordEntryCancelled)},
          2,
          "",
          ""},
-        {"-p, nothing entered", 1, {""}, {}, -1, {kPasswordNotEntered}, 1, "", ""},
-        {"-p, no confirmation", 1, {"secret", ""}, {}, -1, {kPasswordNotEntered}, 2, "", ""},
+        {"-p, nothing entered",
+         1,
+         {""},
+         {},
+         -1,
+         {JapaneseFormat(MessageId::PasswordNotEntered)},
+         1,
+         "",
+         ""},
+        {"-p, no confirmation",
+         1,
+         {"secret", ""},
+         {},
+         -1,
+         {JapaneseFormat(MessageId::PasswordNotEntered)},
+         2,
+         "",
+         ""},
         {"-p, Japanese", 1, {japanese, japanese}, {}, 0, {}, 2, japanese, "secret"},
         {"-P", 2, {"secret", "secret"}, {}, 0, {notice}, 2, publicOfSecret, "secret"},
         {"-p with a public password",
@@ -512,12 +544,15 @@ TEST_F(CreationTest, PasswordEntryAndThePasswordThatOpensTheArchive) {
         std::vector<std::string> requests = user.Texts("password");
         ASSERT_EQ(c.requests, requests.size());
         for (size_t i = 0; i < requests.size(); ++i) {
-            EXPECT_EQ(i % 2 == 0 ? kPasswordPrompt : kPasswordConfirmPrompt, requests[i]);
+            EXPECT_EQ(i % 2 == 0 ? JapaneseFormat(MessageId::PasswordPrompt)
+                                 : JapaneseFormat(MessageId::PasswordConfirmPrompt),
+                      requests[i]);
         }
         std::vector<std::string> infos = user.Texts("info");
         if (c.result == 0) {
             ASSERT_FALSE(infos.empty());
-            EXPECT_TRUE(StartsWith(infos.back(), TextBeforeFields(kCreationFinished)));
+            EXPECT_TRUE(StartsWith(infos.back(),
+                                   TextBeforeFields(JapaneseFormat(MessageId::CreationFinished))));
             infos.pop_back();
         }
         EXPECT_EQ(c.infos, infos);
@@ -620,7 +655,8 @@ TEST_F(CreationTest, AFileChangedAfterTheScanFailsTheRunByItsName) {
             }
             EXPECT_EQ(-1, run.get());
             EXPECT_TRUE(swapped);
-            EXPECT_EQ(std::vector<std::string>{FormatText(kEntryChanged, z.c_str(), "")},
+            EXPECT_EQ(std::vector<std::string>{FormatText(JapaneseFormat(MessageId::EntryChanged),
+                                                          z.c_str(), "")},
                       user.Texts("warning"));
             EXPECT_EQ("the older archive", ReadWholeFile(out + "d.kq5"));
             EXPECT_EQ(std::vector<std::string>{"d.kq5"}, ListDirectory(out)) << "no temporary file";
@@ -631,7 +667,8 @@ TEST_F(CreationTest, AFileChangedAfterTheScanFailsTheRunByItsName) {
 TEST_F(CreationTest, AnInputThatCannotBeReadStopsWithItsMessage) {
     ScriptedInteraction user;
     EXPECT_EQ(-1, Create("missing.txt", user));
-    EXPECT_EQ(std::vector<std::string>{FormatText(kInputStatFailed, (in + "missing.txt").c_str())},
+    EXPECT_EQ(std::vector<std::string>{FormatText(JapaneseFormat(MessageId::InputStatFailed),
+                                                  (in + "missing.txt").c_str())},
               user.Texts("warning"));
     EXPECT_TRUE(ListDirectory(out).empty());
     ScriptedInteraction blocked;
@@ -642,7 +679,8 @@ TEST_F(CreationTest, AnInputThatCannotBeReadStopsWithItsMessage) {
     const std::string nowhere = temp / "no\\such\\dir\\";
     intoMissing.outputDir = nowhere.c_str();
     EXPECT_EQ(-1, CreateArchive(intoMissing, (in + "a.txt").c_str()));
-    EXPECT_EQ(std::vector<std::string>{FormatText(kOutputOpenFailed, (nowhere + "a.kq5").c_str())},
+    EXPECT_EQ(std::vector<std::string>{FormatText(JapaneseFormat(MessageId::OutputOpenFailed),
+                                                  (nowhere + "a.kq5").c_str())},
               blocked.Texts("warning"));
 }
 
@@ -714,13 +752,15 @@ TEST_F(CreationTest, AnOutputThatIsAnInputOrNotAFileIsRefusedBeforeAnythingIsWri
         std::string finalOutput = {};  // where the output goes in the end
     } cases[] = {
         {"its own input", "a.txt", in + "a.txt",
-         FormatText(kExeInputRefused, (in + "a.txt").c_str(), "")},
+         FormatText(JapaneseFormat(MessageId::ExeInputRefused), (in + "a.txt").c_str(), "")},
         {"a file of the input tree", "docs", in + "docs\\old.kq5",
-         FormatText(kExeInputRefused, (in + "docs\\old.kq5").c_str(), "")},
+         FormatText(JapaneseFormat(MessageId::ExeInputRefused), (in + "docs\\old.kq5").c_str(),
+                    "")},
         {"a directory", "a.txt", out + "directory",
-         FormatText(kOutputNotARegularFile, (out + "directory").c_str())},
+         FormatText(JapaneseFormat(MessageId::OutputNotARegularFile), (out + "directory").c_str())},
         {"on its way to a file of the input tree", "docs", out + "way.kq5",
-         FormatText(kExeInputRefused, (in + "docs\\b.txt").c_str(), ""), in + "docs\\b.txt"},
+         FormatText(JapaneseFormat(MessageId::ExeInputRefused), (in + "docs\\b.txt").c_str(), ""),
+         in + "docs\\b.txt"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -758,16 +798,16 @@ TEST_F(CreationTest, WhatCannotBeArchivedWholeLeavesTheOlderOutput) {
     } cases[] = {
         {"a missing input",
          {{in + "one", "ab\\one"}, {in + "gone", "ab\\gone"}},
-         FormatText(kInputStatFailed, (in + "gone").c_str()),
+         FormatText(JapaneseFormat(MessageId::InputStatFailed), (in + "gone").c_str()),
          false},
         {"two of one name",
          {{in + "one\\", "ab"}, {in + "two\\", "ab"}},
-         FormatText(kSameArchiveName, (in + "one\\a.txt").c_str(), (in + "two\\a.txt").c_str(),
-                    "ab\\a.txt"),
+         FormatText(JapaneseFormat(MessageId::SameArchiveName), (in + "one\\a.txt").c_str(),
+                    (in + "two\\a.txt").c_str(), "ab\\a.txt"),
          false},
         {"an input that cannot be read",
          {{in + "one", "ab\\one"}, {in + "big.txt", "ab\\big.txt"}},
-         FormatText(kEntryOpenFailed, (in + "big.txt").c_str(), ""),
+         FormatText(JapaneseFormat(MessageId::EntryOpenFailed), (in + "big.txt").c_str(), ""),
          true},
     };
     for (const Case& c : cases) {
@@ -802,7 +842,8 @@ TEST_F(CreationTest, AShortWriteIsReportedAndLeavesNoFile) {
         int result = Create("a.txt", user);
         win32::writeFileBudget = -1;
         EXPECT_EQ(-1, result);
-        EXPECT_EQ(std::vector<std::string>{FormatText(kOutputWriteFailed, (out + "a.kq5").c_str())},
+        EXPECT_EQ(std::vector<std::string>{FormatText(JapaneseFormat(MessageId::OutputWriteFailed),
+                                                      (out + "a.kq5").c_str())},
                   user.Texts("warning"));
         EXPECT_EQ("the older archive", ReadWholeFile(out + "a.kq5"));
         EXPECT_EQ(std::vector<std::string>{"a.kq5"}, ListDirectory(out));
@@ -833,7 +874,8 @@ TEST_F(CreationTest, TotalsOfTwoGigabytesAreRefusedBeforeAnythingIsWritten) {
         SCOPED_TRACE(c.input);
         ScriptedInteraction user;
         EXPECT_EQ(-1, Create(c.input, user));
-        EXPECT_EQ(std::vector<std::string>{FormatText(kInputTooLarge, (in + c.input).c_str(),
+        EXPECT_EQ(std::vector<std::string>{FormatText(JapaneseFormat(MessageId::InputTooLarge),
+                                                      (in + c.input).c_str(),
                                                       Thousands(c.total).c_str())},
                   user.Texts("warning"));
         EXPECT_TRUE(ListDirectory(out).empty());

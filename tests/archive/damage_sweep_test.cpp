@@ -22,13 +22,13 @@
 #include "../fuzz/reader_fuzz_entry.h"
 #include "archive/archive_format.h"
 #include "archive/archive_reader.h"
-#include "archive/messages.h"
 #include "archive_builder.h"
 #include "codec/byte_source.h"
 #include "codec/stream_decoder.h"
 #include "scripted_interaction.h"
 #include "stream_layout.h"
 #include "test_files.h"
+#include "ui/japanese_texts.h"
 #include "util/file_system.h"
 
 namespace {
@@ -499,7 +499,9 @@ class RecordDamageSweep : public ::testing::TestWithParam<Variant> {
                 const std::string& out) {
                 if (result != 0) {
                     EXPECT_EQ(-1, result);
-                    const bool refused = passwordRefusal && user.Has("info", kPasswordMismatch);
+                    const bool refused =
+                        passwordRefusal &&
+                        user.Has("info", JapaneseFormat(MessageId::PasswordMismatch));
                     EXPECT_TRUE(!user.Texts("warning").empty() || refused)
                         << "a failure comes with a warning";
                 }

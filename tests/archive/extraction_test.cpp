@@ -14,10 +14,10 @@
 #endif
 
 #include "archive/archive_reader.h"
-#include "archive/messages.h"
 #include "archive_builder.h"
 #include "scripted_interaction.h"
 #include "test_files.h"
+#include "ui/japanese_texts.h"
 #include "util/crt_files.h"
 #include "util/file_system.h"
 #include "util/number_format.h"
@@ -74,12 +74,14 @@ TEST_F(ExtractionTest, WritesEveryFileWithItsTimeAndReportsEachStep) {
     ASSERT_EQ(0, FileStat((temp / "in\\test.kq5").c_str(), &archive));
     int32_t dataSize = 23 + 5 + 0 + 5;
     std::vector<std::string> status = {
-        FormatText(kInFileStatus, "test.kq5", Thousands(archive.size).c_str()),
-        FormatText(kOutDirStatus, out.c_str(), "4", Thousands(dataSize).c_str()),
-        FormatText(kOutFileStatus, 1, 4, "docs\\a.txt", "23"),
-        FormatText(kOutFileStatus, 2, 4, "docs\\sub\\deeper\\b.txt", "5"),
-        FormatText(kOutFileStatus, 3, 4, "docs\\empty", "0"),
-        FormatText(kOutFileStatus, 4, 4, "docs\\c.bin", "5"),
+        FormatText(JapaneseFormat(MessageId::InFileStatus), "test.kq5",
+                   Thousands(archive.size).c_str()),
+        FormatText(JapaneseFormat(MessageId::OutDirStatus), out.c_str(), "4",
+                   Thousands(dataSize).c_str()),
+        FormatText(JapaneseFormat(MessageId::OutFileStatus), 1, 4, "docs\\a.txt", "23"),
+        FormatText(JapaneseFormat(MessageId::OutFileStatus), 2, 4, "docs\\sub\\deeper\\b.txt", "5"),
+        FormatText(JapaneseFormat(MessageId::OutFileStatus), 3, 4, "docs\\empty", "0"),
+        FormatText(JapaneseFormat(MessageId::OutFileStatus), 4, 4, "docs\\c.bin", "5"),
     };
     EXPECT_EQ(status, user.Texts("status"));
     ASSERT_GE(user.calls.size(), 3u);
@@ -89,7 +91,8 @@ TEST_F(ExtractionTest, WritesEveryFileWithItsTimeAndReportsEachStep) {
     EXPECT_EQ("100", user.calls[2].text);
     EXPECT_EQ("100", user.Texts("lower").back());
     ASSERT_EQ(1u, user.Texts("info").size());
-    EXPECT_TRUE(StartsWith(user.Texts("info")[0], TextBeforeFields(kExtractionFinished)));
+    EXPECT_TRUE(StartsWith(user.Texts("info")[0],
+                           TextBeforeFields(JapaneseFormat(MessageId::ExtractionFinished))));
     EXPECT_TRUE(user.Texts("question").empty());
     EXPECT_TRUE(user.Texts("warning").empty());
 }
@@ -160,10 +163,34 @@ TEST_F(ExtractionTest, ExistingFilesAskOnceThenOverwriteCompareOrStop) {
         bool overwritten;
         const char* lastInfo;
     } cases[] = {
-        {"overwrite", false, {Answer::Yes}, 0, 1, true, kExtractionFinished},
-        {"compare", false, {Answer::No, Answer::Yes}, -1, 2, false, kCompareFinishedDifferent},
-        {"neither", false, {Answer::No, Answer::No}, -1, 2, false, kEndWithoutOutput},
-        {"-y overwrites unasked", true, {}, 0, 0, true, kExtractionFinished},
+        {"overwrite",
+         false,
+         {Answer::Yes},
+         0,
+         1,
+         true,
+         JapaneseFormat(MessageId::ExtractionFinished)},
+        {"compare",
+         false,
+         {Answer::No, Answer::Yes},
+         -1,
+         2,
+         false,
+         JapaneseFormat(MessageId::CompareFinishedDifferent)},
+        {"neither",
+         false,
+         {Answer::No, Answer::No},
+         -1,
+         2,
+         false,
+         JapaneseFormat(MessageId::EndWithoutOutput)},
+        {"-y overwrites unasked",
+         true,
+         {},
+         0,
+         0,
+         true,
+         JapaneseFormat(MessageId::ExtractionFinished)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -180,10 +207,10 @@ TEST_F(ExtractionTest, ExistingFilesAskOnceThenOverwriteCompareOrStop) {
         ASSERT_EQ(c.questions + (c.answers.size() == 2 && c.answers[1] == Answer::Yes),
                   questions.size());
         if (c.questions > 0) {
-            EXPECT_EQ(FormatText(kFilesExist, "2"), questions[0]);
+            EXPECT_EQ(FormatText(JapaneseFormat(MessageId::FilesExist), "2"), questions[0]);
         }
         if (c.questions > 1) {
-            EXPECT_EQ(kAskCompare, questions[1]);
+            EXPECT_EQ(JapaneseFormat(MessageId::AskCompare), questions[1]);
         }
         if (c.overwritten) {
             ExpectExtracted(kEntries);
@@ -191,7 +218,7 @@ TEST_F(ExtractionTest, ExistingFilesAskOnceThenOverwriteCompareOrStop) {
             EXPECT_EQ("user's own a", ReadWholeFile(out + "docs\\a.txt"));
             EXPECT_FALSE(Exists(out + "docs\\empty"));
         }
-        if (std::string(c.lastInfo) == kCompareFinishedDifferent) {
+        if (std::string(c.lastInfo) == JapaneseFormat(MessageId::CompareFinishedDifferent)) {
             // Comparing stopped at the first difference: no finishing text.
             EXPECT_TRUE(user.Texts("info").empty());
             EXPECT_TRUE(StartsWith(user.Texts("status")[1], "CompDir: "));
@@ -238,7 +265,8 @@ TEST_F(ExtractionTest, NamesRefusedHereStopBeforeAnythingIsWritten) {
         const int result = Extract({{"fine.txt", "fine"}, {c.name, "archived"}}, user);
         if (refused) {
             EXPECT_EQ(-1, result);
-            EXPECT_EQ(std::vector<std::string>{FormatText(kRefusedName, c.shown.c_str())},
+            EXPECT_EQ(std::vector<std::string>{FormatText(JapaneseFormat(MessageId::RefusedName),
+                                                          c.shown.c_str())},
                       user.Texts("warning"));
             EXPECT_TRUE(ListDirectory(out).empty());
         } else {
@@ -286,7 +314,8 @@ TEST_F(ExtractionTest, HostileArchivesWriteNothing) {
         ScriptedInteraction user;
         user.yesToAll = true;
         EXPECT_EQ(-1, Extract(c.entries, user, options));
-        EXPECT_EQ(std::vector<std::string>{kMissingDataExtract}, user.Texts("warning"));
+        EXPECT_EQ(std::vector<std::string>{JapaneseFormat(MessageId::MissingDataExtract)},
+                  user.Texts("warning"));
         EXPECT_TRUE(ListDirectory(out).empty());
     }
 }
@@ -313,8 +342,8 @@ TEST_F(ExtractionTest, ASecondEntryOnAFileOfThisRunStopsIt) {
         const int result = Extract({{c.first, "first"}, {c.second, "second"}}, user);
         if (c.oneFileHere) {
             EXPECT_EQ(-1, result);
-            EXPECT_EQ(std::vector<std::string>{FormatText(kSameFileTwice, c.second.c_str(),
-                                                          c.first.c_str())},
+            EXPECT_EQ(std::vector<std::string>{FormatText(JapaneseFormat(MessageId::SameFileTwice),
+                                                          c.second.c_str(), c.first.c_str())},
                       user.Texts("warning"));
             // The first file stays as the first entry wrote it.
             EXPECT_EQ("first", ReadWholeFile(out + c.first));
@@ -379,7 +408,8 @@ TEST_F(ExtractionTest, AFailedWriteLeavesWhatWasThereAndNoTemporaryFile) {
         ScriptedInteraction user;
         user.yesToAll = true;
         EXPECT_EQ(-1, Extract({{c.name, "archived text"}}, user));
-        EXPECT_EQ(std::vector<std::string>{FormatText(kOutputOpenFailed, c.failed.c_str())},
+        EXPECT_EQ(std::vector<std::string>{FormatText(JapaneseFormat(MessageId::OutputOpenFailed),
+                                                      c.failed.c_str())},
                   user.Texts("warning"));
         EXPECT_EQ("the user's text", ReadWholeFile(out + "taken\\inside"));
         EXPECT_EQ("a file", ReadWholeFile(out + "plain"));
@@ -413,7 +443,8 @@ TEST_F(ExtractionTest, PathsTheHostCannotTakeAreRefusedBeforeAnythingIsWritten) 
         const int result = Extract(entries, user);
         if (c.refusedHere) {
             EXPECT_EQ(-1, result);
-            EXPECT_EQ(std::vector<std::string>{FormatText(kNameTooLong, (out + c.name).c_str())},
+            EXPECT_EQ(std::vector<std::string>{FormatText(JapaneseFormat(MessageId::NameTooLong),
+                                                          (out + c.name).c_str())},
                       user.Texts("warning"));
             EXPECT_TRUE(ListDirectory(out).empty()) << "not even the first file";
         } else {
@@ -438,7 +469,8 @@ TEST_F(ExtractionTest, LongPathsExtractWhereTheHostTakesThem) {
 #ifdef _WIN32
     // Beyond MAX_PATH: refused whole.
     EXPECT_EQ(-1, result);
-    EXPECT_EQ(std::vector<std::string>{FormatText(kNameTooLong, (out + entries[0].name).c_str())},
+    EXPECT_EQ(std::vector<std::string>{FormatText(JapaneseFormat(MessageId::NameTooLong),
+                                                  (out + entries[0].name).c_str())},
               user.Texts("warning"));
     EXPECT_TRUE(ListDirectory(out).empty());
 #else
@@ -502,9 +534,9 @@ TEST_F(ExtractionLinkTest, NoEntryIsWrittenThroughALinkBelowTheOutputDirectory) 
         user.yesToAll = true;
         ArchiveReader reader(user, below.c_str());
         EXPECT_EQ(-1, reader.Extract(Archive(c.entries).c_str()));
-        EXPECT_EQ(
-            std::vector<std::string>{FormatText(kLinkOnTheWay, c.named, (below + c.link).c_str())},
-            user.Texts("warning"));
+        EXPECT_EQ(std::vector<std::string>{FormatText(JapaneseFormat(MessageId::LinkOnTheWay),
+                                                      c.named, (below + c.link).c_str())},
+                  user.Texts("warning"));
         EXPECT_TRUE(ListDirectory(outside).empty());
         EXPECT_EQ(1u, ListDirectory(below).size()) << "nothing beside the link";
     }
@@ -516,7 +548,8 @@ TEST_F(ExtractionLinkTest, ALinkPutOnTheWayDuringTheRunStopsItAtThatEntry) {
         if (StartsWith(line, "OutFile(2/2)")) MakeLink("../outside", out + "d");
     };
     EXPECT_EQ(-1, Extract({{"one.txt", "one"}, {"d\\two.txt", "two"}}, user));
-    EXPECT_EQ(std::vector<std::string>{FormatText(kLinkAtWrite, "d\\two.txt", (out + "d").c_str())},
+    EXPECT_EQ(std::vector<std::string>{FormatText(JapaneseFormat(MessageId::LinkAtWrite),
+                                                  "d\\two.txt", (out + "d").c_str())},
               user.Texts("warning"));
     EXPECT_EQ("one", ReadWholeFile(out + "one.txt"));
     EXPECT_TRUE(ListDirectory(outside).empty());
@@ -551,8 +584,10 @@ TEST_F(ExtractionLinkTest, ALevelMovedAwayDuringTheRunStopsItAtThatEntry) {
         ScriptedInteraction user;
         user.onStatus = [&](const std::string& line) {
             if (!StartsWith(line, "OutFile(2/3)")) return;
-            if (c.whileWritten) armed = true;
-            else move();
+            if (c.whileWritten)
+                armed = true;
+            else
+                move();
         };
         user.onLower = [&](int) {
             if (armed) move();
@@ -562,8 +597,8 @@ TEST_F(ExtractionLinkTest, ALevelMovedAwayDuringTheRunStopsItAtThatEntry) {
                                               {"d\\sub\\two.txt", "two"},
                                               {"d\\sub\\three.txt", "three"}})
                                          .c_str()));
-        EXPECT_EQ(std::vector<std::string>{FormatText(kLevelMoved, "d\\sub\\two.txt",
-                                                      (into + "d").c_str())},
+        EXPECT_EQ(std::vector<std::string>{FormatText(JapaneseFormat(MessageId::LevelMoved),
+                                                      "d\\sub\\two.txt", (into + "d").c_str())},
                   user.Texts("warning"));
         EXPECT_EQ(std::vector<std::string>{"one.txt"}, ListDirectory(movedTo + "\\sub\\"));
     }
@@ -578,7 +613,8 @@ TEST_F(ExtractionLinkTest, TheOutputDirectoryMayBeALinkAndALinkInPlaceOfAFileIsR
     std::string path = Archive({{"f.txt", "archived"}, {"g\\h.txt", "h"}});
     ArchiveReader reader(user, (temp / "through\\").c_str());
     ASSERT_EQ(0, reader.Extract(path.c_str()));
-    EXPECT_EQ(std::vector<std::string>{FormatText(kFilesExist, "1")}, user.Texts("question"));
+    EXPECT_EQ(std::vector<std::string>{FormatText(JapaneseFormat(MessageId::FilesExist), "1")},
+              user.Texts("question"));
     EXPECT_FALSE(IsLink((out + "f.txt").c_str()));
     EXPECT_EQ("archived", ReadWholeFile(out + "f.txt"));
     EXPECT_EQ("h", ReadWholeFile(out + "g\\h.txt"));
@@ -594,7 +630,8 @@ TEST_F(ExtractionTest, AFileThatCannotBeReplacedKeepsItsContents) {
     ScriptedInteraction user;
     user.yesToAll = true;
     EXPECT_EQ(-1, Extract({{"kept.txt", "archived text"}}, user));
-    EXPECT_EQ(std::vector<std::string>{FormatText(kOutputOpenFailed, (out + "kept.txt").c_str())},
+    EXPECT_EQ(std::vector<std::string>{FormatText(JapaneseFormat(MessageId::OutputOpenFailed),
+                                                  (out + "kept.txt").c_str())},
               user.Texts("warning"));
     EXPECT_EQ("the user's text", ReadWholeFile(out + "kept.txt"));
     EXPECT_EQ(std::vector<std::string>{"kept.txt"}, ListDirectory(out));
@@ -612,7 +649,7 @@ TEST_F(ExtractionTest, AFailedEntryLeavesNoDirectoryMadeForIt) {
     const int result = reader.Extract(path.c_str());
     win32::writeFileBudget = -1;
     EXPECT_EQ(-1, result);
-    EXPECT_EQ(std::vector<std::string>{FormatText(kOutputWriteFailed,
+    EXPECT_EQ(std::vector<std::string>{FormatText(JapaneseFormat(MessageId::OutputWriteFailed),
                                                   (out + "old\\new\\deeper\\f.txt").c_str())},
               user.Texts("warning"));
     EXPECT_EQ("first", ReadWholeFile(out + "first.txt"));

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "archive/messages.h"
 #include "scripted_interaction.h"
 #include "test_files.h"
+#include "ui/japanese_texts.h"
 #include "util/number_format.h"
 #include "wide_files.h"
 #ifndef _WIN32
@@ -145,8 +145,9 @@ TEST_F(FileListTest, ANameThatDoesNotFitIsRefusedNeverCut) {
     ASSERT_TRUE(MakeLongFile(full));
     FileList list(user);
     EXPECT_EQ(-1, Gather(list, "long"));
-    EXPECT_EQ(std::vector<std::string>{FormatText(kNameTooLong, full.c_str())},
-              user.Texts("warning"));
+    EXPECT_EQ(
+        std::vector<std::string>{FormatText(JapaneseFormat(MessageId::NameTooLong), full.c_str())},
+        user.Texts("warning"));
     RemoveLongFile(full);
 }
 
@@ -201,7 +202,7 @@ TEST_F(FileListTest, NamesWithoutAFaithfulFormAreRefusedByTheNameTheUserSees) {
         ScriptedInteraction warned;
         FileList list(warned);
         EXPECT_EQ(-1, Gather(list, input));
-        EXPECT_EQ(std::vector<std::string>{FormatText(kNameWithoutForm,
+        EXPECT_EQ(std::vector<std::string>{FormatText(JapaneseFormat(MessageId::NameWithoutForm),
                                                       (temp / input + "\\" + c.shown).c_str())},
                   warned.Texts("warning"));
     }
@@ -219,13 +220,13 @@ TEST_F(FileListTest, WhatIsNeitherAFileNorADirectoryIsRefusedUnopened) {
         const char* refusal;
         std::function<bool(const std::string& host)> make;
     } cases[] = {
-        {"fifo", kNotARegularFile,
+        {"fifo", JapaneseFormat(MessageId::NotARegularFile),
          [&](const std::string& host) {
              if (mkfifo(host.c_str(), 0600) != 0) return false;
              fifoWriter = open(host.c_str(), O_RDWR | O_NONBLOCK);
              return fifoWriter >= 0;
          }},
-        {"socket", kNotARegularFile,
+        {"socket", JapaneseFormat(MessageId::NotARegularFile),
          [](const std::string& host) {
              sockaddr_un address = {};
              address.sun_family = AF_UNIX;
@@ -237,9 +238,9 @@ TEST_F(FileListTest, WhatIsNeitherAFileNorADirectoryIsRefusedUnopened) {
              if (s >= 0) close(s);
              return bound;
          }},
-        {"device", kNotARegularFile,
+        {"device", JapaneseFormat(MessageId::NotARegularFile),
          [](const std::string& host) { return symlink("/dev/null", host.c_str()) == 0; }},
-        {"dangling", kInputStatFailed,
+        {"dangling", JapaneseFormat(MessageId::InputStatFailed),
          [](const std::string& host) { return symlink("nothing-here", host.c_str()) == 0; }},
     };
     for (const Case& c : cases) {
@@ -295,9 +296,9 @@ TEST_F(FileListTest, ADirectoryThatCannotBeListedIsRefused) {
     FileList list(user);
     EXPECT_EQ(listable ? 0 : -1, Gather(list, "closed"));
     if (!listable) {
-        EXPECT_EQ(
-            std::vector<std::string>{FormatText(kDirectoryListFailed, (temp / "closed").c_str())},
-            user.Texts("warning"));
+        EXPECT_EQ(std::vector<std::string>{FormatText(
+                      JapaneseFormat(MessageId::DirectoryListFailed), (temp / "closed").c_str())},
+                  user.Texts("warning"));
     }
     chmod(Host("closed").c_str(), 0700);
 }
@@ -366,7 +367,8 @@ TEST_F(FileListTest, TwoEntriesOfOneNameAreRefused) {
             ASSERT_EQ(0, list.Gather(temp / input.first, input.second));
         }
         EXPECT_EQ(-1, list.CheckNamesAreDistinct());
-        EXPECT_EQ(std::vector<std::string>{FormatText(kSameArchiveName, (temp / c.first).c_str(),
+        EXPECT_EQ(std::vector<std::string>{FormatText(JapaneseFormat(MessageId::SameArchiveName),
+                                                      (temp / c.first).c_str(),
                                                       (temp / c.second).c_str(), c.name.c_str())},
                   warned.Texts("warning"));
     }

@@ -3,16 +3,16 @@
 
 #include <gtest/gtest.h>
 
-#include "archive/messages.h"
+#include "archive/message_parts.h"
 
 namespace {
 
 TEST(SilentInteraction, ShowsNothingAndNeverCancels) {
     Interaction silent;
-    silent.ShowWarning("警告");
-    silent.ShowInfo(kExtractionPasswordNotice);
+    silent.ShowWarning({.id = MessageId::NotAnArchive, .archive = "a.kq5"});
+    silent.ShowInfo({.id = MessageId::ExtractionPasswordNotice, .text = "ABCD"});
     silent.BeginProgress(1);
-    silent.ShowStatus("InFile: a.txt (1 byte)");
+    silent.ShowStatus({.id = MessageId::InFileStatus, .paths = {"a.txt"}, .numbers = {1}});
     EXPECT_EQ(Progress::Go, silent.SetUpperProgress(50));
     EXPECT_EQ(Progress::Go, silent.SetLowerProgress(100));
     EXPECT_FALSE(silent.quiet);
@@ -22,15 +22,16 @@ TEST(SilentInteraction, ShowsNothingAndNeverCancels) {
 
 TEST(SilentInteraction, AnswersNoEvenWhenYesToAll) {
     Interaction silent;
-    EXPECT_EQ(Answer::No, silent.AskYesNo("上書きしますか？"));
+    const Message question{.id = MessageId::OutputExists, .paths = {"a.kq5"}};
+    EXPECT_EQ(Answer::No, silent.AskYesNo(question));
     silent.yesToAll = true;
-    EXPECT_EQ(Answer::No, silent.AskYesNo("上書きしますか？"));
+    EXPECT_EQ(Answer::No, silent.AskYesNo(question));
 }
 
 TEST(SilentInteraction, PasswordRequestYieldsEmptyTextAndIsRemembered) {
     Interaction silent;
     ASSERT_FALSE(silent.passwordAsked);
-    const char* password = silent.AskPassword("パスワードを入力して下さい");
+    const char* password = silent.AskPassword({.id = MessageId::PasswordPrompt});
     ASSERT_NE(nullptr, password);
     EXPECT_STREQ("", password);
     EXPECT_TRUE(silent.passwordAsked);

@@ -2,16 +2,22 @@
 
 #include <algorithm>
 
-Answer ScriptedInteraction::AskYesNo(const char* text) {
+#include "ui/japanese_texts.h"
+
+void ScriptedInteraction::Record(const char* kind, const Message& message) {
+    calls.push_back({kind, JapaneseText(message), message});
+}
+
+Answer ScriptedInteraction::AskYesNo(const Message& question) {
     if (yesToAll) return Answer::Yes;
-    Record("question", text);
+    Record("question", question);
     if (answers.empty()) return Answer::Yes;
     Answer answer = answers.front();
     answers.pop_front();
     return answer;
 }
 
-const char* ScriptedInteraction::AskPassword(const char* prompt) {
+const char* ScriptedInteraction::AskPassword(const Message& prompt) {
     Record("password", prompt);
     if (!passwords.empty()) {
         answered = passwords.front();
@@ -21,8 +27,9 @@ const char* ScriptedInteraction::AskPassword(const char* prompt) {
     return password.c_str();
 }
 
-void ScriptedInteraction::ShowStatus(const char* text) {
-    Record("status", text);
+void ScriptedInteraction::ShowStatus(const Message& status) {
+    Record("status", status);
+    const std::string& text = calls.back().text;
     if (!cancelAfterStatus.empty() && StartsWith(text, cancelAfterStatus))
         cancelAt = progressCalls + 1;
     if (onStatus) onStatus(text);

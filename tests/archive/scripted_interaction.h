@@ -1,5 +1,6 @@
 // An Interaction that records every call and answers from a script, so that
-// tests see each message, question and progress report in order.
+// tests see each message, question and progress report in order: its
+// Japanese text as the dialogs show it, and the message itself.
 #pragma once
 
 #include <deque>
@@ -8,21 +9,23 @@
 #include <vector>
 
 #include "archive/interaction.h"
+#include "archive/message_parts.h"
 
 struct InteractionCall {
     std::string
         kind;  // "warning", "info", "question", "password", "begin", "status", "upper", "lower"
     std::string text;  // the text, or the number of a progress call
+    Message message;   // the message shown or asked; Message{} for progress calls
 };
 
 class ScriptedInteraction : public Interaction {
   public:
-    void ShowWarning(const char* text) override { Record("warning", text); }
-    void ShowInfo(const char* text) override { Record("info", text); }
-    Answer AskYesNo(const char* text) override;
-    const char* AskPassword(const char* prompt) override;
+    void ShowWarning(const Message& message) override { Record("warning", message); }
+    void ShowInfo(const Message& message) override { Record("info", message); }
+    Answer AskYesNo(const Message& question) override;
+    const char* AskPassword(const Message& prompt) override;
     void BeginProgress(int decoding) override { Record("begin", std::to_string(decoding)); }
-    void ShowStatus(const char* text) override;
+    void ShowStatus(const Message& status) override;
     Progress SetUpperProgress(int percent) override;
     Progress SetLowerProgress(int percent) override;
 
@@ -49,7 +52,8 @@ class ScriptedInteraction : public Interaction {
     bool Has(const std::string& kind, const std::string& text) const;
 
   private:
-    void Record(const char* kind, const std::string& text) { calls.push_back({kind, text}); }
+    void Record(const char* kind, const std::string& text) { calls.push_back({kind, text, {}}); }
+    void Record(const char* kind, const Message& message);
     int progressCalls = 0;
     std::string answered;
 };

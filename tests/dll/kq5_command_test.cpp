@@ -16,7 +16,6 @@
 #include <vector>
 
 #include "archive/archive_format.h"
-#include "archive/messages.h"
 #include "archive/public_password.h"
 #include "archive_builder.h"
 #include "box_user.h"
@@ -25,6 +24,7 @@
 #include "stream_layout.h"
 #include "test_files.h"
 #include "ui/dialog_ids.h"
+#include "ui/japanese_texts.h"
 #include "ui/messages.h"
 #include "util/number_format.h"
 #include "wide_files.h"
@@ -377,8 +377,9 @@ TEST_F(Kq5CommandDialogTest, HostileArchivesAreRefusedNamingWhatIsWrong) {
     // (empty) name.
     const int32_t many = 238000000, manyBytes = 9 * many;
     const std::string manyNamesWarning =
-        sizeof(void*) == 4 ? Warning(FormatText(kDecodeMemoryFailed, Thousands(manyBytes).c_str()))
-                           : Warning(FormatText(kRefusedName, ""));
+        sizeof(void*) == 4 ? Warning(FormatText(JapaneseFormat(MessageId::DecodeMemoryFailed),
+                                                Thousands(manyBytes).c_str()))
+                           : Warning(FormatText(JapaneseFormat(MessageId::RefusedName), ""));
     struct Case {
         const char* what;
         std::string archive;
@@ -388,26 +389,30 @@ TEST_F(Kq5CommandDialogTest, HostileArchivesAreRefusedNamingWhatIsWrong) {
         // The platform reads 0x80 as a character of its own: "CON" follows a "\".
         {"a device behind 0x80",
          BuildArchive({{"fine.txt", "f"}, {"\x80\\CON", "c"}}),
-         Warning(FormatText(kRefusedName, "\\200\\CON")),
+         Warning(FormatText(JapaneseFormat(MessageId::RefusedName), "\\200\\CON")),
          {}},
         // The format reads 0xFA as a character of its own.
         {"a device behind 0xFA",
          BuildArchive({{"fine.txt", "f"}, {"\xFA\\CON", "c"}}),
-         Warning(FormatText(kRefusedName, "\xFA\\CON")),
+         Warning(FormatText(JapaneseFormat(MessageId::RefusedName), "\xFA\\CON")),
          {}},
         {"a device with an extension",
          BuildArchive({{"aux.c", "int x;"}}),
-         Warning(FormatText(kRefusedName, "aux.c")),
+         Warning(FormatText(JapaneseFormat(MessageId::RefusedName), "aux.c")),
          {}},
         {"a colon",
          BuildArchive({{"12:00 notes.txt", "noon"}}),
-         Warning(FormatText(kRefusedName, "12:00 notes.txt")),
+         Warning(FormatText(JapaneseFormat(MessageId::RefusedName), "12:00 notes.txt")),
          {}},
-        {"sizes beyond the data", BuildArchive(three, lying), Warning(kMissingDataExtract), {}},
+        {"sizes beyond the data",
+         BuildArchive(three, lying),
+         Warning(JapaneseFormat(MessageId::MissingDataExtract)),
+         {}},
         {"238 million names", EmptyNamesArchive(many), manyNamesWarning, {}},
         {"one file in two cases",
          BuildArchive({{"d\\Name.txt", "first"}, {"D\\NAME.txt", "second"}}),
-         Warning(FormatText(kSameFileTwice, "D\\NAME.txt", "d\\Name.txt")),
+         Warning(
+             FormatText(JapaneseFormat(MessageId::SameFileTwice), "D\\NAME.txt", "d\\Name.txt")),
          {{"d\\", ""}, {"d\\Name.txt", "first"}}},
     };
     for (const Case& c : cases) {
@@ -570,14 +575,16 @@ TEST_F(Kq5CommandDialogTest, AnExistingOutputIsReplacedOnlyWhenTheUserAgrees) {
         std::string question;  // the one box
     } cases[] = {
         {"c -i other.kq5 f.txt", "other.kq5", IDYES, 0,
-         FormatText(kOutputExists, otherPath.c_str())},
+         FormatText(JapaneseFormat(MessageId::OutputExists), otherPath.c_str())},
         {"c -i other.kq5 f.txt", "other.kq5", IDNO, -1,
-         FormatText(kOutputExists, otherPath.c_str())},
+         FormatText(JapaneseFormat(MessageId::OutputExists), otherPath.c_str())},
         {"c -i -y other.kq5 f.txt", "other.kq5", 0, 0, ""},
         {"c -y other.kq5 f.txt", "other.kq5", 0, 0, ""},
         // In place the driver asks, about the same name: one question, not two.
-        {"c -i f.kq5 f.txt", "f.kq5", IDYES, 0, FormatText(kOutputExists, inPlacePath.c_str())},
-        {"c -i f.kq5 f.txt", "f.kq5", IDNO, -1, FormatText(kOutputExists, inPlacePath.c_str())},
+        {"c -i f.kq5 f.txt", "f.kq5", IDYES, 0,
+         FormatText(JapaneseFormat(MessageId::OutputExists), inPlacePath.c_str())},
+        {"c -i f.kq5 f.txt", "f.kq5", IDNO, -1,
+         FormatText(JapaneseFormat(MessageId::OutputExists), inPlacePath.c_str())},
     };
     const Tree input = {{"f.txt", WordText(3000, 2)}};
     MakeTree(temp.Path(), input);
@@ -609,7 +616,8 @@ TEST_F(Kq5CommandDialogTest, AnArchiveUnderAnotherNameIsWrittenWhereItWasAskedFo
     const std::string target = temp / "missing\\other.kq5";
     Outcome outcome = Run("c missing\\other.kq5 f.txt");
     EXPECT_EQ(-1, outcome.result);
-    EXPECT_EQ(std::vector<std::string>{Warning(FormatText(kOutputOpenFailed, target.c_str()))},
+    EXPECT_EQ(std::vector<std::string>{Warning(
+                  FormatText(JapaneseFormat(MessageId::OutputOpenFailed), target.c_str()))},
               outcome.boxes);
     EXPECT_EQ(std::set<std::string>{"f.txt"}, NamesOf(TreeOf(temp.Path())));
 }
@@ -741,7 +749,9 @@ TEST_F(Kq5CommandDialogTest, SeveralInputsAreReadWhereTheyAreNotCopied) {
     Outcome outcome = Run("c arc.kq5 a.txt sub", {yes, {IDOK, "", nullptr}});
     EXPECT_EQ(0, outcome.result);
     ASSERT_FALSE(outcome.boxes.empty());
-    EXPECT_EQ(Question(FormatText(kOutputExists, (temp / "arc.kq5").c_str())), outcome.boxes[0]);
+    EXPECT_EQ(
+        Question(FormatText(JapaneseFormat(MessageId::OutputExists), (temp / "arc.kq5").c_str())),
+        outcome.boxes[0]);
     EXPECT_TRUE(duringQuestion.empty());
     EXPECT_EQ(Below("arc\\", wanted), Extracted(temp / "arc.kq5"));
 }
@@ -765,70 +775,70 @@ TEST_F(Kq5CommandDialogTest, WhatCannotBeArchivedWholeIsRefusedByItsName) {
          {u"tree"},
          {u"tree/plain.txt", u"tree/na\u00EFve-\u00FC.txt"},
          "arc.kq5",
-         kNameWithoutForm,
+         JapaneseFormat(MessageId::NameWithoutForm),
          {"tree\\na<U+00EF>ve-<U+00FC>.txt"}},
         {"an emoji",
          "c -y arc.kq5 tree",
          {u"tree"},
          {u"tree/plain.txt", u"tree/\U0001F600.txt"},
          "arc.kq5",
-         kNameWithoutForm,
+         JapaneseFormat(MessageId::NameWithoutForm),
          {"tree\\<U+1F600>.txt"}},
         {"a directory's name",
          "c -y arc.kq5 tree",
          {u"tree", u"tree/dir-\u00FC"},
          {u"tree/plain.txt", u"tree/dir-\u00FC/inner.txt"},
          "arc.kq5",
-         kNameWithoutForm,
+         JapaneseFormat(MessageId::NameWithoutForm),
          {"tree\\dir-<U+00FC>"}},
         {"a best fit beside its target",
          "c -y tree.kq5 tree",
          {u"tree"},
          {u"tree/\uFF5E.txt", u"tree/\u301C.txt"},
          "tree.kq5",
-         kNameWithoutForm,
+         JapaneseFormat(MessageId::NameWithoutForm),
          {"tree\\<U+301C>.txt"}},
         {"a yen sign",
          "c -y arc.kq5 tree",
          {u"tree"},
          {u"tree/x\u00A5y.txt"},
          "arc.kq5",
-         kNameWithoutForm,
+         JapaneseFormat(MessageId::NameWithoutForm),
          {"tree\\x<U+00A5>y.txt"}},
         {"one of several inputs",
          "c -y ab.kq5 one two",
          {u"one", u"two"},
          {u"one/a.txt", u"two/\U0001F600.txt"},
          "ab.kq5",
-         kNameWithoutForm,
+         JapaneseFormat(MessageId::NameWithoutForm),
          {"two\\<U+1F600>.txt"}},
         {"two inputs of one name",
          "c -y ab.kq5 one\\f.txt two\\f.txt",
          {u"one", u"two"},
          {u"one/f.txt", u"two/f.txt"},
          "ab.kq5",
-         kSameArchiveName,
+         JapaneseFormat(MessageId::SameArchiveName),
          {"one\\f.txt", "two\\f.txt", "\1ab\\f.txt"}},
         {"a missing input",
          "c -y ab.kq5 one missing.txt",
          {u"one"},
          {u"one/a.txt"},
          "ab.kq5",
-         kInputStatFailed,
+         JapaneseFormat(MessageId::InputStatFailed),
          {"missing.txt"}},
         {"the output is the input",
          "c -y a.txt a.txt",
          {},
          {u"a.txt"},
          "a.txt",
-         kExeInputRefused,
+         JapaneseFormat(MessageId::ExeInputRefused),
          {"a.txt", "\1"}},
         {"the output is a directory",
          "c -y out tree",
          {u"tree", u"out"},
          {u"tree/plain.txt"},
          "",
-         kOutputNotARegularFile,
+         JapaneseFormat(MessageId::OutputNotARegularFile),
          {"out"}},
     };
     for (const Case& c : cases) {
@@ -902,7 +912,8 @@ TEST_F(Kq5CommandDialogTest, NamesThatDoNotFitTheBuffersAreRefused) {
         Outcome outcome = Run(c.command);
         EXPECT_EQ(-1, outcome.result);
         const std::string beginning = c.named.substr(0, 64) + "...";
-        EXPECT_EQ(std::vector<std::string>{Warning(FormatText(kNameTooLong, beginning.c_str()))},
+        EXPECT_EQ(std::vector<std::string>{Warning(
+                      FormatText(JapaneseFormat(MessageId::NameTooLong), beginning.c_str()))},
                   outcome.boxes);
         EXPECT_EQ(before, TreeOf(temp.Path()));
     }
@@ -922,7 +933,8 @@ TEST_F(Kq5CommandDialogTest, APasswordGivenWithTheCommandProtectsAndOpens) {
     ASSERT_TRUE(CreateDirectoryA((temp / "wrong").c_str(), nullptr));
     Outcome wrong = Run("x -pwrong f.kq5 wrong\\");
     EXPECT_EQ(-1, wrong.result);
-    EXPECT_EQ(std::vector<std::string>{Info(kPasswordMismatch)}, wrong.boxes);
+    EXPECT_EQ(std::vector<std::string>{Info(JapaneseFormat(MessageId::PasswordMismatch))},
+              wrong.boxes);
     EXPECT_TRUE(TreeOf(temp / "wrong\\").empty());
 }
 
@@ -933,9 +945,9 @@ TEST_F(Kq5CommandDialogTest, APublicPasswordIsShownEvenWhenQuiet) {
     const std::string published = MakePublicPassword(key);
     Outcome created = Run("c -i -Psecret f.kq5 f.txt", {{IDOK, "", nullptr}});
     EXPECT_EQ(0, created.result);
-    EXPECT_EQ(
-        std::vector<std::string>{Info(FormatText(kExtractionPasswordNotice, published.c_str()))},
-        created.boxes);
+    EXPECT_EQ(std::vector<std::string>{Info(FormatText(
+                  JapaneseFormat(MessageId::ExtractionPasswordNotice), published.c_str()))},
+              created.boxes);
     // What the box told is what opens the archive.
     EXPECT_EQ(input, Extracted(temp / "f.kq5", "-p" + published));
 }
@@ -1069,10 +1081,12 @@ TEST_F(Kq5CommandDialogTest, AHostCreatesChecksExtractsAndCompares) {
             Run(extract, {{IDNO, "", nullptr}, {IDYES, "", nullptr}, {IDOK, "", nullptr}});
         EXPECT_EQ(0, compared.result);
         ASSERT_EQ(3u, compared.boxes.size());
-        EXPECT_EQ(Question(FormatText(kFilesExist, "3")), compared.boxes[0]);
-        EXPECT_EQ(Question(kAskCompare), compared.boxes[1]);
+        EXPECT_EQ(Question(FormatText(JapaneseFormat(MessageId::FilesExist), "3")),
+                  compared.boxes[0]);
+        EXPECT_EQ(Question(JapaneseFormat(MessageId::AskCompare)), compared.boxes[1]);
         EXPECT_EQ(IDI_INFORMATION, compared.seen[2].icon);
-        EXPECT_TRUE(IsFinishedText(compared.seen[2].text, kCompareFinishedEqual))
+        EXPECT_TRUE(
+            IsFinishedText(compared.seen[2].text, JapaneseFormat(MessageId::CompareFinishedEqual)))
             << compared.seen[2].text;
         EXPECT_EQ(std::set<std::string>{kDecodingCaption}, compared.progressCaptions);
         EXPECT_EQ(input, TreeOf(fresh.Path()));

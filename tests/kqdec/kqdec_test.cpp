@@ -16,7 +16,6 @@
 #include <vector>
 
 #include "archive/archive_format.h"
-#include "archive/messages.h"
 #include "archive_builder.h"
 #include "box_user.h"
 #include "dialog_driver.h"
@@ -24,6 +23,7 @@
 #include "kqdec/stub_messages.h"
 #include "test_files.h"
 #include "ui/dialog_ids.h"
+#include "ui/japanese_texts.h"
 #include "ui/messages.h"
 #include "util/crt_files.h"
 #include "util/number_format.h"
@@ -613,8 +613,14 @@ TEST_F(KqdecDialogTest, ThePasswordDialogAsksWhenNoneIsGiven) {
         {"secret", "-y -i", 0, {}},
         {"secret", "-y", 0, {"extracted"}},
         {"wrong", "-y -i", 1, {}},
-        {"wrong", "-y", 1, {Info(kPasswordMismatch), Info(kStubNothingExtracted)}},
-        {"", "-y", 1, {Info(kPasswordNotEntered), Info(kStubNothingExtracted)}},
+        {"wrong",
+         "-y",
+         1,
+         {Info(JapaneseFormat(MessageId::PasswordMismatch)), Info(kStubNothingExtracted)}},
+        {"",
+         "-y",
+         1,
+         {Info(JapaneseFormat(MessageId::PasswordNotEntered)), Info(kStubNothingExtracted)}},
         {colliding.c_str(), "-y", 1, {"record in doubt", Info(kStubNothingExtracted)}},
     };
     for (const Case& c : cases) {
@@ -627,13 +633,16 @@ TEST_F(KqdecDialogTest, ThePasswordDialogAsksWhenNoneIsGiven) {
         Outcome outcome = RunProgram(exe, std::string(c.arguments) + " " + Quote(out.Path()),
                                      elsewhere.Path(), user);
         EXPECT_EQ(c.exitCode, outcome.exitCode);
-        std::vector<std::string> expected = {PasswordDialog(kPasswordPrompt)};
+        std::vector<std::string> expected = {
+            PasswordDialog(JapaneseFormat(MessageId::PasswordPrompt))};
         for (const std::string& box : c.after) {
-            expected.push_back(box == "extracted" ? Info(FormatText(kStubExtracted, kJobFileCount,
-                                                                    out.Path().c_str()))
-                               : box == "record in doubt"
-                                   ? Warning(FormatText(kCheckRecordDamagedPassword, exe.c_str()))
-                                   : box);
+            expected.push_back(
+                box == "extracted"
+                    ? Info(FormatText(kStubExtracted, kJobFileCount, out.Path().c_str()))
+                : box == "record in doubt"
+                    ? Warning(FormatText(JapaneseFormat(MessageId::CheckRecordDamagedPassword),
+                                         exe.c_str()))
+                    : box);
         }
         EXPECT_EQ(expected, outcome.boxes);
         EXPECT_EQ(c.exitCode == 0 ? TreeOf(entries) : Tree{}, TreeOf(out.Path()));
@@ -680,7 +689,8 @@ TEST_F(KqdecDialogTest, WithoutYesTheUserIsAskedAboutFilesThatAreThere) {
     ASSERT_FALSE(bytes.empty());
     std::vector<Entry> older = entries;
     older[0].data = "an older grammar";
-    const std::string asked = Question(FormatText(kFilesExist, kJobFileCount));
+    const std::string asked =
+        Question(FormatText(JapaneseFormat(MessageId::FilesExist), kJobFileCount));
     struct Case {
         const char* what;
         const std::vector<Entry>& there;  // in the directory before the run
@@ -694,14 +704,15 @@ TEST_F(KqdecDialogTest, WithoutYesTheUserIsAskedAboutFilesThatAreThere) {
          older,
          {IDNO, IDNO},
          1,
-         {asked, Question(kAskCompare), Info(kEndWithoutOutput), Info(kStubNothingExtracted)},
+         {asked, Question(JapaneseFormat(MessageId::AskCompare)),
+          Info(JapaneseFormat(MessageId::EndWithoutOutput)), Info(kStubNothingExtracted)},
          older},
         // The comparison has told its outcome: no closing box after it.
         {"compared",
          entries,
          {IDNO, IDYES},
          0,
-         {asked, Question(kAskCompare), "compared"},
+         {asked, Question(JapaneseFormat(MessageId::AskCompare)), "compared"},
          entries},
     };
     for (const Case& c : cases) {
@@ -717,7 +728,8 @@ TEST_F(KqdecDialogTest, WithoutYesTheUserIsAskedAboutFilesThatAreThere) {
         ASSERT_EQ(c.boxes.size(), outcome.boxes.size()) << testing::PrintToString(outcome.boxes);
         for (size_t i = 0; i < c.boxes.size(); ++i) {
             if (c.boxes[i] == "compared") {
-                EXPECT_TRUE(IsCompareFinished(outcome.boxes[i], kCompareFinishedEqual))
+                EXPECT_TRUE(IsCompareFinished(outcome.boxes[i],
+                                              JapaneseFormat(MessageId::CompareFinishedEqual)))
                     << outcome.boxes[i];
             } else if (c.boxes[i] == "extracted") {
                 EXPECT_EQ(Info(FormatText(kStubExtracted, kJobFileCount, out.Path().c_str())),
@@ -801,16 +813,19 @@ TEST_F(KqdecDialogTest, WhatIsNoWholeSelfExtractingFileIsRefusedWithAWarning) {
         std::vector<std::string> expected;
         switch (r.refusal) {
             case Refusal::notAnArchive:
-                expected = {Warning(FormatText(kNotAnArchive, exe.c_str())),
-                            Info(kStubNothingExtracted)};
+                expected = {
+                    Warning(FormatText(JapaneseFormat(MessageId::NotAnArchive), exe.c_str())),
+                    Info(kStubNothingExtracted)};
                 break;
             case Refusal::damagedStream: {
                 // A text of a damaged stream or of a file whose CRC does not
                 // match, as the damage falls.
-                std::set<std::string> damaged = {Warning(kAreaExceededExtract),
-                                                 Warning(kMissingDataExtract)};
+                std::set<std::string> damaged = {
+                    Warning(JapaneseFormat(MessageId::AreaExceededExtract)),
+                    Warning(JapaneseFormat(MessageId::MissingDataExtract))};
                 for (const Entry& e : entries) {
-                    damaged.insert(Warning(FormatText(kEntryDamaged, e.name.c_str())));
+                    damaged.insert(Warning(
+                        FormatText(JapaneseFormat(MessageId::EntryDamaged), e.name.c_str())));
                 }
                 const std::string& first = outcome.boxes.empty() ? "" : outcome.boxes[0];
                 expected = {damaged.count(first) ? first : "a damaged stream's warning",
@@ -818,8 +833,9 @@ TEST_F(KqdecDialogTest, WhatIsNoWholeSelfExtractingFileIsRefusedWithAWarning) {
                 break;
             }
             case Refusal::damagedRecord:
-                expected = {Warning(FormatText(kCheckRecordDamaged, exe.c_str())),
-                            Info(kStubNothingExtracted)};
+                expected = {
+                    Warning(FormatText(JapaneseFormat(MessageId::CheckRecordDamaged), exe.c_str())),
+                    Info(kStubNothingExtracted)};
                 break;
             case Refusal::usage:
                 expected = {Warning(FormatText(kStubUsage, "more"))};
@@ -875,20 +891,25 @@ TEST_F(KqdecDialogTest, HostileArchivesAreRefusedNamingWhatIsWrong) {
          {{"fine.txt", "f"}, {"\x80\\CON", "c"}},
          nullptr,
          false,
-         FormatText(kRefusedName, "\\200\\CON"),
+         FormatText(JapaneseFormat(MessageId::RefusedName), "\\200\\CON"),
          {}},
-        {"sizes beyond the data", three, &gigabytes, false, kMissingDataExtract, {}},
+        {"sizes beyond the data",
+         three,
+         &gigabytes,
+         false,
+         JapaneseFormat(MessageId::MissingDataExtract),
+         {}},
         {"238 million names",
          {},
          nullptr,
          true,
-         FormatText(kDecodeMemoryFailed, Thousands(manyBytes).c_str()),
+         FormatText(JapaneseFormat(MessageId::DecodeMemoryFailed), Thousands(manyBytes).c_str()),
          {}},
         {"one file in two cases",
          {{"Name.txt", "first"}, {"NAME.txt", "second"}},
          nullptr,
          false,
-         FormatText(kSameFileTwice, "NAME.txt", "Name.txt"),
+         FormatText(JapaneseFormat(MessageId::SameFileTwice), "NAME.txt", "Name.txt"),
          {{"Name.txt", "first"}}},
     };
     for (const Case& c : cases) {

@@ -10,11 +10,12 @@
 #include <cstdio>
 #include <string>
 
-#include "archive/messages.h"
+#include "archive/message_parts.h"
 #include "box_user.h"
 #include "dialog_driver.h"
 #include "own_templates.h"
 #include "ui/dialog_ids.h"
+#include "ui/japanese_texts.h"
 #include "ui/messages.h"
 #include "util/module_instance.h"
 
@@ -67,38 +68,51 @@ using DialogTest = OwnTemplatesTest;
 enum class Call { Warning, Info, Question };
 
 TEST_F(DialogTest, MessageBoxesFollowTheFlags) {
-    char extractionDone[128], creationDone[128], passwordNotice[128];
-    std::snprintf(extractionDone, sizeof extractionDone, kExtractionFinished, "1.00");
-    std::snprintf(creationDone, sizeof creationDone, kCreationFinished, "0.25");
-    std::snprintf(passwordNotice, sizeof passwordNotice, kExtractionPasswordNotice, "KQ5-ABCD");
-    const char* compareDone = "比較処理を終了しました。(処理時間：1.00 秒)";
-    const char* question = "既にファイルが存在します。上書きしますか？";
+    const Message extractionDone{.id = MessageId::ExtractionFinished, .numbers = {1000}};
+    const Message creationDone{.id = MessageId::CreationFinished, .numbers = {250, 1, 1, 1}};
+    const Message passwordNotice{.id = MessageId::ExtractionPasswordNotice, .text = "KQ5-ABCD"};
+    const Message compareDone{.id = MessageId::CompareFinishedEqual, .numbers = {1000}};
+    const Message warning{.id = MessageId::NotAnArchive, .archive = "a.kq5"};
+    const Message question{.id = MessageId::FilesExist, .numbers = {1234}};
+    const std::string warningText =
+        "ファイル(a.kq5)はＫＱ圧縮されているファイルではありません。\n解凍処理を中止します。";
+    const std::string compareText =
+        "比較処理を終了しました。\nファイルの内容と一致します。(処理時間：1.00 秒)";
+    const std::string noticeText =
+        "伸長時のパスワードは、\n\nKQ5-ABCD\n\nになります。\n記録して下さい。";
+    const std::string questionText = "ファイル(1,234 file)が既に存在します。\n上書きしますか？";
     struct Case {
         Call call;
-        const char* text;
+        const Message& message;
+        const std::string& text;
         bool quiet, yesToAll;
         int press;
         bool shown;
         LPCSTR icon;
         Answer answer;
     } cases[] = {
-        {Call::Warning, "ファイルを開けません。", false, false, IDOK, true, IDI_WARNING,
+        {Call::Warning, warning, warningText, false, false, IDOK, true, IDI_WARNING, Answer::Yes},
+        {Call::Warning, warning, warningText, true, false, IDOK, false, nullptr, Answer::Yes},
+        {Call::Info, compareDone, compareText, false, false, IDOK, true, IDI_INFORMATION,
          Answer::Yes},
-        {Call::Warning, "ファイルを開けません。", true, false, IDOK, false, nullptr, Answer::Yes},
-        {Call::Info, compareDone, false, false, IDOK, true, IDI_INFORMATION, Answer::Yes},
-        {Call::Info, compareDone, true, false, IDOK, false, nullptr, Answer::Yes},
-        {Call::Info, extractionDone, false, false, IDOK, false, nullptr, Answer::Yes},
-        {Call::Info, creationDone, false, false, IDOK, false, nullptr, Answer::Yes},
-        {Call::Info, passwordNotice, true, false, IDOK, true, IDI_INFORMATION, Answer::Yes},
-        {Call::Question, question, false, false, IDYES, true, IDI_QUESTION, Answer::Yes},
-        {Call::Question, question, false, false, IDNO, true, IDI_QUESTION, Answer::No},
-        {Call::Question, question, true, false, IDYES, true, IDI_QUESTION, Answer::Yes},
-        {Call::Question, question, true, false, IDNO, true, IDI_QUESTION, Answer::No},
-        {Call::Question, question, false, true, IDNO, false, nullptr, Answer::Yes},
-        {Call::Question, question, true, true, IDNO, false, nullptr, Answer::Yes},
+        {Call::Info, compareDone, compareText, true, false, IDOK, false, nullptr, Answer::Yes},
+        {Call::Info, extractionDone, compareText, false, false, IDOK, false, nullptr, Answer::Yes},
+        {Call::Info, creationDone, compareText, false, false, IDOK, false, nullptr, Answer::Yes},
+        {Call::Info, passwordNotice, noticeText, true, false, IDOK, true, IDI_INFORMATION,
+         Answer::Yes},
+        {Call::Question, question, questionText, false, false, IDYES, true, IDI_QUESTION,
+         Answer::Yes},
+        {Call::Question, question, questionText, false, false, IDNO, true, IDI_QUESTION,
+         Answer::No},
+        {Call::Question, question, questionText, true, false, IDYES, true, IDI_QUESTION,
+         Answer::Yes},
+        {Call::Question, question, questionText, true, false, IDNO, true, IDI_QUESTION, Answer::No},
+        {Call::Question, question, questionText, false, true, IDNO, false, nullptr, Answer::Yes},
+        {Call::Question, question, questionText, true, true, IDNO, false, nullptr, Answer::Yes},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.text) + (c.quiet ? " quiet" : "") + (c.yesToAll ? " yes" : ""));
+        SCOPED_TRACE(std::string(JapaneseFormat(c.message.id)) + (c.quiet ? " quiet" : "") +
+                     (c.yesToAll ? " yes" : ""));
         DialogInteraction dialogs;
         dialogs.quiet = c.quiet;
         dialogs.yesToAll = c.yesToAll;
@@ -106,13 +120,13 @@ TEST_F(DialogTest, MessageBoxesFollowTheFlags) {
         Answer answer = Answer::Yes;
         switch (c.call) {
             case Call::Warning:
-                dialogs.ShowWarning(c.text);
+                dialogs.ShowWarning(c.message);
                 break;
             case Call::Info:
-                dialogs.ShowInfo(c.text);
+                dialogs.ShowInfo(c.message);
                 break;
             case Call::Question:
-                answer = dialogs.AskYesNo(c.text);
+                answer = dialogs.AskYesNo(c.message);
                 break;
         }
         const std::vector<SeenBox>& seen = user.Stop();
@@ -176,7 +190,7 @@ TEST_F(DialogTest, PasswordDialogReturnsWhatWasTyped) {
         {"", false, ""},
         {std::string(256, 'x'), false, std::string(255, 'x')},
     };
-    const char* prompt = "パスワードを入力して下さい。";
+    const std::string prompt = "パスワードを入力して下さい。";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed + (c.escape ? " Escape" : " OK"));
         DialogInteraction dialogs;
@@ -188,7 +202,7 @@ TEST_F(DialogTest, PasswordDialogReturnsWhatWasTyped) {
         {
             DWORD mainThread = GetCurrentThreadId();
             UserThread user([&] { seen = AnswerPasswordDialog(mainThread, c.typed, c.escape); });
-            password = dialogs.AskPassword(prompt);
+            password = dialogs.AskPassword({.id = MessageId::PasswordPrompt});
         }
         ASSERT_TRUE(seen.shown);
         EXPECT_EQ(c.expected, password);
@@ -204,7 +218,7 @@ TEST_F(DialogTest, PresetPasswordSkipsTheDialogUnlessEmpty) {
     dialogs.presetPassword = "given";
     {
         BoxUser user(IDOK);
-        EXPECT_STREQ("given", dialogs.AskPassword("?"));
+        EXPECT_STREQ("given", dialogs.AskPassword({.id = MessageId::PasswordPrompt}));
         EXPECT_EQ(0u, user.Stop().size());
     }
     dialogs.presetPassword = "";
@@ -212,7 +226,7 @@ TEST_F(DialogTest, PresetPasswordSkipsTheDialogUnlessEmpty) {
     DWORD mainThread = GetCurrentThreadId();
     {
         UserThread user([&] { seen = AnswerPasswordDialog(mainThread, "typed", false); });
-        EXPECT_STREQ("typed", dialogs.AskPassword("?"));
+        EXPECT_STREQ("typed", dialogs.AskPassword({.id = MessageId::PasswordPrompt}));
     }
     EXPECT_TRUE(seen.shown);
 }
@@ -233,7 +247,8 @@ TEST_F(DialogTest, ProgressWindowShowsCaptionBarsAndStatus) {
         }
         EXPECT_EQ(Progress::Go, dialogs.SetUpperProgress(30));
         EXPECT_EQ(Progress::Go, dialogs.SetLowerProgress(70));
-        dialogs.ShowStatus("InFile: 文書.txt (1,234 byte)");
+        dialogs.ShowStatus(
+            {.id = MessageId::InFileStatus, .paths = {"文書.txt"}, .numbers = {1234}});
         EXPECT_EQ(30, BarPosition(window, UPPER_BAR));
         EXPECT_EQ(70, BarPosition(window, LOWER_BAR));
         EXPECT_EQ("InFile: 文書.txt (1,234 byte)", DialogItemText(window, STATUS_LINE));
@@ -288,7 +303,7 @@ TEST_F(DialogTest, QuietShowsNoProgressWindowAndNeverCancels) {
     dialogs.BeginProgress(1);
     EXPECT_EQ(nullptr, dialogs.progressWindow);
     EXPECT_EQ(nullptr, WaitForDialog("KQ5.DLL(decoding...)", 100));
-    dialogs.ShowStatus("InFile: a (1 byte)");
+    dialogs.ShowStatus({.id = MessageId::InFileStatus, .paths = {"a"}, .numbers = {1}});
     EXPECT_EQ(Progress::Go, dialogs.SetUpperProgress(50));
     EXPECT_EQ(Progress::Go, dialogs.SetLowerProgress(50));
 }
@@ -304,7 +319,7 @@ TEST_F(DialogTest, CancelEndsTheProgressWindow) {
     ASSERT_NE(nullptr, window);
     {
         BoxUser user(IDOK);
-        dialogs.ShowWarning("書き込みに失敗しました。");
+        dialogs.ShowWarning({.id = MessageId::OutputWriteFailed, .paths = {"a"}});
         ASSERT_EQ(1u, user.Stop().size());
         EXPECT_EQ(window, user.Stop()[0].owner);
     }
@@ -312,7 +327,7 @@ TEST_F(DialogTest, CancelEndsTheProgressWindow) {
     DWORD mainThread = GetCurrentThreadId();
     {
         UserThread user([&] { seen = AnswerPasswordDialog(mainThread, "p", false); });
-        EXPECT_STREQ("p", dialogs.AskPassword("?"));
+        EXPECT_STREQ("p", dialogs.AskPassword({.id = MessageId::PasswordPrompt}));
     }
     EXPECT_EQ(window, seen.owner);
     EXPECT_TRUE(IsCentredOnScreen(seen.rect));
@@ -331,11 +346,11 @@ TEST_F(DialogTest, CancelEndsTheProgressWindow) {
     EXPECT_EQ(nullptr, dialogs.progressWindow);
     EXPECT_EQ(Progress::Cancel, dialogs.SetLowerProgress(50));
     EXPECT_EQ(Progress::Cancel, dialogs.SetUpperProgress(50));
-    dialogs.ShowStatus("InFile: a (1 byte)");
+    dialogs.ShowStatus({.id = MessageId::InFileStatus, .paths = {"a"}, .numbers = {1}});
     EXPECT_EQ(nullptr, dialogs.progressWindow);
     {
         BoxUser user(IDYES);
-        EXPECT_EQ(Answer::Yes, dialogs.AskYesNo("続けますか？"));
+        EXPECT_EQ(Answer::Yes, dialogs.AskYesNo({.id = MessageId::AskCompare}));
         ASSERT_EQ(1u, user.Stop().size());
         EXPECT_EQ(nullptr, user.Stop()[0].owner);
     }
@@ -351,7 +366,7 @@ TEST_F(DialogTest, WithoutTemplatesNothingIsShownAndProgressCancels) {
     EXPECT_EQ(Progress::Cancel, dialogs.SetUpperProgress(0));
     // An earlier answer is not handed out again.
     lstrcpyA(dialogs.passwordBuffer, "earlier");
-    EXPECT_STREQ("", dialogs.AskPassword("?"));
+    EXPECT_STREQ("", dialogs.AskPassword({.id = MessageId::PasswordPrompt}));
 }
 
 int hostMessages = 0;

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "util/module_instance.h"
+#include "archive/message_parts.h"
 #include "box_user.h"
 #include "dialog_driver.h"
 #include "own_templates.h"
@@ -15,6 +15,7 @@
 #include "ui/dialog_interaction.h"
 #include "ui/message_pump.h"
 #include "ui/messages.h"
+#include "util/module_instance.h"
 
 namespace {
 
@@ -88,7 +89,7 @@ TEST_F(ScreenshotTest, PasswordDialog) {
             picture = CaptureWindow(dialog);
             PressButton(dialog, IDOK);
         });
-        EXPECT_STREQ("himitsu", dialogs.AskPassword("パスワードを入力して下さい。"));
+        EXPECT_STREQ("himitsu", dialogs.AskPassword({.id = MessageId::PasswordPrompt}));
     }
     ExpectJapaneseFont(font);
     ExpectSaved(picture, "password_dialog");
@@ -98,7 +99,8 @@ TEST_F(ScreenshotTest, ProgressWindow) {
     DialogInteraction dialogs;
     dialogs.BeginProgress(0);
     ASSERT_NE(nullptr, dialogs.progressWindow);
-    dialogs.ShowStatus("InFile: 日本語の文書.txt (12,345 byte)");
+    dialogs.ShowStatus(
+        {.id = MessageId::InFileStatus, .paths = {"日本語の文書.txt"}, .numbers = {12345}});
     dialogs.SetUpperProgress(60);
     dialogs.SetLowerProgress(35);
     Settle();
@@ -117,7 +119,7 @@ TEST_F(ScreenshotTest, WarningBox) {
             picture = CaptureWindow(box);
             PressButton(box, IDOK);
         });
-        dialogs.ShowWarning("ファイル「日本語の文書.txt」を開けません。");
+        dialogs.ShowWarning({.id = MessageId::OutputOpenFailed, .paths = {"日本語の文書.txt"}});
     }
     ExpectSaved(picture, "warning_box");
 }

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "archive/message_parts.h"
-#include "archive/messages.h"
 #include "test_files.h"
+#include "ui/japanese_texts.h"
 #include "util/crt_files.h"
 
 namespace {
@@ -38,6 +38,10 @@ std::string Utf8(const char8_t* text) {
 bool Contains(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
 }
+
+const Message kOverwrite{.id = MessageId::OutputExists, .paths = {"a.kq5"}};
+const Message kPasswordPrompt{.id = MessageId::PasswordPrompt};
+const Message kReadingA{.id = MessageId::InFileStatus, .paths = {"a"}, .numbers = {1}};
 
 class TerminalTest : public ::testing::Test {
   protected:
@@ -97,35 +101,32 @@ class TerminalTest : public ::testing::Test {
     Terminal terminal;
 };
 
-TEST_F(TerminalTest, MessagesFollowTheQuietAndLeadingTextRules) {
-    char extractionDone[128], creationDone[128], passwordNotice[128];
-    std::snprintf(extractionDone, sizeof extractionDone, kExtractionFinished, "1.00");
-    std::snprintf(creationDone, sizeof creationDone, kCreationFinished, "1.00");
-    std::snprintf(passwordNotice, sizeof passwordNotice, kExtractionPasswordNotice, "PASS");
+TEST_F(TerminalTest, MessagesFollowTheQuietAndInfoRules) {
+    const Message warning{.id = MessageId::NotAnArchive, .archive = "a.kq5"};
+    const Message compared{.id = MessageId::CompareFinishedEqual, .numbers = {1000}};
+    const Message extracted{.id = MessageId::ExtractionFinished, .numbers = {1000}};
+    const Message created{.id = MessageId::CreationFinished, .numbers = {1000, 1, 1, 1}};
+    const Message password{.id = MessageId::ExtractionPasswordNotice, .text = "PASS"};
     struct Case {
         bool warning;
-        const char* text;
+        const Message& message;
         bool quiet;
         bool shown;
     } cases[] = {
-        {true, "警告", false, true},
-        {true, "警告", true, false},
-        {false, "比較処理を終了しました。", false, true},
-        {false, "比較処理を終了しました。", true, false},
-        {false, extractionDone, false, false},
-        {false, creationDone, false, false},
-        {false, passwordNotice, true, true},
-        {false, passwordNotice, false, true},
+        {true, warning, false, true},     {true, warning, true, false},
+        {false, compared, false, true},   {false, compared, true, false},
+        {false, extracted, false, false}, {false, created, false, false},
+        {false, password, true, true},    {false, password, false, true},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.text);
+        SCOPED_TRACE(JapaneseFormat(c.message.id));
         Reset();
         TerminalInteraction shown(terminal);
         shown.quiet = c.quiet;
         if (c.warning) {
-            shown.ShowWarning(c.text);
+            shown.ShowWarning(c.message);
         } else {
-            shown.ShowInfo(c.text);
+            shown.ShowInfo(c.message);
         }
         std::string written = Written();
         EXPECT_EQ(c.shown, !written.empty());
@@ -137,9 +138,10 @@ TEST_F(TerminalTest, MessagesFollowTheQuietAndLeadingTextRules) {
 
 TEST_F(TerminalTest, MessagesAreConvertedToTheTerminalEncoding) {
     TerminalInteraction utf8(terminal);
-    utf8.ShowWarning("ファイルが見つかりません");
-    utf8.ShowInfo("伸長時のパスワードは、\n\nAB\n\nになります。");
-    EXPECT_EQ(Utf8(u8"ファイルが見つかりません\n伸長時のパスワードは、\n\nAB\n\nになります。\n"),
+    utf8.ShowWarning({.id = MessageId::NotAnArchive, .archive = "表.kq5"});
+    utf8.ShowInfo({.id = MessageId::ExtractionPasswordNotice, .text = "AB"});
+    EXPECT_EQ(Utf8(u8"kq5: 表.kq5 is not a KQ5 archive\n"
+                   u8"kq5: The password for extracting this archive is\n\nAB\n\nKeep it.\n"),
               Written());
 }
 
@@ -147,8 +149,8 @@ TEST_F(TerminalTest, MessagesAreConvertedToTheTerminalEncoding) {
 TEST_F(TerminalTest, MessagesReachAnEucJpTerminal) {
     terminal.encoding = "EUC-JP";
     TerminalInteraction euc(terminal);
-    euc.ShowWarning("警告");
-    EXPECT_EQ(std::string("\xb7\xd9\xb9\xf0\n"), Written());
+    euc.ShowWarning({.id = MessageId::NotAnArchive, .archive = "警告"});
+    EXPECT_EQ(std::string("kq5: \xb7\xd9\xb9\xf0 is not a KQ5 archive\n"), Written());
 }
 #endif
 
@@ -169,9 +171,9 @@ TEST_F(TerminalTest, QuestionIsAnsweredOnTheTerminal) {
         TerminalInteraction asking(terminal);
         // Quiet leaves questions alone.
         asking.quiet = true;
-        EXPECT_EQ(c.answer, asking.AskYesNo("上書きしますか？"));
+        EXPECT_EQ(c.answer, asking.AskYesNo(kOverwrite));
         std::string written = Written();
-        EXPECT_EQ(0u, written.find(Utf8(u8"上書きしますか？ (y/n) ")));
+        EXPECT_EQ(0u, written.find("a.kq5 exists already. Overwrite it? (y/n) "));
         size_t prompts = 0;
         for (size_t at = written.find("(y/n)"); at != std::string::npos;
              at = written.find("(y/n)", at + 1)) {
@@ -188,7 +190,7 @@ TEST_F(TerminalTest, YesToAllAnswersWithoutReading) {
         Type("n\n");
         TerminalInteraction yes(terminal);
         yes.yesToAll = true;
-        EXPECT_EQ(Answer::Yes, yes.AskYesNo("上書きしますか？"));
+        EXPECT_EQ(Answer::Yes, yes.AskYesNo(kOverwrite));
         EXPECT_EQ("", Written());
         EXPECT_EQ("n\n", Unread());
     }
@@ -198,9 +200,9 @@ TEST_F(TerminalTest, WithoutATerminalTheQuestionIsAnsweredNoWithAMessage) {
     terminal.inputIsTerminal = false;
     Type("y\n");
     TerminalInteraction asking(terminal);
-    EXPECT_EQ(Answer::No, asking.AskYesNo("上書きしますか？"));
+    EXPECT_EQ(Answer::No, asking.AskYesNo(kOverwrite));
     std::string written = Written();
-    EXPECT_TRUE(Contains(written, Utf8(u8"上書きしますか？\n")));
+    EXPECT_TRUE(Contains(written, "a.kq5 exists already. Overwrite it?\n"));
     EXPECT_TRUE(Contains(written, "the answer is No"));
     EXPECT_EQ("y\n", Unread());
 }
@@ -215,12 +217,12 @@ TEST_F(TerminalTest, PasswordIsReadWithEchoOffAndConverted) {
     EXPECT_EQ("Password: \n", Written());
     EXPECT_EQ("next\n", Unread());
 
-    // Another prompt is shown as it is.
+    // The creation's second request.
     Reset();
     Type("x\n");
     TerminalInteraction other(terminal);
-    other.AskPassword("鍵は？");
-    EXPECT_EQ(Utf8(u8"鍵は？ \n"), Written());
+    other.AskPassword({.id = MessageId::PasswordConfirmPrompt});
+    EXPECT_EQ("Password again: \n", Written());
 }
 
 TEST_F(TerminalTest, PasswordKeepsAtMost255BytesOfWholeCharacters) {
@@ -239,7 +241,7 @@ TEST_F(TerminalTest, PasswordKeepsAtMost255BytesOfWholeCharacters) {
         Reset();
         Type(c.typed + "\n");
         TerminalInteraction asking(terminal);
-        EXPECT_EQ(c.expected, std::string(asking.AskPassword("?")));
+        EXPECT_EQ(c.expected, std::string(asking.AskPassword(kPasswordPrompt)));
     }
 }
 
@@ -247,10 +249,10 @@ TEST_F(TerminalTest, PresetPasswordIsUsedUnlessEmpty) {
     Type("typed\n");
     TerminalInteraction preset(terminal);
     preset.presetPassword = "given";
-    EXPECT_STREQ("given", preset.AskPassword("?"));
+    EXPECT_STREQ("given", preset.AskPassword(kPasswordPrompt));
     EXPECT_EQ("", Written());
     preset.presetPassword = "";
-    EXPECT_STREQ("typed", preset.AskPassword("?"));
+    EXPECT_STREQ("typed", preset.AskPassword(kPasswordPrompt));
 }
 
 TEST_F(TerminalTest, PasswordFailsWithAMessageInsteadOfWaiting) {
@@ -268,7 +270,7 @@ TEST_F(TerminalTest, PasswordFailsWithAMessageInsteadOfWaiting) {
         terminal.inputIsTerminal = c.inputIsTerminal;
         Type(c.typed);
         TerminalInteraction asking(terminal);
-        EXPECT_STREQ("", asking.AskPassword("?"));
+        EXPECT_STREQ("", asking.AskPassword(kPasswordPrompt));
         EXPECT_TRUE(Contains(Written(), c.message)) << Written();
     }
 }
@@ -281,18 +283,14 @@ class TerminalProgressTest : public TerminalTest {
     }
     // The statuses as the reader and the consumers give them.
     static void ReadingArchive(Interaction& user, int32_t count) {
-        Status(user, {kInFileStatus,
-                      {PathField("a.kq5"), TextField("100"), GivenPathField("a.kq5"),
-                       TextField(std::to_string(count)), TextField("1000")}});
+        user.ShowStatus({.id = MessageId::InFileStatus,
+                         .paths = {"a.kq5"},
+                         .archive = "a.kq5",
+                         .numbers = {100, count, 1000}});
     }
-    static void FileStatus(Interaction& user, const char* format, int32_t index, int32_t count,
+    static void FileStatus(Interaction& user, MessageId id, int32_t index, int32_t count,
                            const std::string& name) {
-        Status(user, {format,
-                      {TextField(std::to_string(index + 1)), TextField(std::to_string(count)),
-                       PathField(name), TextField("1")},
-                      0,
-                      index,
-                      name});
+        EntryStatus(user, id, index, count, name, 1);
     }
     // The last line drawn in place.
     std::string LastLine() {
@@ -312,7 +310,7 @@ TEST_F(TerminalProgressTest, TheLineIsRedrawnInPlaceAtMostTenTimesASecond) {
     EXPECT_EQ(Progress::Go, progress.SetUpperProgress(100));
     clockNow += 99;
     EXPECT_EQ(Progress::Go, progress.SetLowerProgress(45));
-    FileStatus(progress, kOutFileStatus, 0, 2, "t1\\日本語.txt");
+    FileStatus(progress, MessageId::OutFileStatus, 0, 2, "t1\\日本語.txt");
     std::string written = Written();
     EXPECT_EQ(1, std::count(written.begin(), written.end(), '\r'));
 
@@ -327,14 +325,14 @@ TEST_F(TerminalProgressTest, TheLabelAndTheBarFollowTheRun) {
     struct Case {
         int decoding;
         bool testing;
-        const char* fileStatus;
+        MessageId fileStatus;
         std::string line;
     } cases[] = {
         // Creation follows the upper bar (the files read), decoding the lower.
-        {0, false, kInFileCountedStatus, "creating  20% [####................] 1/3 a"},
-        {1, false, kOutFileStatus, "extracting  60% [############........] 1/3 a"},
-        {1, false, kCompFileStatus, "comparing  60% [############........] 1/3 a"},
-        {1, true, kTestFileStatus, "testing  60% [############........] 1/3 a"},
+        {0, false, MessageId::InFileCountedStatus, "creating  20% [####................] 1/3 a"},
+        {1, false, MessageId::OutFileStatus, "extracting  60% [############........] 1/3 a"},
+        {1, false, MessageId::CompFileStatus, "comparing  60% [############........] 1/3 a"},
+        {1, true, MessageId::TestFileStatus, "testing  60% [############........] 1/3 a"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
@@ -354,13 +352,14 @@ TEST_F(TerminalProgressTest, TheLabelAndTheBarFollowTheRun) {
 TEST_F(TerminalProgressTest, MessagesClearTheLineAndCloseLeavesNothingBehind) {
     TerminalInteraction progress(terminal);
     progress.BeginProgress(0);
-    progress.ShowStatus("OutFile: a.kq5");
+    progress.ShowStatus(
+        {.id = MessageId::OutFileRatioStatus, .paths = {"a.kq5"}, .numbers = {1, 2}});
     clockNow += 100;
     progress.SetUpperProgress(10);
     std::string drawn = LastLine();
-    progress.ShowWarning("警告");
+    progress.ShowWarning({.id = MessageId::CodeTableFailed});
     std::string blank = "\r" + std::string(drawn.size(), ' ') + "\r";
-    EXPECT_TRUE(Contains(Written(), blank + Utf8(u8"警告\n")));
+    EXPECT_TRUE(Contains(Written(), blank + "kq5: cannot build the code tables"));
 
     // Right after a message the line comes back at once.
     progress.SetUpperProgress(20);
@@ -372,7 +371,7 @@ TEST_F(TerminalProgressTest, MessagesClearTheLineAndCloseLeavesNothingBehind) {
     EXPECT_EQ('\r', closing.back());
     // A closed display reports a cancellation, as a closed window does.
     EXPECT_EQ(Progress::Cancel, progress.SetUpperProgress(30));
-    progress.ShowStatus("x");
+    progress.ShowStatus(kReadingA);
     EXPECT_EQ(Written().size(), before.size() + closing.size());
 }
 
@@ -394,7 +393,7 @@ TEST_F(TerminalProgressTest, UpdatesWithoutAnOpenDisplay) {
         TerminalInteraction progress(terminal);
         progress.quiet = c.quiet;
         if (c.begin) progress.BeginProgress(1);
-        progress.ShowStatus("InFile: a (1 byte)");
+        progress.ShowStatus(kReadingA);
         clockNow += 1000;
         EXPECT_EQ(c.result, progress.SetUpperProgress(50));
         EXPECT_EQ(c.result, progress.SetLowerProgress(50));
@@ -402,31 +401,36 @@ TEST_F(TerminalProgressTest, UpdatesWithoutAnOpenDisplay) {
     }
 }
 
-// Texts that come from an archive: control characters never reach the
+// Names that come from an archive: control characters never reach the
 // terminal, the line breaks of a message do.
 TEST_F(TerminalTest, TextsReachTheTerminalWithTheirControlCharactersEscaped) {
     struct Case {
-        const char* text;
+        const char* name;
         std::string shown;
     } cases[] = {
         {"ファイル(\x1b]0;title\x07)", Utf8(u8"ファイル(\\033]0;title\\007)")},
         {"a\rb\x7f\x1b[2J", "a\\015b\\177\\033[2J"},
         // A lone 0x80 would become U+0080, a C1 control.
         {"x\x80y", "x\\200y"},
-        {"上書きしますか？\n次の行", Utf8(u8"上書きしますか？\n次の行")},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.text);
+        SCOPED_TRACE(c.name);
         Reset();
         TerminalInteraction shown(terminal);
-        shown.ShowWarning(c.text);
-        EXPECT_EQ(c.shown + "\n", Written());
+        shown.ShowWarning({.id = MessageId::NameTooLong, .paths = {c.name}});
+        EXPECT_EQ("kq5: the name " + c.shown + " is too long\n", Written());
 
         Reset();
         Type("n\n");
         TerminalInteraction asking(terminal);
-        EXPECT_EQ(Answer::No, asking.AskYesNo(c.text));
-        EXPECT_EQ(c.shown + " (y/n) ", Written());
+        EXPECT_EQ(
+            Answer::No,
+            asking.AskYesNo({.id = MessageId::CompareTime, .paths = {c.name}, .numbers = {0, 0}}));
+        const std::string written = Written();
+        EXPECT_EQ(0u, written.find(c.shown + " differs: its modification time is another.\n"
+                                             "on disk:    "))
+            << written;
+        EXPECT_EQ(" (y/n) ", written.substr(written.size() - 7));
     }
 }
 
@@ -435,7 +439,7 @@ TEST_F(TerminalProgressTest, TheStatusLineCarriesNoControlCharacter) {
     TerminalInteraction progress(terminal);
     progress.BeginProgress(1);
     clockNow += 100;
-    FileStatus(progress, kOutFileStatus, 0, 2, "\x1b]0;T\x07\x80\x81\x1b\n.txt");
+    FileStatus(progress, MessageId::OutFileStatus, 0, 2, "\x1b]0;T\x07\x80\x81\x1b\n.txt");
     const std::string line = LastLine();
     EXPECT_TRUE(Contains(line, "1/2 \\033]0;T\\007\\200")) << line;
     EXPECT_TRUE(Contains(line, "012.txt")) << line;
@@ -477,7 +481,8 @@ TEST_F(TerminalProgressTest, ASignalCancelsAtTheNextUpdateWhenEverItCame) {
                         EXPECT_EQ(Progress::Go, progress.SetUpperProgress(10));
                         std::raise(signal);
                     }
-                    progress.ShowStatus("InFile: late (1 byte)");
+                    progress.ShowStatus(
+                        {.id = MessageId::InFileStatus, .paths = {"late"}, .numbers = {1}});
                     EXPECT_EQ(Progress::Cancel, progress.SetLowerProgress(20));
                     EXPECT_EQ(Progress::Cancel, progress.SetUpperProgress(30));
                     std::string written = Written();
@@ -498,29 +503,33 @@ TEST_F(TerminalTest, AfterASignalNothingIsAskedAndNothingIsRead) {
     Type("y\nsecret\n");
     TerminalInteraction asking(terminal);
     std::raise(SIGTERM);
-    EXPECT_EQ(Answer::No, asking.AskYesNo("上書きしますか？"));
-    EXPECT_STREQ("", asking.AskPassword("パスワードを入力して下さい"));
+    EXPECT_EQ(Answer::No, asking.AskYesNo(kOverwrite));
+    EXPECT_STREQ("", asking.AskPassword(kPasswordPrompt));
     EXPECT_EQ("", Written());
     EXPECT_TRUE(echoCalls.empty());
     EXPECT_EQ("y\nsecret\n", Unread());
     // The preset password is no question.
     asking.presetPassword = "given";
-    EXPECT_STREQ("given", asking.AskPassword("?"));
+    EXPECT_STREQ("given", asking.AskPassword(kPasswordPrompt));
 }
 
 }  // namespace
 
 namespace {
 
-// Messages with their parts come in the tool's words; a failure during the
+// Messages come in the tool's words; a failure during the
 // run says where it stopped, and a finished run ends with a summary line on
 // a terminal only.
 TEST_F(TerminalProgressTest, AFailureInTheRunSaysWhatWasWritten) {
     TerminalInteraction user(terminal);
     user.BeginProgress(1);
     ReadingArchive(user, 5);
-    FileStatus(user, kOutFileStatus, 2, 5, "t1\\c.txt");
-    Warn(user, {kOutputWriteFailed, {PathField("t1\\c.txt")}, ENOSPC, 2, "t1\\c.txt"});
+    FileStatus(user, MessageId::OutFileStatus, 2, 5, "t1\\c.txt");
+    user.ShowWarning({.id = MessageId::OutputWriteFailed,
+                      .paths = {"t1\\c.txt"},
+                      .error = ENOSPC,
+                      .entry = 2,
+                      .entryName = "t1\\c.txt"});
     const std::string written = Written();
     EXPECT_TRUE(Contains(written, std::string("kq5: cannot write t1/c.txt: ") +
                                       std::strerror(ENOSPC) +
@@ -539,13 +548,13 @@ TEST_F(TerminalProgressTest, AFinishedRunEndsWithASummaryOnATerminalOnly) {
             user.quiet = quiet;
             user.BeginProgress(1);
             ReadingArchive(user, 2);
-            Inform(user, {kExtractionFinished, {TextField("0.25")}});
+            user.ShowInfo({.id = MessageId::ExtractionFinished, .numbers = {250}});
             const bool summary = Contains(Written(),
                                           "extracted 2 files, 1,000 bytes (archive 100 "
                                           "bytes, 10.0%) in 0.25 s\n");
             EXPECT_EQ(onTerminal && !quiet, summary) << Written();
             // The driver's finishing notice itself is never shown.
-            EXPECT_FALSE(Contains(Written(), "0.25 \xE7\xA7\x92"));
+            EXPECT_FALSE(Contains(Written(), "finished")) << Written();
         }
     }
 }

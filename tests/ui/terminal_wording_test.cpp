@@ -8,7 +8,6 @@
 #include <cstring>
 
 #include "archive/message_parts.h"
-#include "archive/messages.h"
 
 namespace {
 
@@ -43,30 +42,40 @@ TEST(TerminalWording, PathsAreShownAsTyped) {
 
 TEST(TerminalWording, FailuresSayTheOperationAndTheSystemsReason) {
     struct Case {
-        MessageParts parts;
+        Message message;
         std::string worded;
     } cases[] = {
-        {{kOutputOpenFailed, {PathField("\\home\\user\\out\\a.txt")}, ENOENT},
+        {{.id = MessageId::OutputOpenFailed,
+          .paths = {"\\home\\user\\out\\a.txt"},
+          .error = ENOENT},
          std::string("cannot open out/a.txt for writing: ") + std::strerror(ENOENT)},
-        {{kInputOpenFailed, {GivenPathField("a.kq5")}, EACCES},
+        {{.id = MessageId::ArchiveOpenFailed, .archive = "a.kq5", .error = EACCES},
          std::string("cannot open a.kq5 for reading: ") + std::strerror(EACCES)},
-        {{kMkdirFailed, {PathField("f\\t1")}, ENOTDIR},
+        {{.id = MessageId::MkdirFailed, .paths = {"f\\t1"}, .error = ENOTDIR},
          std::string("cannot create the directory f/t1: ") + std::strerror(ENOTDIR)},
-        // A read that came short without an error of the system's.
-        {{kInputReadFailed, {GivenPathField("a.kq5")}},
+        // Reads that came short without an error of the system's.
+        {{.id = MessageId::ArchiveReadFailed, .archive = "a.kq5"},
          "cannot read a.kq5: the file ends too early"},
-        // Fields beyond the driver's format.
-        {{kAreaExceededExtract, {GivenPathField("a.kq5")}},
+        {{.id = MessageId::EntryReadFailed, .paths = {"in\\b.txt"}},
+         "cannot read in/b.txt: the file ends too early"},
+        // Fields beyond the Japanese text's.
+        {{.id = MessageId::AreaExceededExtract, .archive = "a.kq5"},
          "a.kq5 is damaged: a code refers beyond the data"},
-        {{kEntryDamaged, {PathField("t1\\b.txt"), GivenPathField("a.kq5")}},
+        {{.id = MessageId::EntryDamaged, .paths = {"t1\\b.txt"}, .archive = "a.kq5"},
          "the contents of t1/b.txt in a.kq5 are damaged: they do not match their CRC-32"},
-        {{kFilesExist, {TextField("1,234")}}, "1,234 of the files exist already. Overwrite them?"},
-        // A text the tool has no words for: the finished text is shown.
-        {{"InFile: %s", {PathField("a")}}, ""},
+        // Numbers in the forms of the Japanese texts.
+        {{.id = MessageId::FilesExist, .numbers = {1234}},
+         "1,234 of the files exist already. Overwrite them?"},
+        {{.id = MessageId::CompareContent, .paths = {"a"}, .numbers = {1234567, 0x41, 0xfe}},
+         "a differs at byte 1,234,567: [0x41] [0xFE] (archive, disk). Go on comparing?"},
+        {{.id = MessageId::CompareFinishedEqual, .numbers = {1230}},
+         "The files are the same as in the archive (1.23 s)."},
+        // The prompts of the password requests.
+        {{.id = MessageId::PasswordPrompt}, "Password:"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.parts.format);
-        EXPECT_EQ(c.worded, WordedMessage(c.parts, kContext));
+        SCOPED_TRACE(c.worded);
+        EXPECT_EQ(c.worded, WordedMessage(c.message, kContext));
     }
 }
 

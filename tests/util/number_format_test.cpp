@@ -37,7 +37,7 @@ TEST(NumberFormatTest, FormatThousandsNeverOverrunsASmallBuffer) {
     EXPECT_STREQ("2,1", text);
 }
 
-TEST(NumberFormatTest, FormatElapsed) {
+TEST(NumberFormatTest, ElapsedText) {
     struct Case {
         ClockReading start, end;
         const char* expected;
@@ -48,9 +48,7 @@ TEST(NumberFormatTest, FormatElapsed) {
         {{1700000000, 0}, {1700000001, 999}, "2.00"},
     };
     for (const Case& c : cases) {
-        char text[32];
-        FormatElapsed(c.start, c.end, text, sizeof text);
-        EXPECT_STREQ(c.expected, text);
+        EXPECT_EQ(c.expected, ElapsedText(ElapsedMilliseconds(c.start, c.end)));
     }
 }
 

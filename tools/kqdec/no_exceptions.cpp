@@ -11,14 +11,18 @@
 #include <cstdlib>
 #include <new>
 
-#include "archive/messages.h"
 #include "stub_failure.h"
+#include "ui/japanese_texts.h"
 #include "ui/messages.h"
 
 bool quietStub = false;
 
 void EndForLackOfMemory() {
-    if (!quietStub) MessageBoxA(nullptr, kWorkMemoryFailed, kBoxCaption, MB_OK | MB_ICONWARNING);
+    // The text as it stands, without a field: nothing more is allocated.
+    if (!quietStub) {
+        MessageBoxA(nullptr, JapaneseFormat(MessageId::WorkMemoryFailed), kBoxCaption,
+                    MB_OK | MB_ICONWARNING);
+    }
     ExitProcess(1);
 }
 
