@@ -7,7 +7,12 @@ add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM
 include(GoogleTest)
 
 # Every test gets a timeout, so a dialog that never appears fails fast.
-set(KQ5_TEST_TIMEOUT 60)
+# ThreadSanitizer makes the coder's tests some ten times as slow.
+if(KQ5_SANITIZE_THREAD)
+  set(KQ5_TEST_TIMEOUT 300)
+else()
+  set(KQ5_TEST_TIMEOUT 60)
+endif()
 
 # kq5_test(name SOURCES ... LIBS ... [SCREEN filter] [SLOW filter] [PREFIX p]):
 # a GoogleTest program whose tests are discovered when CTest runs (under Wine

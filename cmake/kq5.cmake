@@ -19,6 +19,15 @@ if(KQ5_SANITIZE)
   list(APPEND KQ5_COMPILE_OPTIONS -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
 endif()
+if(KQ5_SANITIZE_THREAD)
+  # The coder's parse workers and lanes; GoogleTest is built with it too, so
+  # that its locks are seen.
+  if(KQ5_SANITIZE)
+    message(FATAL_ERROR "KQ5_SANITIZE_THREAD and KQ5_SANITIZE exclude each other")
+  endif()
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
+endif()
 
 # The shared test corpus beside the project (read in place, never copied).
 # A checkout elsewhere than beside shared/ finds the workplace's copy.

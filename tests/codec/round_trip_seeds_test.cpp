@@ -28,6 +28,7 @@ TEST(RoundTripSeeds, EverySeedComesBackAtItsLevel) {
         {"level1_full_update", 1, 1},
         {"level2_large", 2, 1},
         {"level3_two_segments_in_steps", 3, 2},
+        {"level3_empty_segment_between", 3, 3},
         {"level4_greedy_between_parsed", 4, 4},
         {"level5_forecast_runs", 5, 1},
         {"level6_both_modes", 6, 1},

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # make_round_trip_seeds.sh DIR: writes the seeds of round_trip_fuzz into DIR
 # (tests/fuzz/round_trip_seeds): a case per level, both stream modes, parse
-# workers, several segments, targets that grow in steps, greedy segments
+# workers, several segments (an empty one too), targets that grow in steps, greedy segments
 # between parsed ones, the forecast. Layout: round_trip_fuzz_entry.h.
 set -eu  # no pipefail: yes ends on the pipe that head closes
 dir=$1
@@ -19,6 +19,7 @@ text 300 | seed level0_plain 000000
 text 300 | seed level1_full_update 010100
 { text 200; every_byte; } | seed level2_large 020200
 { text 250; numbers 60; } | seed level3_two_segments_in_steps 0300090080
+{ text 200; numbers 30; } | seed level3_empty_segment_between 03000200800000
 { text 300; every_byte; numbers 40; } | seed level4_greedy_between_parsed 04200300c000400100
 { text 100; printf 'a%.0s' $(seq 1 600); printf 'b'; } | seed level5_forecast_runs 054000
 numbers 150 | seed level6_both_modes 060300

@@ -8,8 +8,8 @@
 //   byte 2: bits 0-2 segment count - 1, bits 3-7 the EncodeUntil step in
 //           units of 61 bytes (0: one call per segment);
 //   then 2 bytes per segment but the last, big-endian, its size (low 12
-//   bits, at least 1, at most what is left); the rest is the data, of which
-//   the last segment takes what the others leave.
+//   bits, at most what is left); the rest is the data, of which the last
+//   segment takes what the others leave.
 // The segments are handed to the encoder as the creation driver hands them
 // (queued ahead of the current one as far as the encoder takes them), the
 // stream is decoded segment by segment by StreamDecoder, and every byte must
@@ -74,15 +74,16 @@ inline Outcome RunCase(const uint8_t* data, size_t size) {
     size_t offset = 3 + 2 * size_t{count - 1};
     if (size <= offset) return outcome;
 
-    // The segments: slices of the data, at least one byte each.
+    // The segments: slices of the data, empty ones too (a segment of empty
+    // files).
     const uint8_t* bytes = data + offset;
     size_t left = size - offset;
     std::vector<Segment> segments;
-    for (uint32_t i = 0; i < count && left > 0; ++i) {
+    for (uint32_t i = 0; i < count; ++i) {
         size_t length = left;
         if (i + 1 < count) {
             const size_t asked = (data[3 + 2 * i] << 8 | data[4 + 2 * i]) & 0x0FFF;
-            length = std::clamp<size_t>(asked, 1, left);
+            length = std::min(asked, left);
         }
         const bool greedy = alternateGreedy && i % 2 == 1;
         segments.push_back({bytes, static_cast<int32_t>(length), greedy});
@@ -135,12 +136,13 @@ inline Outcome RunCase(const uint8_t* data, size_t size) {
     StreamDecoder decoder(source, fullUpdate, largeMode);
     Require(decoder.Ready(), "decoder tables allocated");
     for (const Segment& segment : segments) {
-        // An area of exactly the segment's size, so that a stray write shows.
-        std::vector<uint8_t> area(static_cast<size_t>(segment.size));
+        // An area of exactly the segment's size (1 byte for an empty one), so
+        // that a stray write shows.
+        std::vector<uint8_t> area(std::max<size_t>(static_cast<size_t>(segment.size), 1));
         decoder.Reset(area.data(), segment.size);
         Require(decoder.DecodeUntil(segment.size) == DecodeStatus::Ok, "the stream decodes");
         Require(decoder.Produced() == segment.size, "every byte of the segment comes back");
-        Require(std::memcmp(area.data(), segment.input, area.size()) == 0,
+        Require(std::memcmp(area.data(), segment.input, static_cast<size_t>(segment.size)) == 0,
                 "the bytes come back as they were");
     }
     return outcome;
