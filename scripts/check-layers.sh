@@ -4,7 +4,7 @@
 # A quoted include is taken as the project's header it names: beside the
 # including file, else below src/, else in the Linux stand-in (src/win32/),
 # else the public include/. Angle brackets are the platform's and the
-# standard library's.
+# standard library's (only the latter in the codec).
 set -euo pipefail
 root=${1:-$(dirname "$0")/..}
 cd "$root"
@@ -53,6 +53,13 @@ layer_of_path() {
 }
 
 broken=0
+# The codec is standard C++ only: no header of the platform, not even one
+# in angle brackets (the standard's own have no suffix).
+while IFS=: read -r file line text; do
+  echo "$file:$line: $text: the codec includes only the standard library" >&2
+  broken=1
+done < <(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*<[^>]*[./][^>]*>' src/codec || true)
+
 for folder in "${!may_include[@]}"; do
   [ -d "$folder" ] || continue
   own=$(layer_of_path "$folder/x")

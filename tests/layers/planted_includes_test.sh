@@ -12,32 +12,35 @@ check="$work/scripts/check-layers.sh"
 bash "$check" "$work" || { echo "FAIL: the copy as it is does not pass" >&2; exit 1; }
 
 failures=0
-# file that gets the include | the included header
+# file that gets the include | what it includes, "quoted" or <angled>
 while IFS='|' read -r file header; do
   [ -n "$file" ] || continue
   cp "$work/$file" "$work/saved"
-  printf '#include "%s"\n' "$header" >>"$work/$file"
+  printf '#include %s\n' "$header" >>"$work/$file"
   if bash "$check" "$work" 2>"$work/said"; then
     echo "FAIL: $file including $header passed" >&2
     failures=$((failures + 1))
-  elif ! grep -q "^$file:[0-9]*: #include \"$header\"" "$work/said"; then
+  elif ! grep -qF "$file:$(wc -l <"$work/$file"): #include $header" "$work/said"; then
     echo "FAIL: $file including $header: the check did not name the line:" >&2
     cat "$work/said" >&2
     failures=$((failures + 1))
   fi
   cp "$work/saved" "$work/$file"
 done <<'CASES'
-src/codec/stream_decoder.cpp|util/path_string.h
-src/codec/byte_sink.h|archive/archive_format.h
-src/util/path_toolkit.cpp|codec/stream_decoder.h
-src/util/crt_files.h|archive/archive_reader.h
-src/archive/extraction.cpp|ui/catalogue.h
-src/archive/archive_reader.h|api/dispatch.h
-src/ui/terminal_interaction.cpp|api/command_line.h
-src/archive/creation.cpp|host_names.h
-src/ui/catalogue.cpp|win32/host_names.h
-tools/kq5stream/main.cpp|archive/archive_format.h
-src/api/dispatch.cpp|no/such_header.h
+src/codec/stream_decoder.cpp|"util/path_string.h"
+src/codec/byte_sink.h|"archive/archive_format.h"
+src/codec/lane_crew.cpp|<windows.h>
+src/codec/lane_crew.cpp|<pthread.h>
+src/util/path_toolkit.cpp|"codec/stream_decoder.h"
+src/util/crt_files.h|"archive/archive_reader.h"
+src/archive/extraction.cpp|"ui/catalogue.h"
+src/archive/archive_reader.h|"api/dispatch.h"
+src/ui/terminal_interaction.cpp|"api/command_line.h"
+src/archive/creation.cpp|"host_names.h"
+src/ui/catalogue.cpp|"win32/host_names.h"
+src/util/number_format.cpp|"descriptor_handle.h"
+tools/kq5stream/main.cpp|"archive/archive_format.h"
+src/api/dispatch.cpp|"no/such_header.h"
 CASES
 
 bash "$check" "$work" || { echo "FAIL: the restored copy does not pass" >&2; exit 1; }
