@@ -265,7 +265,9 @@ TEST_F(CreationTest, TimesTheFieldCannotHoldAreKeptAtItsEndOnRequest) {
     Put("dated\\last.txt", "last", last);
     Put("dated\\next.txt", "next", last + 1);
     Put("dated\\old.txt", "early", earlier);
-    const auto low32 = [](int64_t time) { return static_cast<int32_t>(static_cast<uint32_t>(time)); };
+    const auto low32 = [](int64_t time) {
+        return static_cast<int32_t>(static_cast<uint32_t>(time));
+    };
     struct Case {
         const char* what;
         bool keepTimesInRange;
