@@ -9,9 +9,24 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   list(APPEND KQ5_COMPILE_OPTIONS -fexec-charset=CP932)
 endif()
 
+# CI builds turn the project's own warnings into errors (not those of the
+# third-party sources, such as GoogleTest's, which take their own flags).
+if(KQ5_WERROR)
+  list(APPEND KQ5_COMPILE_OPTIONS -Werror)
+endif()
+
 if(KQ5_SANITIZE)
   list(APPEND KQ5_COMPILE_OPTIONS -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
+endif()
+if(KQ5_SANITIZE_THREAD)
+  # The coder's parse workers and lanes; GoogleTest is built with it too, so
+  # that its locks are seen.
+  if(KQ5_SANITIZE)
+    message(FATAL_ERROR "KQ5_SANITIZE_THREAD and KQ5_SANITIZE exclude each other")
+  endif()
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
 endif()
 
 # The shared test corpus beside the project (read in place, never copied).
@@ -66,4 +81,29 @@ function(kq5_executable name)
   add_executable(${name} ${ARGN})
   target_compile_options(${name} PRIVATE ${KQ5_COMPILE_OPTIONS})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src)
+endfunction()
+
+# CTest labels: "unit" for the GoogleTest programs' tests (cmake/googletest.cmake),
+# "tool" for the scripts that drive a program end to end, "slow" for those of
+# either that take seconds, and "wine" beside them for every test of a cross
+# build, which runs under Wine.
+if(CMAKE_CROSSCOMPILING)
+  set(KQ5_PLATFORM_LABELS wine)
+else()
+  set(KQ5_PLATFORM_LABELS "")
+endif()
+
+# Labels every test added so far in the calling directory with kind (and
+# wine in a cross build); those of them named after SLOW get "slow" too.
+function(kq5_label_tests kind)
+  cmake_parse_arguments(L "" "" "SLOW" ${ARGN})
+  get_property(tests DIRECTORY PROPERTY TESTS)
+  foreach(test ${tests})
+    set_property(TEST ${test} APPEND PROPERTY LABELS ${kind} ${KQ5_PLATFORM_LABELS})
+  endforeach()
+  foreach(test ${L_SLOW})
+    if(test IN_LIST tests)
+      set_property(TEST ${test} APPEND PROPERTY LABELS slow)
+    endif()
+  endforeach()
 endfunction()

@@ -8,7 +8,7 @@ packages=(
   g++-mingw-w64-i686 mingw-w64-i686-dev g++-mingw-w64-x86-64 mingw-w64-x86-64-dev
   wine wine32 wine64 xvfb xauth x11-utils imagemagick
   locales fonts-ipafont-gothic gettext
-  clang libclang-rt-14-dev llvm dpkg-dev file
+  clang clang-format libclang-rt-14-dev llvm dpkg-dev file
   zlib1g-dev libz-mingw-w64-dev libbz2-dev liblzma-dev libzstd-dev
 )
 

@@ -23,6 +23,7 @@
 #include "archive/public_password.h"
 #include "archive/segment_walk.h"
 #include "archive/stream_mode_choice.h"
+#include "archive/time_field.h"
 #include "codec/owned_array.h"
 #include "codec/stream_encoder.h"
 #include "util/crt_files.h"
@@ -34,11 +35,6 @@
 namespace {
 
 constexpr int64_t kLargestTotal = INT64_C(0x80000000);  // the format's sizes stay below 2^31
-// The ends of the directory's signed 32-bit time field, and their texts.
-constexpr int64_t kEarliestTime = INT32_MIN;
-constexpr int64_t kLatestTime = INT32_MAX;
-constexpr char kEarliestTimeText[] = "1901-12-13 20:45:52";
-constexpr char kLatestTimeText[] = "2038-01-19 03:14:07";
 
 // The key and check byte of the password the user enters (twice). False
 // after a notice when no key comes of it.
@@ -125,13 +121,13 @@ int64_t DirectoryBlockSize(const FileList& list) {
 // The directory's field for the file's time: its low 32 bits, or on request
 // the nearest time the field holds, with a notice naming the file.
 uint32_t StoredTime(const CreationRun& run, const FileList::Entry& entry, int64_t modified) {
-    const bool inRange = modified >= kEarliestTime && modified <= kLatestTime;
-    if (inRange || !run.request.keepTimesInRange) return static_cast<uint32_t>(modified);
+    const bool inRange = TimeFitsField(modified);
+    if (inRange || !run.request.keepTimesInRange) return TimeField(modified, false);
     const bool late = modified > kLatestTime;
     run.interaction.ShowInfo({.id = MessageId::TimeOutOfRange,
                               .paths = {entry.name},
                               .text = late ? kLatestTimeText : kEarliestTimeText});
-    return static_cast<uint32_t>(static_cast<int32_t>(late ? kLatestTime : kEarliestTime));
+    return TimeField(modified, true);
 }
 
 // The size and time of every entry, and their sum. -1 after a message, also

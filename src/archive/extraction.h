@@ -7,7 +7,7 @@
 
 class ArchiveReader;
 class Interaction;
-struct ArchiveDirectory;
+class ArchiveDirectory;
 
 // Every name safe on this host, a path the host takes, and no link on the
 // way to it below outputDir ("\"-terminated or empty): 0, else -1 after a

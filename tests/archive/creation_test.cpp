@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <functional>
 #include <future>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -257,28 +258,44 @@ TEST_F(CreationTest, WhatIsWrittenIsExactlyTheFormatsLayout) {
 // The directory's time field is a signed 32-bit count of seconds. By default
 // a later time keeps its low 32 bits, as the library always wrote it; on
 // request it is held at the field's last second, with a notice naming the
-// file. (Times before 1901, the other end, are beyond what ext4 stores.)
+// file. The field's last second itself is no time beyond it. (Times before
+// 1901, the other end, are beyond what ext4 stores: time_field_test.cpp.)
 TEST_F(CreationTest, TimesTheFieldCannotHoldAreKeptAtItsEndOnRequest) {
     const int64_t in2100 = INT64_C(4107542400);  // 2100-03-01
+    const int64_t last = INT32_MAX;
 #ifdef _WIN32
     const int64_t earlier = INT64_C(315532800);  // 1980: msvcrt sets no time before 1970
 #else
     const int64_t earlier = INT64_C(-315619200);  // 1960-01-01, held as it is
 #endif
     Put("dated\\future.txt", "late", in2100);
+    Put("dated\\last.txt", "last", last);
+    Put("dated\\next.txt", "next", last + 1);
     Put("dated\\old.txt", "early", earlier);
+    const auto low32 = [](int64_t time) {
+        return static_cast<int32_t>(static_cast<uint32_t>(time));
+    };
     struct Case {
         const char* what;
         bool keepTimesInRange;
-        int32_t future;
+        std::map<std::string, int32_t> times;
         std::vector<std::string> notices;
     } cases[] = {
-        {"low 32 bits", false, static_cast<int32_t>(static_cast<uint32_t>(in2100)), {}},
+        {"low 32 bits",
+         false,
+         {{"dated\\future.txt", low32(in2100)},
+          {"dated\\last.txt", INT32_MAX},
+          {"dated\\next.txt", INT32_MIN},
+          {"dated\\old.txt", low32(earlier)}},
+         {}},
         {"kept in range",
          true,
-         INT32_MAX,
-         {FormatText(JapaneseFormat(MessageId::TimeOutOfRange), "dated\\future.txt",
-                     "2038-01-19 03:14:07")}},
+         {{"dated\\future.txt", INT32_MAX},
+          {"dated\\last.txt", INT32_MAX},
+          {"dated\\next.txt", INT32_MAX},
+          {"dated\\old.txt", low32(earlier)}},
+         {FormatText(JapaneseFormat(MessageId::TimeOutOfRange), "dated\\future.txt", "2038-01-19 03:14:07"),
+          FormatText(JapaneseFormat(MessageId::TimeOutOfRange), "dated\\next.txt", "2038-01-19 03:14:07")}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -293,20 +310,18 @@ TEST_F(CreationTest, TimesTheFieldCannotHoldAreKeptAtItsEndOnRequest) {
         for (const std::string& info : user.Texts("info"))
             if (StartsWith(info, TextBeforeFields(JapaneseFormat(MessageId::TimeOutOfRange))))
                 notices.push_back(info);
+        std::sort(notices.begin(), notices.end());
         EXPECT_EQ(c.notices, notices);
 
         ScriptedInteraction quiet;
         ArchiveReader reader(quiet, nullptr);
         ASSERT_EQ(0, reader.Open(request.outputPath.c_str()));
         const ArchiveDirectory& directory = *reader.Directory();
-        ASSERT_EQ(2, directory.fileCount);
+        std::map<std::string, int32_t> times;
         for (int32_t i = 0; i < directory.fileCount; ++i) {
-            const std::string name = directory.names[i];
-            SCOPED_TRACE(name);
-            const int32_t want =
-                name == "dated\\future.txt" ? c.future : static_cast<int32_t>(earlier);
-            EXPECT_EQ(want, directory.times[i]);
+            times[directory.names[i]] = directory.times[i];
         }
+        EXPECT_EQ(c.times, times);
         FileRemove(request.outputPath.c_str());
     }
 }
