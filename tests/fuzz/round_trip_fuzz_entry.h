@@ -1,7 +1,8 @@
 // One fuzz case for the encoder: bytes coded at a level and in stream modes
 // that the input picks, decoded back, and compared. Shared by the libFuzzer
 // target and the test that replays the seeds. Input layout:
-//   byte 0: the level, modulo 10 (what it asks of the coder: kCostPasses);
+//   byte 0: the level, modulo 10 (its cost passes, as kLevelPlans gives them; the
+//           entry order and the modes lie outside the coder);
 //   byte 1: bit 0 fullUpdate, bit 1 largeMode, bits 2-4 parse workers - 1,
 //           bit 5 every second segment greedy (as for compressed files),
 //           bit 6 the totals forecast before the first segment;
@@ -24,6 +25,7 @@
 #include <cstring>
 #include <vector>
 
+#include "archive/compression_level.h"
 #include "codec/byte_sink.h"
 #include "codec/byte_source.h"
 #include "codec/finish_result.h"
@@ -31,11 +33,6 @@
 #include "codec/stream_encoder.h"
 
 namespace round_trip_fuzz {
-
-// The cost passes of each level, as the creation driver asks for them (the
-// levels' other choices, entry order and stream modes, lie outside the
-// coder; the modes come from byte 1 here).
-constexpr int kCostPasses[10] = {0, 0, 0, 1, 2, 2, 2, 2, 2, 3};
 
 // Below this many bytes no code can reach 32 bits, so Finish must succeed.
 constexpr size_t kAlwaysCodable = size_t{1} << 20;
@@ -97,7 +94,7 @@ inline Outcome RunCase(const uint8_t* data, size_t size) {
     MemoryByteSink sink;
     FinishResult finished;
     {
-        StreamEncoder encoder(sink, fullUpdate, largeMode, kCostPasses[level], workers);
+        StreamEncoder encoder(sink, fullUpdate, largeMode, PlanOfLevel(level).costPasses, workers);
         Require(encoder.Ready(), "encoder tables allocated");
         if (forecast) {
             uint64_t plain = 0;
