@@ -73,6 +73,19 @@ TEST(FrontEnd, NamesOfACreate) {
     }
 }
 
+// The names in the archive; the reader is gone, and the file closed, when
+// they are returned.
+std::vector<std::string> NamesIn(const std::string& archive) {
+    ScriptedInteraction user;
+    ArchiveReader reader(user, nullptr);
+    std::vector<std::string> names;
+    if (reader.Open(archive.c_str()) != 0) return names;
+    for (int32_t i = 0; i < reader.Directory()->fileCount; ++i) {
+        names.push_back(reader.Directory()->names[i]);
+    }
+    return names;
+}
+
 // A create command under each naming: the file written and the names in it.
 TEST(FrontEnd, ACreateCommandNamesItsOutputAndInputs) {
     TempDirectory temp;
@@ -161,13 +174,7 @@ TEST(FrontEnd, ACreateCommandNamesItsOutputAndInputs) {
         EXPECT_TRUE(user.Texts("warning").empty());
         EXPECT_EQ(std::vector<std::string>{c.written}, ListDirectory(out));
 
-        ArchiveReader reader(user, nullptr);
-        ASSERT_EQ(0, reader.Open((out + c.written).c_str()));
-        std::vector<std::string> names;
-        for (int32_t i = 0; i < reader.Directory()->fileCount; ++i) {
-            names.push_back(reader.Directory()->names[i]);
-        }
-        EXPECT_EQ(c.names, names);
+        EXPECT_EQ(c.names, NamesIn(out + c.written));
         ASSERT_TRUE(DeleteFileA((out + c.written).c_str()));
         ASSERT_TRUE(RemoveDirectoryA(out.c_str()));
     }
@@ -187,11 +194,8 @@ TEST(FrontEnd, AGroupOfItsOwnNamesTheInputs) {
     command.request.interaction = &user;
     command.request.askWhenLarger = false;
     ASSERT_EQ(0, RunCreate(command));
-    ArchiveReader reader(user, nullptr);
-    ASSERT_EQ(0, reader.Open((temp / "made.tmp").c_str()));
-    ASSERT_EQ(2, reader.Directory()->fileCount);
-    EXPECT_STREQ("archive\\a.txt", reader.Directory()->names[0]);
-    EXPECT_STREQ("archive\\b.txt", reader.Directory()->names[1]);
+    EXPECT_EQ((std::vector<std::string>{"archive\\a.txt", "archive\\b.txt"}),
+              NamesIn(temp / "made.tmp"));
 }
 
 }  // namespace
