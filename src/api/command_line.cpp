@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "api/front_end.h"
 #include "util/path_toolkit.h"
 
 std::vector<std::string> SplitCommandLine(const char* text) {
@@ -36,7 +37,7 @@ void ReadOption(const std::string& token, CommandLine& line) {
     switch (letter) {
         case 'P':
         case 'p':
-            line.passwordMode = letter == 'P' ? 2 : 1;
+            line.passwordMode = PasswordModeOfOption(letter);
             line.hasPassword = true;
             line.password = token.substr(2);
             break;
@@ -53,20 +54,10 @@ void ReadOption(const std::string& token, CommandLine& line) {
         case 'n':
             line.checkRecord = false;
             break;
-        case '0':
-        case '1':
-        case '2':
-        case '3':
-        case '4':
-        case '5':
-        case '6':
-        case '7':
-        case '8':
-        case '9':
-            line.level = letter - '0';
-            break;
         default:
-            break;  // unknown options are ignored
+            // A level's digit; any other option is ignored.
+            if (IsLevelOption(letter)) line.level = LevelOfOption(letter);
+            break;
     }
 }
 

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "archive/password_mode.h"
+
 // Splits at spaces only; a token that begins with a double quote runs to the
 // first double quote followed by a space or the end of the text.
 std::vector<std::string> SplitCommandLine(const char* text);
@@ -19,7 +21,7 @@ struct CommandLine {
     int firstInputIndex = -1;  // every token from here on is an input
     bool yes = false;          // -y
     bool quiet = false;        // -i
-    int passwordMode = 0;      // 1 after -p, 2 after -P
+    PasswordMode passwordMode = PasswordMode::none;  // -p, -P
     bool hasPassword = false;
     std::string password;  // the rest of the last -p or -P token
     bool hasStub = false;

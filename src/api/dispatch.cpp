@@ -6,11 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "api/front_end.h"
 #include "archive/archive_reader.h"
 #include "archive/creation.h"
 #include "archive/interaction.h"
 #include "archive/message_parts.h"
 #include "archive/messages.h"
+#include "util/path_toolkit.h"
 
 namespace {
 
@@ -51,88 +53,44 @@ PathString InputPath(const PathString& baseDir, const std::string& token) {
     return path;
 }
 
-int Extract(const CommandLine& line, const PreparedCommand& prepared, Interaction& interaction,
-            const std::function<void()>& closeProgress) {
-    if (!Fits(interaction, prepared.baseDir.Text())) return -1;
-    ArchiveReader reader(interaction, prepared.baseDir.Text());
-    int result = reader.Extract(line.tokens[static_cast<size_t>(line.archiveIndex)].c_str());
-    closeProgress();
-    return result;
+// The inputs, each the base directory followed by its token unless the
+// token names a drive; false after a warning when one does not fit.
+bool ReadInputs(const CommandLine& line, const PreparedCommand& prepared, Interaction& interaction,
+                std::vector<CreationInput>& inputs) {
+    const int count = static_cast<int>(line.tokens.size());
+    for (int i = line.firstInputIndex; i < count; ++i) {
+        const PathString item = InputPath(prepared.baseDir, line.tokens[static_cast<size_t>(i)]);
+        if (!Fits(interaction, item.Text())) return false;
+        // Named by its last component ("sub\" by its contents) below the
+        // group when there are several.
+        inputs.push_back({item.Text(), SplitPath(item.Text()).fileName});
+    }
+    return true;
 }
 
-CreationRequest MakeRequest(const PreparedCommand& prepared, Interaction& interaction,
-                            const CommandLine& line, const char* outputDir) {
-    CreationRequest request;
+// The create command of the library's command line: the archive's full
+// path, named by the library's rule. False after a warning when a name does
+// not fit its buffer. The archive's directory and the group are parts of
+// its full path, which fits.
+bool ReadCreate(const CommandLine& line, const PreparedCommand& prepared, Interaction& interaction,
+                CreationCommand& command) {
+    // One input is checked before the archive, several after it.
+    const bool several = line.firstInputIndex != static_cast<int>(line.tokens.size()) - 1;
+    if (!several && !ReadInputs(line, prepared, interaction, command.inputs)) return false;
+    PathString archive;
+    if (!FullPath(interaction, line.tokens[static_cast<size_t>(line.archiveIndex)], archive)) {
+        return false;
+    }
+    if (several && !ReadInputs(line, prepared, interaction, command.inputs)) return false;
+    command.archive = archive.Text();
+    command.naming = OutputNaming::library;
+    CreationRequest& request = command.request;
     request.interaction = &interaction;
-    request.outputDir = outputDir;
     request.stubPath = prepared.hasStub ? prepared.stubPath.c_str() : nullptr;
     request.passwordMode = line.passwordMode;
     request.checkRecord = line.checkRecord;
     request.level = line.level;
-    return request;
-}
-
-int CreateFromOne(const CommandLine& line, const PreparedCommand& prepared,
-                  Interaction& interaction, const std::function<void()>& closeProgress) {
-    const std::string& token = line.tokens[static_cast<size_t>(line.firstInputIndex)];
-    const PathString input = InputPath(prepared.baseDir, token);
-    PathString archive;
-    if (!Fits(interaction, input.Text()) ||
-        !FullPath(interaction, line.tokens[static_cast<size_t>(line.archiveIndex)], archive)) {
-        return -1;
-    }
-    PathString inputDirectory, inputName, inputExtension;
-    input.Split(inputDirectory, inputName, inputExtension);
-    PathString archiveDirectory, archiveName, archiveExtension;
-    archive.Split(archiveDirectory, archiveName, archiveExtension);
-    archiveDirectory.AppendChar('\\');
-
-    // The name the driver gives its output in the archive's directory.
-    PathString defaultOutput(archiveDirectory);
-    defaultOutput.Append(inputName.Text());
-    defaultOutput.Append(prepared.hasStub ? ".exe" : ".kq5");
-    const bool inPlace = CompareStringA(LOCALE_USER_DEFAULT, NORM_IGNORECASE, defaultOutput.Text(),
-                                        -1, archive.Text(), -1) == CSTR_EQUAL;
-    if (!Fits(interaction, archiveDirectory.Text())) return -1;
-
-    // Under another name the driver writes the requested file itself, and
-    // asks about an existing one as the driver's own question.
-    CreationRequest request = MakeRequest(prepared, interaction, line, archiveDirectory.Text());
-    if (!inPlace) request.outputFile = archive.Text();
-    int result = CreateArchive(request, input.Text());
-    closeProgress();
-    return result;
-}
-
-// The inputs are archived where they are, named as if they were copied into
-// a directory of the archive's name (the driver names them).
-int CreateFromSeveral(const CommandLine& line, const PreparedCommand& prepared,
-                      Interaction& interaction, const std::function<void()>& closeProgress) {
-    PathString archive;
-    if (!FullPath(interaction, line.tokens[static_cast<size_t>(line.archiveIndex)], archive)) {
-        return -1;
-    }
-    PathString archiveDirectory, archiveName, archiveExtension;
-    archive.Split(archiveDirectory, archiveName, archiveExtension);
-    archiveDirectory.AppendChar('\\');
-    // Where a directory of the archive's name would be; the driver names the
-    // output after it.
-    PathString group(archiveDirectory);
-    group.Append(archiveName.Text());
-    if (!Fits(interaction, group.Text())) return -1;
-
-    std::vector<std::string> inputs;
-    const int count = static_cast<int>(line.tokens.size());
-    for (int i = line.firstInputIndex; i < count; ++i) {
-        const PathString item = InputPath(prepared.baseDir, line.tokens[static_cast<size_t>(i)]);
-        if (!Fits(interaction, item.Text())) return -1;
-        inputs.push_back(item.Text());
-    }
-
-    CreationRequest request = MakeRequest(prepared, interaction, line, archiveDirectory.Text());
-    int result = CreateArchive(request, group.Text(), inputs);
-    closeProgress();
-    return result;
+    return true;
 }
 
 }  // namespace
@@ -157,27 +115,33 @@ Preparation PrepareCommand(const CommandLine& line, Interaction& interaction,
     }
     prepared.hasStub = line.hasStub;
     if (line.hasStub) {
-        const std::string name = line.stub.empty() ? std::string("kqdec.exe") : line.stub;
-        if (!Fits(interaction, name.c_str())) return Preparation::Refused;
-        char found[MAX_PATH];
-        DWORD size = SearchPathA(nullptr, name.c_str(), nullptr, MAX_PATH, found, nullptr);
-        if (size == 0) return Preparation::StubNotFound;
-        if (size >= MAX_PATH) {
-            RefuseLongName(interaction, name.c_str());
-            return Preparation::Refused;
+        switch (FindStub(line.stub, prepared.stubPath)) {
+            case StubSearch::found:
+                break;
+            case StubSearch::notFound:
+                return Preparation::StubNotFound;
+            case StubSearch::tooLong:
+                RefuseLongName(interaction, line.stub.empty() ? kDefaultStub : line.stub.c_str());
+                return Preparation::Refused;
         }
-        prepared.stubPath = found;
     }
     return Preparation::Ready;
 }
 
 int DispatchCommand(const CommandLine& line, const PreparedCommand& prepared,
                     Interaction& interaction, const std::function<void()>& closeProgress) {
-    if (line.kind == CommandKind::extract)
-        return Extract(line, prepared, interaction, closeProgress);
-    if (line.firstInputIndex < 0) return -1;  // create with nothing to archive
-    if (line.firstInputIndex == static_cast<int>(line.tokens.size()) - 1) {
-        return CreateFromOne(line, prepared, interaction, closeProgress);
+    if (line.kind == CommandKind::extract) {
+        if (!Fits(interaction, prepared.baseDir.Text())) return -1;
+        ArchiveReader reader(interaction, prepared.baseDir.Text());
+        const int result =
+            reader.Extract(line.tokens[static_cast<size_t>(line.archiveIndex)].c_str());
+        closeProgress();
+        return result;
     }
-    return CreateFromSeveral(line, prepared, interaction, closeProgress);
+    if (line.firstInputIndex < 0) return -1;  // nothing to archive
+    CreationCommand command;
+    if (!ReadCreate(line, prepared, interaction, command)) return -1;
+    const int result = RunCreate(command);
+    closeProgress();
+    return result;
 }

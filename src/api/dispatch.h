@@ -1,5 +1,6 @@
-// The preparation of a recognised command and the three procedures that run
-// it: extract, create from one input, create from several staged inputs.
+// The library's command once its tokens have their roles: the preparation
+// (base directory, stub), then the extraction, or the create command read
+// by the library's rules and handed to the front end's core (front_end.h).
 #pragma once
 
 #include <functional>

@@ -11,6 +11,7 @@
 #include "archive/archive_format.h"
 #include "archive/check_record.h"
 #include "archive/compression_level.h"
+#include "archive/creation_names.h"
 #include "archive/entry_name.h"
 #include "archive/entry_order.h"
 #include "archive/file_byte_sink.h"
@@ -38,7 +39,7 @@ constexpr int64_t kLargestTotal = INT64_C(0x80000000);  // the format's sizes st
 
 // The key and check byte of the password the user enters (twice). False
 // after a notice when no key comes of it.
-bool ObtainKey(Interaction& interaction, int passwordMode, PasswordKey* key) {
+bool ObtainKey(Interaction& interaction, PasswordMode passwordMode, PasswordKey* key) {
     std::string password;
     for (;;) {
         password = interaction.AskPassword({.id = MessageId::PasswordPrompt});
@@ -59,7 +60,7 @@ bool ObtainKey(Interaction& interaction, int passwordMode, PasswordKey* key) {
     }
     if (ReadPublicPassword(password, key)) return true;
     *key = DeriveKey(password.data(), password.size());
-    if (passwordMode == 2) {
+    if (passwordMode == PasswordMode::publicDerived) {
         // The archive opens with the public password shown, not with the
         // password typed.
         const std::string published = MakePublicPassword(*key);
@@ -437,8 +438,9 @@ int WriteArchive(CreationRun& run, FileByteSink& sink, const PasswordKey& key) {
     const StreamModes modes = ArchiveModes(run);
     ArchiveHeader header;
     header.flags = static_cast<uint8_t>(
-        (request.passwordMode ? kFlagPassword : 0) | (modes.fullUpdate ? kFlagFullUpdate : 0) |
-        (modes.largeMode ? kFlagLargeMode : 0) | (request.checkRecord ? kFlagCheckRecord : 0));
+        (request.passwordMode != PasswordMode::none ? kFlagPassword : 0) |
+        (modes.fullUpdate ? kFlagFullUpdate : 0) | (modes.largeMode ? kFlagLargeMode : 0) |
+        (request.checkRecord ? kFlagCheckRecord : 0));
     header.checkByte = key.checkByte;
     header.totalSize = static_cast<int32_t>(totalSize);
     header.directorySize = static_cast<int32_t>(run.blockSize);
@@ -558,7 +560,7 @@ int CreateArchive(CreationRequest& request, const char* groupPath,
         request.outputPath = request.outputFile;
     } else {
         const std::string outputDir = request.outputDir ? request.outputDir : input.directory;
-        request.outputPath = outputDir + input.baseName + (request.stubPath ? ".exe" : ".kq5");
+        request.outputPath = DefaultOutputName(outputDir, groupPath, request.stubPath != nullptr);
     }
     const char* output = request.outputPath.c_str();
     const std::string shownOutput = request.shownOutput ? request.shownOutput : request.outputPath;
@@ -624,7 +626,7 @@ int CreateArchive(CreationRequest& request, const char* groupPath,
     const std::string temporaryPath = outputDir + sink.output.Name();
     const char* temporary = temporaryPath.c_str();
     PasswordKey key;
-    if (request.passwordMode != 0) {
+    if (request.passwordMode != PasswordMode::none) {
         if (!ObtainKey(interaction, request.passwordMode, &key)) return -1;
         sink.key = key.key;
     }
@@ -674,15 +676,5 @@ int CreateArchive(CreationRequest& request, const char* groupPath,
 
 int CreateArchive(CreationRequest& request, const char* groupPath,
                   const std::vector<std::string>& inputPaths) {
-    const std::string group = SplitPath(groupPath).fileName;
-    std::vector<CreationInput> inputs;
-    for (const std::string& path : inputPaths) {
-        const std::string component = SplitPath(path).fileName;
-        std::string name = group;
-        if (!component.empty() && component != "." && component != "..") {
-            name += "\\" + component;
-        }
-        inputs.push_back({path, name});
-    }
-    return CreateArchive(request, groupPath, inputs);
+    return CreateArchive(request, groupPath, InputsBelowGroup(groupPath, inputPaths));
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "archive/password_mode.h"
 #include "util/crt_files.h"
 
 class Interaction;
@@ -29,9 +30,7 @@ struct CreationRequest {
     const FileIdentity* finalOutput = nullptr;
     // The self-extractor stub; null makes a plain archive.
     const char* stubPath = nullptr;
-    // 0 no password, 1 the password entered ("-p"), 2 a public password made
-    // from it and shown ("-P").
-    int passwordMode = 0;
+    PasswordMode passwordMode = PasswordMode::none;
     // The stream modes, where the level does not choose them.
     int fullUpdate = 0;
     int largeMode = 0;
@@ -79,7 +78,6 @@ int CreateArchive(CreationRequest& request, const char* groupPath,
                   const std::vector<CreationInput>& inputs);
 
 // The same for inputs named as if they were copied into the directory
-// groupPath: "x" is archived as its last component below the group's, "sub\"
-// (and "." and "..") by its contents right below it.
+// groupPath (InputsBelowGroup, creation_names.h).
 int CreateArchive(CreationRequest& request, const char* groupPath,
                   const std::vector<std::string>& inputPaths);

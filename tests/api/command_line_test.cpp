@@ -34,37 +34,40 @@ TEST(CommandLineTest, SplitsAtSpacesAndHonoursQuotes) {
 }
 
 TEST(CommandLineTest, GivesTheTokensTheirRoles) {
+    using enum PasswordMode;
     struct Case {
         const char* text;
         CommandKind kind;
         int archive, baseDir, firstInput;
         bool yes, quiet;
-        int passwordMode;
+        PasswordMode passwordMode;
         const char* password;  // nullptr: none given
         const char* stub;      // nullptr: no -s
     } cases[] = {
-        {"x -y -i arc.kq5", CommandKind::extract, 3, -1, -1, true, true, 0, nullptr, nullptr},
-        {"x arc.kq5 -y", CommandKind::extract, 1, -1, 2, false, false, 0, nullptr, nullptr},
-        {"xa arc.kq5", CommandKind::extract, 1, -1, -1, false, false, 0, nullptr, nullptr},
-        {"a arc.kq5", CommandKind::none, 1, -1, -1, false, false, 0, nullptr, nullptr},
-        {"-x arc.kq5", CommandKind::none, 1, -1, -1, false, false, 0, nullptr, nullptr},
-        {"x", CommandKind::none, -1, -1, -1, false, false, 0, nullptr, nullptr},
-        {"x -y -i", CommandKind::none, -1, -1, -1, true, true, 0, nullptr, nullptr},
-        {"x arc.kq5 out\\", CommandKind::extract, 1, 2, -1, false, false, 0, nullptr, nullptr},
-        {"x arc.kq5 out", CommandKind::extract, 1, -1, 2, false, false, 0, nullptr, nullptr},
-        {"c arc work/ a b/", CommandKind::create, 1, 2, 3, false, false, 0, nullptr, nullptr},
-        {"c arc a\\ b\\", CommandKind::create, 1, 2, 3, false, false, 0, nullptr, nullptr},
+        {"x -y -i arc.kq5", CommandKind::extract, 3, -1, -1, true, true, none, nullptr, nullptr},
+        {"x arc.kq5 -y", CommandKind::extract, 1, -1, 2, false, false, none, nullptr, nullptr},
+        {"xa arc.kq5", CommandKind::extract, 1, -1, -1, false, false, none, nullptr, nullptr},
+        {"a arc.kq5", CommandKind::none, 1, -1, -1, false, false, none, nullptr, nullptr},
+        {"-x arc.kq5", CommandKind::none, 1, -1, -1, false, false, none, nullptr, nullptr},
+        {"x", CommandKind::none, -1, -1, -1, false, false, none, nullptr, nullptr},
+        {"x -y -i", CommandKind::none, -1, -1, -1, true, true, none, nullptr, nullptr},
+        {"x arc.kq5 out\\", CommandKind::extract, 1, 2, -1, false, false, none, nullptr, nullptr},
+        {"x arc.kq5 out", CommandKind::extract, 1, -1, 2, false, false, none, nullptr, nullptr},
+        {"c arc work/ a b/", CommandKind::create, 1, 2, 3, false, false, none, nullptr, nullptr},
+        {"c arc a\\ b\\", CommandKind::create, 1, 2, 3, false, false, none, nullptr, nullptr},
         // 0x95 0x5C is one character: its trail byte is no separator.
-        {"c arc \x95\x5C f", CommandKind::create, 1, -1, 2, false, false, 0, nullptr, nullptr},
-        {"c arc \x95\x5C\\ f", CommandKind::create, 1, 2, 3, false, false, 0, nullptr, nullptr},
-        {"c -p arc f", CommandKind::create, 2, -1, 3, false, false, 1, "", nullptr},
-        {"c -psecret -Ppublic arc f", CommandKind::create, 3, -1, 4, false, false, 2, "public",
+        {"c arc \x95\x5C f", CommandKind::create, 1, -1, 2, false, false, none, nullptr, nullptr},
+        {"c arc \x95\x5C\\ f", CommandKind::create, 1, 2, 3, false, false, none, nullptr, nullptr},
+        {"c -p arc f", CommandKind::create, 2, -1, 3, false, false, given, "", nullptr},
+        {"c -psecret -Ppublic arc f", CommandKind::create, 3, -1, 4, false, false, publicDerived,
+         "public", nullptr},
+        {"c -P -pagain arc f", CommandKind::create, 3, -1, 4, false, false, given, "again",
          nullptr},
-        {"c -P -pagain arc f", CommandKind::create, 3, -1, 4, false, false, 1, "again", nullptr},
-        {"c -sone.exe -stwo.exe arc f", CommandKind::create, 3, -1, 4, false, false, 0, nullptr,
+        {"c -sone.exe -stwo.exe arc f", CommandKind::create, 3, -1, 4, false, false, none, nullptr,
          "two.exe"},
-        {"c -s arc f", CommandKind::create, 2, -1, 3, false, false, 0, nullptr, ""},
-        {"c -yes -iq -z -  arc f", CommandKind::create, 5, -1, 6, true, true, 0, nullptr, nullptr},
+        {"c -s arc f", CommandKind::create, 2, -1, 3, false, false, none, nullptr, ""},
+        {"c -yes -iq -z -  arc f", CommandKind::create, 5, -1, 6, true, true, none, nullptr,
+         nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

@@ -76,9 +76,9 @@ class CreationTest : public ::testing::Test {
         return path.substr(0, path.rfind('\\') + 1);
     }
 
-    int Create(const std::string& input, ScriptedInteraction& user, int passwordMode = 0,
-               const char* stub = nullptr, int fullUpdate = 0, int largeMode = 0,
-               bool checkRecord = true) {
+    int Create(const std::string& input, ScriptedInteraction& user,
+               PasswordMode passwordMode = PasswordMode::none, const char* stub = nullptr,
+               int fullUpdate = 0, int largeMode = 0, bool checkRecord = true) {
         request = CreationRequest();
         request.checkRecord = checkRecord;
         request.interaction = &user;
@@ -222,15 +222,16 @@ TEST_F(CreationTest, WhatIsWrittenIsExactlyTheFormatsLayout) {
     const std::string stubPath = temp / "stub.exe";
     struct Case {
         const char* what;
-        int fullUpdate, largeMode, passwordMode;
+        int fullUpdate, largeMode;
+        PasswordMode passwordMode;
         const char* stub;
     } cases[] = {
-        {"plain", 0, 0, 0, nullptr},
-        {"full update", 1, 0, 0, nullptr},
-        {"large mode", 0, 1, 0, nullptr},
-        {"both modes, password", 1, 1, 1, nullptr},
-        {"self-extracting", 0, 0, 0, stubPath.c_str()},
-        {"self-extracting, stub unreadable", 0, 0, 0, "missing-stub.exe"},
+        {"plain", 0, 0, PasswordMode::none, nullptr},
+        {"full update", 1, 0, PasswordMode::none, nullptr},
+        {"large mode", 0, 1, PasswordMode::none, nullptr},
+        {"both modes, password", 1, 1, PasswordMode::given, nullptr},
+        {"self-extracting", 0, 0, PasswordMode::none, stubPath.c_str()},
+        {"self-extracting, stub unreadable", 0, 0, PasswordMode::none, "missing-stub.exe"},
     };
     for (const Case& c : cases) {
         for (bool checkRecord : {true, false}) {
@@ -244,7 +245,7 @@ TEST_F(CreationTest, WhatIsWrittenIsExactlyTheFormatsLayout) {
             options.checkRecord = checkRecord;
             options.flags = static_cast<uint8_t>((c.fullUpdate ? kFlagFullUpdate : 0) |
                                                  (c.largeMode ? kFlagLargeMode : 0));
-            options.password = c.passwordMode ? "pw" : "";
+            options.password = c.passwordMode != PasswordMode::none ? "pw" : "";
             options.selfExtracting = c.stub != nullptr;
             options.stub = c.stub == stubPath.c_str() ? stub : "";
             EXPECT_EQ(BuildArchive(entries, options), ReadWholeFile(request.outputPath));
@@ -348,7 +349,7 @@ TEST_F(CreationTest, InputsThatCannotBeArchivedAreRefusedByTheirExtension) {
         SCOPED_TRACE(c.input);
         Put(c.input, Compressible(2000));
         ScriptedInteraction user;
-        int result = Create(c.input, user, 0, c.withStub ? stub.c_str() : nullptr);
+        int result = Create(c.input, user, PasswordMode::none, c.withStub ? stub.c_str() : nullptr);
         if (c.refusal) {
             EXPECT_EQ(-1, result);
             EXPECT_EQ(std::vector<std::string>{FormatText(c.refusal, c.baseName, c.extension)},
@@ -482,7 +483,7 @@ TEST_F(CreationTest, PasswordEntryAndThePasswordThatOpensTheArchive) {
         FormatText(JapaneseFormat(MessageId::ExtractionPasswordNotice), publicOfSecret.c_str());
     struct Case {
         const char* what;
-        int mode;
+        PasswordMode mode;
         std::deque<std::string> typed;
         std::deque<Answer> answers;
         int result;
@@ -491,9 +492,9 @@ TEST_F(CreationTest, PasswordEntryAndThePasswordThatOpensTheArchive) {
         std::string opens;  // the password that opens it
         std::string doesNotOpen;
     } cases[] = {
-        {"-p", 1, {"secret", "secret"}, {}, 0, {}, 2, "secret", "other"},
+        {"-p", PasswordMode::given, {"secret", "secret"}, {}, 0, {}, 2, "secret", "other"},
         {"-p, retyped",
-         1,
+         PasswordMode::given,
          {"secret", "typo", "secret", "secret"},
          {Answer::Yes},
          0,
@@ -502,7 +503,7 @@ TEST_F(CreationTest, PasswordEntryAndThePasswordThatOpensTheArchive) {
          "secret",
          "typo"},
         {"-p, differing, given up",
-         1,
+         PasswordMode::given,
          {"secret", "typo"},
          {Answer::No},
          -1,
@@ -511,7 +512,7 @@ TEST_F(CreationTest, PasswordEntryAndThePasswordThatOpensTheArchive) {
          "",
          ""},
         {"-p, nothing entered",
-         1,
+         PasswordMode::given,
          {""},
          {},
          -1,
@@ -520,7 +521,7 @@ TEST_F(CreationTest, PasswordEntryAndThePasswordThatOpensTheArchive) {
          "",
          ""},
         {"-p, no confirmation",
-         1,
+         PasswordMode::given,
          {"secret", ""},
          {},
          -1,
@@ -528,10 +529,26 @@ TEST_F(CreationTest, PasswordEntryAndThePasswordThatOpensTheArchive) {
          2,
          "",
          ""},
-        {"-p, Japanese", 1, {japanese, japanese}, {}, 0, {}, 2, japanese, "secret"},
-        {"-P", 2, {"secret", "secret"}, {}, 0, {notice}, 2, publicOfSecret, "secret"},
+        {"-p, Japanese",
+         PasswordMode::given,
+         {japanese, japanese},
+         {},
+         0,
+         {},
+         2,
+         japanese,
+         "secret"},
+        {"-P",
+         PasswordMode::publicDerived,
+         {"secret", "secret"},
+         {},
+         0,
+         {notice},
+         2,
+         publicOfSecret,
+         "secret"},
         {"-p with a public password",
-         1,
+         PasswordMode::given,
          {publicOfSecret, publicOfSecret},
          {},
          0,
@@ -540,7 +557,7 @@ TEST_F(CreationTest, PasswordEntryAndThePasswordThatOpensTheArchive) {
          "secret",
          publicOfSecret},
         {"-P with a public password",
-         2,
+         PasswordMode::publicDerived,
          {publicOfSecret, publicOfSecret},
          {},
          0,

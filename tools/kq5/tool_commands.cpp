@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <thread>
 
+#include "api/front_end.h"
 #include "archive/archive_reader.h"
 #include "archive/creation.h"
 #include "archive/entry_comparer.h"
@@ -159,20 +160,17 @@ int CreateCommand(const ToolOptions& options, const Terminal& terminal, Terminal
         } else if (!ToLibraryPath(options.stub, terminal, stub)) {
             return -1;
         }
-        char found[MAX_PATH];
-        DWORD size = SearchPathA(nullptr, stub.c_str(), nullptr, MAX_PATH, found, nullptr);
-        if (size == 0 || size >= MAX_PATH) {
+        if (FindStub(stub, stubPath) != StubSearch::found) {
             Complain(N_("stub %s not found"), Shown(stub, terminal));
             return -1;
         }
-        stubPath = found;
     }
+    CreationCommand command;
     const bool several = options.operands.size() > 1;
-    std::vector<CreationInput> inputs;
     for (const std::string& typed : options.operands) {
         CreationInput input;
         if (!ReadInput(typed, options, terminal, base, input, several)) return -1;
-        inputs.push_back(input);
+        command.inputs.push_back(input);
     }
 
     PrivateTemp temp;
@@ -187,9 +185,11 @@ int CreateCommand(const ToolOptions& options, const Terminal& terminal, Terminal
         return -1;
     }
 
-    CreationRequest request;
+    command.archive = archive;
+    // Several inputs go below a directory named after the archive.
+    if (toStdout) command.group = "archive";
+    CreationRequest& request = command.request;
     request.interaction = &user;
-    request.outputFile = archive.c_str();
     // Standard output sent to a file among the inputs ("> d/new.kq5", where
     // the shell made the file before the scan, or ">> d/f.txt") is refused
     // as a named output there is.
@@ -199,8 +199,9 @@ int CreateCommand(const ToolOptions& options, const Terminal& terminal, Terminal
         if (GetStreamIdentity(stdout, &stdoutFile)) request.finalOutput = &stdoutFile;
     }
     request.stubPath = options.hasStub ? stubPath.c_str() : nullptr;
-    request.passwordMode =
-        options.passwordMode != 0 ? options.passwordMode : !options.passwordFile.empty();
+    request.passwordMode = options.passwordMode != PasswordMode::none ? options.passwordMode
+                           : options.passwordFile.empty()             ? PasswordMode::none
+                                                                      : PasswordMode::given;
     request.checkRecord = options.checkRecord;
     request.level = options.level;
     // The tool may use the machine: the cost parse on every core.
@@ -210,19 +211,7 @@ int CreateCommand(const ToolOptions& options, const Terminal& terminal, Terminal
     // Times past the 32-bit field are kept at its ends, with a notice.
     request.keepTimesInRange = true;
 
-    int result;
-    if (!several) {
-        result = CreateArchive(request, inputs[0].path.c_str(), inputs);
-    } else {
-        // Several inputs go below a directory named after the archive.
-        const PathParts parts = SplitPath(archive);
-        const std::string group = toStdout ? "archive" : parts.directory + parts.baseName;
-        const std::string groupName = toStdout ? "archive" : parts.baseName;
-        for (CreationInput& input : inputs) {
-            input.name = input.name.empty() ? groupName : groupName + "\\" + input.name;
-        }
-        result = CreateArchive(request, group.c_str(), inputs);
-    }
+    const int result = RunCreate(command);
     user.CloseProgress();
     if (result != 0 || !toStdout) return result;
     UseBinaryMode(stdout);

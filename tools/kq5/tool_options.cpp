@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "api/front_end.h"
 #include "tool_messages.h"
 #include "ui/catalogue.h"
 
@@ -144,7 +145,7 @@ bool ReadToolOptions(int argc, char** argv, ToolOptions& options, std::string& c
             complaint = Worded(N_("unknown option %s"), arg);
             return false;
         }
-        const char kind = letter >= '0' && letter <= '9' ? '0' : letter;
+        const char kind = IsLevelOption(letter) ? '0' : letter;
         if (!std::strchr(allowed, kind)) {
             complaint = Worded(N_("option %s does not apply to %s"), arg, command->word);
             return false;
@@ -164,7 +165,7 @@ bool ReadToolOptions(int argc, char** argv, ToolOptions& options, std::string& c
                 break;
             case 'p':
             case 'P':
-                options.passwordMode = kind == 'P' ? 2 : 1;
+                options.passwordMode = PasswordModeOfOption(kind);
                 options.password = value;
                 break;
             case 'f':
@@ -182,7 +183,7 @@ bool ReadToolOptions(int argc, char** argv, ToolOptions& options, std::string& c
                 options.directory = value;
                 break;
             default:
-                options.level = letter - '0';
+                options.level = LevelOfOption(letter);
                 break;
         }
     }

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "archive/password_mode.h"
+
 enum class ToolCommand { create, extract, list, test, compare, help, version };
 
 struct ToolOptions {
@@ -14,8 +16,8 @@ struct ToolOptions {
     bool quiet = false;    // -i
     bool verbose = false;  // -v: each file's name as it is taken
     bool tabs = false;     // --tsv: l for programs
-    // 1 after -p, 2 after -P (c only); the text that followed it.
-    int passwordMode = 0;
+    // -p or -P (-P for c only), and the text that followed it.
+    PasswordMode passwordMode = PasswordMode::none;
     std::string password;
     // --password-file FILE: "-" is standard input.
     std::string passwordFile;
