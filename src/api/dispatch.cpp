@@ -8,6 +8,7 @@
 
 #include "archive/archive_reader.h"
 #include "archive/creation.h"
+#include "archive/extraction.h"
 #include "archive/interaction.h"
 #include "archive/message_parts.h"
 #include "archive/messages.h"
@@ -54,8 +55,9 @@ PathString InputPath(const PathString& baseDir, const std::string& token) {
 int Extract(const CommandLine& line, const PreparedCommand& prepared, Interaction& interaction,
             const std::function<void()>& closeProgress) {
     if (!Fits(interaction, prepared.baseDir.Text())) return -1;
-    ArchiveReader reader(interaction, prepared.baseDir.Text());
-    int result = reader.Extract(line.tokens[static_cast<size_t>(line.archiveIndex)].c_str());
+    ArchiveReader reader(interaction);
+    int result = OpenAndExtract(reader, line.tokens[static_cast<size_t>(line.archiveIndex)].c_str(),
+                                prepared.baseDir.Text());
     closeProgress();
     return result;
 }
