@@ -15,14 +15,14 @@ namespace {
 bool OpenSilently(LPCSTR name, int32_t& fileCount) {
     try {
         Interaction silent;
-        ArchiveReader reader(silent, nullptr);
+        ArchiveReader reader(silent);
         // The answers stay what they were before archives had check records.
-        reader.verifyCheckRecord = false;
+        reader.VerifyCheckRecord(false);
         // Host programs rely on a longer name being cut to its first 259 bytes.
         char path[MAX_PATH];
         lstrcpynA(path, name, sizeof path);
         bool valid = reader.Open(path) == 0 || silent.passwordAsked;
-        fileCount = reader.fileCount;
+        fileCount = reader.FileCount();
         return valid;
     } catch (...) {
         return false;

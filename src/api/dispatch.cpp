@@ -9,6 +9,7 @@
 #include "api/front_end.h"
 #include "archive/archive_reader.h"
 #include "archive/creation.h"
+#include "archive/extraction.h"
 #include "archive/interaction.h"
 #include "archive/message_parts.h"
 #include "archive/messages.h"
@@ -132,9 +133,10 @@ int DispatchCommand(const CommandLine& line, const PreparedCommand& prepared,
                     Interaction& interaction, const std::function<void()>& closeProgress) {
     if (line.kind == CommandKind::extract) {
         if (!Fits(interaction, prepared.baseDir.Text())) return -1;
-        ArchiveReader reader(interaction, prepared.baseDir.Text());
-        const int result =
-            reader.Extract(line.tokens[static_cast<size_t>(line.archiveIndex)].c_str());
+        ArchiveReader reader(interaction);
+        const int result = OpenAndExtract(
+            reader, line.tokens[static_cast<size_t>(line.archiveIndex)].c_str(),
+            prepared.baseDir.Text());
         closeProgress();
         return result;
     }

@@ -41,22 +41,6 @@ void WarnDamaged(Interaction& interaction, DecodeStatus status, bool compareMode
         {.id = id, .archive = archivePath, .entry = entry, .entryName = entryName});
 }
 
-// Test: every entry decoded, nothing kept; each named as it passes.
-class Discard : public EntryConsumer {
-  public:
-    Discard(Interaction& interaction, int32_t fileCount)
-        : interaction(interaction), fileCount(fileCount) {}
-    EntryResult Take(const DecodedEntry& entry) override {
-        EntryStatus(interaction, MessageId::TestFileStatus, entry.index, fileCount, entry.name,
-                    entry.size);
-        return EntryResult::Done;
-    }
-
-  private:
-    Interaction& interaction;
-    const int32_t fileCount;
-};
-
 // Each data segment decoded into the buffer, then its entries handed over.
 class Decoding : public SegmentWork {
   public:
@@ -128,11 +112,6 @@ class Decoding : public SegmentWork {
 };
 
 }  // namespace
-
-ArchiveReader::ArchiveReader(Interaction& interaction, const char* outputDir)
-    : interaction(interaction),
-      hasOutputDir(outputDir != nullptr),
-      outputDir(outputDir ? outputDir : "") {}
 
 // Finds the 20 header bytes at the start of the file or where the trailer
 // points, and leaves the file at the first byte of the stream.
@@ -372,17 +351,6 @@ int ArchiveReader::DecodeDirectory(const char* archivePath) {
     built->times = times;
     directory = std::move(built);
     return 0;
-}
-
-int ArchiveReader::Test(const char* archivePath) {
-    int opened = Open(archivePath);
-    if (opened != 0) return opened;
-    return TestOpened(archivePath);
-}
-
-int ArchiveReader::TestOpened(const char* archivePath) {
-    Discard nothing(interaction, fileCount);
-    return DecodeEntries(archivePath, nothing);
 }
 
 int64_t ArchiveReader::StubSize() const {

@@ -5,7 +5,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <string>
 #include <vector>
 
 #include "archive/archive_directory.h"
@@ -19,53 +18,45 @@ class Interaction;
 
 class ArchiveReader {
   public:
-    // outputDir: where extraction writes (ending with "\"), or null for the
-    // archive's own directory.
-    ArchiveReader(Interaction& interaction, const char* outputDir);
+    explicit ArchiveReader(Interaction& interaction) : interaction(interaction) {}
 
     // 0 when open with its directory decoded; -1 after a message. May be
     // called again: it starts over.
     int Open(const char* archivePath);
-    // Opens and extracts or compares the whole archive (extraction.h): 0
-    // done, -1 after a message, -2 cancelled at the progress bar.
-    int Extract(const char* archivePath);
-    // Decodes the whole archive and writes nothing: 0 intact, -1 after a
-    // message, -2 cancelled.
-    int Test(const char* archivePath);
-    // The same for the archive Open opened already.
-    int TestOpened(const char* archivePath);
     // Decodes the data of the opened archive segment by segment and hands
     // each entry to the consumer: 0 done, -1 after a message (also the
-    // consumer's), -2 cancelled.
+    // consumer's), -2 cancelled. Extraction, compare and test are such
+    // consumers (extraction.h, test_run.h).
     int DecodeEntries(const char* archivePath, EntryConsumer& consumer);
 
+    Interaction& User() const { return interaction; }
     const ArchiveDirectory* Directory() const { return directory.get(); }
+    // From the header; the file count is there before the password is
+    // asked for.
+    int32_t TotalSize() const { return totalSize; }
+    int32_t FileCount() const { return fileCount; }
+    int32_t DataSize() const { return dataSize; }
     // What the opened archive's header and layout say of it.
     bool LargeMode() const { return largeMode; }
     bool FullUpdate() const { return fullUpdate; }
     bool HasPassword() const { return hasPassword; }
+    // Whether the opened archive announces a check record (header flag bit
+    // 3). Open refuses one that has a record it does not announce, so with
+    // the record verified an archive opened without it has none.
+    bool AnnouncesCheckRecord() const { return announcesCheckRecord; }
     // The bytes of the self-extractor stub before the header (0: plain).
     int64_t StubSize() const;
 
-    // From the header; fileCount is there before the password is asked for.
-    int32_t totalSize = 0;
-    int32_t directorySize = 0;
-    int32_t fileCount = 0;
-    int32_t dataSize = 0;
-    // Whether the last Extract compared instead of writing.
-    bool compared = false;
-    // Whether the opened archive announces a check record (header flag bit 3).
-    // Open refuses one that has a record it does not announce, so with
-    // verifyCheckRecord an archive opened without it has none.
-    bool announcesCheckRecord = false;
-    // Whether a check record is read and every CRC verified: the directory
-    // when it is decoded, each file before it is handed on. Off, the reader
-    // reads as one that does not know the record: the queries answer so.
-    bool verifyCheckRecord = true;
+    // Whether a check record is read and every CRC verified (the default):
+    // the directory when it is decoded, each file before it is handed on.
+    // Off, the reader reads as one that does not know the record: the
+    // queries answer so.
+    void VerifyCheckRecord(bool verify) { verifyCheckRecord = verify; }
     // The entries DecodeEntries hands on (and extraction looks for on disk),
     // by index; null: all of them. Those left out are decoded, since the
     // stream runs through them, but neither checked nor handed on.
-    const std::vector<bool>* selected = nullptr;
+    void Select(const std::vector<bool>* entries) { selected = entries; }
+    const std::vector<bool>* Selected() const { return selected; }
 
   private:
     int LocateHeader(const char* archivePath, uint8_t header[]);
@@ -74,8 +65,13 @@ class ArchiveReader {
     int DecodeDirectory(const char* archivePath);
 
     Interaction& interaction;
-    bool hasOutputDir;
-    std::string outputDir;
+    int32_t totalSize = 0;
+    int32_t directorySize = 0;
+    int32_t fileCount = 0;
+    int32_t dataSize = 0;
+    bool announcesCheckRecord = false;
+    bool verifyCheckRecord = true;
+    const std::vector<bool>* selected = nullptr;
     std::unique_ptr<ArchiveDirectory> directory;
     std::unique_ptr<FileByteSource> source;
     OwnedArray<uint8_t> directoryBuffer;

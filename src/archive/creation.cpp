@@ -76,6 +76,8 @@ struct CreationRun {
     CreationRequest& request;
     Interaction& interaction;
     FileList list;
+    // How messages name the output.
+    std::string shownOutput;
     OwnedArray<uint8_t> block;
     int64_t blockSize = 0;
     std::vector<int32_t> sizes;  // as recorded in the block
@@ -414,41 +416,44 @@ int ParseWorkers(const CreationRequest& request, int32_t largest) {
         std::clamp<int64_t>(request.parseWorkers, 1, std::min<int64_t>(fit, kParseAhead)));
 }
 
-// Stub, header, stream and trailer into the sink's open output.
-int WriteArchive(CreationRun& run, FileByteSink& sink, const PasswordKey& key) {
-    CreationRequest& request = run.request;
-    Interaction& interaction = run.interaction;
-    int32_t stubLength = 0;
-    if (request.stubPath) {
-        // A stub that cannot be read is left out: the archive still opens
-        // through its trailer.
-        if (FILE* stub = FileOpen(request.stubPath, "rb")) {
-            uint8_t piece[4096];
-            size_t got;
-            while ((got = std::fread(piece, 1, sizeof piece, stub)) > 0) {
-                sink.WriteDirect(piece, static_cast<DWORD>(got));
-            }
-            std::fclose(stub);
+// The stub before the header, as it is: its length. A stub that cannot be
+// read is left out: the archive still opens through its trailer.
+int32_t WriteStub(const CreationRequest& request, FileByteSink& sink) {
+    if (!request.stubPath) return 0;
+    if (FILE* stub = FileOpen(request.stubPath, "rb")) {
+        uint8_t piece[4096];
+        size_t got;
+        while ((got = std::fread(piece, 1, sizeof piece, stub)) > 0) {
+            sink.WriteDirect(piece, static_cast<DWORD>(got));
         }
-        stubLength = sink.bytesWritten;
+        std::fclose(stub);
     }
+    return sink.bytesWritten;
+}
 
-    const int32_t n = static_cast<int32_t>(run.list.entries.size());
-    const int64_t totalSize = run.blockSize + run.sum;
-    const StreamModes modes = ArchiveModes(run);
+void WriteHeader(const CreationRun& run, FileByteSink& sink, StreamModes modes,
+                 const PasswordKey& key) {
+    const CreationRequest& request = run.request;
     ArchiveHeader header;
     header.flags = static_cast<uint8_t>(
         (request.passwordMode != PasswordMode::none ? kFlagPassword : 0) |
         (modes.fullUpdate ? kFlagFullUpdate : 0) | (modes.largeMode ? kFlagLargeMode : 0) |
         (request.checkRecord ? kFlagCheckRecord : 0));
     header.checkByte = key.checkByte;
-    header.totalSize = static_cast<int32_t>(totalSize);
+    header.totalSize = static_cast<int32_t>(run.blockSize + run.sum);
     header.directorySize = static_cast<int32_t>(run.blockSize);
-    header.fileCount = n;
+    header.fileCount = static_cast<int32_t>(run.list.entries.size());
     uint8_t headerBytes[kHeaderSize];
     EncodeHeader(header, headerBytes);
     sink.WriteDirect(headerBytes, kHeaderSize);
+}
 
+// The stream: the directory block, then the data segment by segment.
+int WriteStream(CreationRun& run, FileByteSink& sink, StreamModes modes) {
+    const CreationRequest& request = run.request;
+    Interaction& interaction = run.interaction;
+    const int32_t n = static_cast<int32_t>(run.list.entries.size());
+    const int64_t totalSize = run.blockSize + run.sum;
     // Made before the encoder, so that they outlive it: its workers read them
     // until it is gone.
     const int32_t largest = BatchLimit(run.sizes.data(), n);
@@ -497,7 +502,6 @@ int WriteArchive(CreationRun& run, FileByteSink& sink, const PasswordKey& key) {
         interaction.ShowWarning({.id = MessageId::CodeTableFailed});
         return -1;
     }
-
     if (sink.sinkState == FileByteSink::writeFailed) {
         interaction.ShowWarning({.id = MessageId::OutputWriteFailed,
                                  .paths = {request.outputPath},
@@ -505,6 +509,12 @@ int WriteArchive(CreationRun& run, FileByteSink& sink, const PasswordKey& key) {
         return -1;
     }
     if (sink.sinkState == FileByteSink::cancelled) return -2;
+    return 0;
+}
+
+// The check record and the trailer after the stream, and the file closed.
+int WriteEnd(CreationRun& run, FileByteSink& sink, const PasswordKey& key, int32_t stubLength) {
+    const CreationRequest& request = run.request;
     if (request.checkRecord) {
         // Keyed like the stream, from the offset where the stream ended.
         std::vector<uint8_t> record = EncodeCheckRecord(run.check);
@@ -521,9 +531,150 @@ int WriteArchive(CreationRun& run, FileByteSink& sink, const PasswordKey& key) {
     const bool closed = sink.sinkState == FileByteSink::ok && sink.output.Close();
     if (!closed) {
         const int error = sink.writeError ? sink.writeError : PlatformErrno();
-        interaction.ShowWarning(
+        run.interaction.ShowWarning(
             {.id = MessageId::OutputWriteFailed, .paths = {request.outputPath}, .error = error});
         return -1;
+    }
+    return 0;
+}
+
+// Stub, header, stream and trailer into the sink's open output.
+int WriteArchive(CreationRun& run, FileByteSink& sink, const PasswordKey& key) {
+    const int32_t stubLength = WriteStub(run.request, sink);
+    const StreamModes modes = ArchiveModes(run);
+    WriteHeader(run, sink, modes, key);
+    if (int result = WriteStream(run, sink, modes)) return result;
+    return WriteEnd(run, sink, key, stubLength);
+}
+
+// The group's own name begins every name in the archive: refused when it
+// is an archive's, a program's under a stub, or without a faithful form.
+int CheckGroupName(const CreationRun& run, const char* groupPath) {
+    Interaction& interaction = run.interaction;
+    const PathParts input = SplitPath(groupPath);
+    if (input.extension == ".kq5" || input.extension == ".KQ5") {
+        interaction.ShowWarning(
+            {.id = MessageId::Kq5InputRefused, .paths = {input.baseName}, .text = input.extension});
+        return -1;
+    }
+    if (run.request.stubPath && (input.extension == ".exe" || input.extension == ".EXE")) {
+        interaction.ShowWarning(
+            {.id = MessageId::ExeInputRefused, .paths = {input.baseName}, .text = input.extension});
+        return -1;
+    }
+    // The format's rule must read the name as the platform does.
+    if (!IsEntryPath(input.fileName)) {
+        interaction.ShowWarning(
+            {.id = MessageId::NameWithoutForm, .paths = {ShownName(groupPath)}});
+        return -1;
+    }
+    return 0;
+}
+
+// The output's path, and how messages name it.
+void NameOutput(CreationRun& run, const char* groupPath) {
+    CreationRequest& request = run.request;
+    const PathParts input = SplitPath(groupPath);
+    if (request.outputFile) {
+        request.outputPath = request.outputFile;
+    } else {
+        const std::string outputDir = request.outputDir ? request.outputDir : input.directory;
+        request.outputPath = DefaultOutputName(outputDir, groupPath, request.stubPath != nullptr);
+    }
+    run.shownOutput = request.shownOutput ? request.shownOutput : request.outputPath;
+}
+
+// Nothing but a file is replaced: not a directory, and not a device, which
+// a failed run must not be left to delete.
+int CheckOutput(CreationRun& run, ExistingOutput& existing) {
+    const char* output = run.request.outputPath.c_str();
+    switch (GetFileKind(output)) {
+        case FileKind::missing:
+            return 0;
+        case FileKind::regular: {
+            FileStatus status;
+            existing.exists = FileStat(output, &status) == 0;
+            existing.identified = GetFileIdentity(output, &existing.identity);
+            return 0;
+        }
+        default:
+            run.interaction.ShowWarning(
+                {.id = MessageId::OutputNotARegularFile, .paths = {run.shownOutput}});
+            return -1;
+    }
+}
+
+// Every file of the inputs found, their names checked against each other.
+int ScanInputs(CreationRun& run, const std::vector<CreationInput>& inputs) {
+    for (const CreationInput& each : inputs) {
+        if (run.list.Gather(each.path, each.name) != 0) return -1;
+    }
+    if (run.list.CheckNamesAreDistinct() != 0) return -1;
+    if (inputs.size() > 1) run.list.SortAsOneTree();
+    NoteNamesWindowsRefuses(run.interaction, run.list);
+    return 0;
+}
+
+// False when the user keeps the existing output.
+bool AskOverwrite(const CreationRun& run, const ExistingOutput& existing) {
+    if (!existing.exists || run.interaction.AskYesNo({.id = MessageId::OutputExists,
+                                                      .paths = {run.shownOutput}}) != Answer::No)
+        return true;
+    if (!run.request.outputFile)
+        run.interaction.ShowInfo({.id = MessageId::FileNotOutput, .paths = {run.shownOutput}});
+    return false;
+}
+
+// The archive is written under a temporary name beside the output, in the
+// directory held open (no buffer cuts the name, however deep the
+// directory), and takes the output's name only when complete: an earlier
+// file of that name survives every failure and every cancel.
+int OpenOutput(const CreationRun& run, OutputTree& place, FileByteSink& sink) {
+    if (place.Enter("").step != OutputTree::Step::entered || !sink.output.CreateTemporary(place)) {
+        run.interaction.ShowWarning({.id = MessageId::OutputOpenFailed,
+                                     .paths = {run.shownOutput},
+                                     .error = PlatformErrno()});
+        return -1;
+    }
+    return 0;
+}
+
+// The archive judged by its size and given the output's name: 0, -1 when
+// the user does not keep a larger one (or it cannot take the name), -2
+// cancelled up to the last moment.
+int FinishOutput(const CreationRun& run, FileByteSink& sink, ClockReading start) {
+    Interaction& interaction = run.interaction;
+    const std::string& shown = run.shownOutput;
+    const int32_t n = static_cast<int32_t>(run.list.entries.size());
+    const int32_t outputSize = sink.bytesWritten;
+    const bool larger = outputSize >= run.blockSize + run.sum;
+    if (larger) {
+        interaction.ShowStatus({.id = MessageId::OutFileNotCompressibleStatus,
+                                .paths = {shown},
+                                .numbers = {outputSize, run.sum}});
+        if (!run.request.askWhenLarger) {
+            interaction.ShowInfo({.id = MessageId::LargerOutputKept, .paths = {shown}});
+        } else if (interaction.AskYesNo({.id = MessageId::NotCompressible, .paths = {shown}}) ==
+                   Answer::No) {
+            sink.output.Discard();
+            interaction.ShowInfo({.id = MessageId::FileNotOutput, .paths = {shown}});
+            return -1;
+        }
+    } else {
+        interaction.ShowStatus({.id = MessageId::OutFileRatioStatus,
+                                .paths = {shown},
+                                .numbers = {outputSize, run.sum}});
+    }
+    if (interaction.SetLowerProgress(100) == Progress::Cancel) return -2;
+    if (!sink.output.Commit(SplitPath(run.request.outputPath).fileName)) {
+        interaction.ShowWarning(
+            {.id = MessageId::OutputOpenFailed, .paths = {shown}, .error = PlatformErrno()});
+        return -1;
+    }
+    if (!larger) {
+        interaction.ShowInfo(
+            {.id = MessageId::CreationFinished,
+             .numbers = {ElapsedMilliseconds(start, ReadClock()), n, run.sum, outputSize}});
     }
     return 0;
 }
@@ -538,140 +689,38 @@ int CreateArchive(CreationRequest& request, const char* inputPath) {
 int CreateArchive(CreationRequest& request, const char* groupPath,
                   const std::vector<CreationInput>& inputs) {
     Interaction& interaction = *request.interaction;
-    const PathParts input = SplitPath(groupPath);
-    if (input.extension == ".kq5" || input.extension == ".KQ5") {
-        interaction.ShowWarning(
-            {.id = MessageId::Kq5InputRefused, .paths = {input.baseName}, .text = input.extension});
-        return -1;
-    }
-    if (request.stubPath && (input.extension == ".exe" || input.extension == ".EXE")) {
-        interaction.ShowWarning(
-            {.id = MessageId::ExeInputRefused, .paths = {input.baseName}, .text = input.extension});
-        return -1;
-    }
-    // The input's own name begins every name in the archive: the format's
-    // rule must read it as the platform does.
-    if (!IsEntryPath(input.fileName)) {
-        interaction.ShowWarning(
-            {.id = MessageId::NameWithoutForm, .paths = {ShownName(groupPath)}});
-        return -1;
-    }
-    if (request.outputFile) {
-        request.outputPath = request.outputFile;
-    } else {
-        const std::string outputDir = request.outputDir ? request.outputDir : input.directory;
-        request.outputPath = DefaultOutputName(outputDir, groupPath, request.stubPath != nullptr);
-    }
-    const char* output = request.outputPath.c_str();
-    const std::string shownOutput = request.shownOutput ? request.shownOutput : request.outputPath;
-    // Nothing but a file is replaced: not a directory, and not a device,
-    // which a failed run must not be left to delete.
+    CreationRun run{request, interaction, FileList(interaction), {}, {}, 0, {}, {}, 0, {}, {}};
+    if (CheckGroupName(run, groupPath) != 0) return -1;
+    NameOutput(run, groupPath);
     ExistingOutput existing;
-    switch (GetFileKind(output)) {
-        case FileKind::missing:
-            break;
-        case FileKind::regular: {
-            FileStatus status;
-            existing.exists = FileStat(output, &status) == 0;
-            existing.identified = GetFileIdentity(output, &existing.identity);
-            break;
-        }
-        default:
-            interaction.ShowWarning(
-                {.id = MessageId::OutputNotARegularFile, .paths = {shownOutput}});
-            return -1;
-    }
+    if (CheckOutput(run, existing) != 0) return -1;
 
     // Every file is found and examined before anything is asked or written.
-    CreationRun run{request, interaction, FileList(interaction), {}, 0, {}, {}, 0, {}, {}};
-    for (const CreationInput& each : inputs) {
-        if (run.list.Gather(each.path, each.name) != 0) return -1;
-    }
-    if (run.list.CheckNamesAreDistinct() != 0) return -1;
-    if (inputs.size() > 1) run.list.SortAsOneTree();
-    NoteNamesWindowsRefuses(interaction, run.list);
+    if (ScanInputs(run, inputs) != 0) return -1;
     if (ExamineEntries(run, groupPath, existing) != 0) return -1;
     // Every entry has passed every check in the order of the scan.
     if (PlanOfLevel(request.level).codingOrder) PutInCodingOrder(run);
     if (BuildDirectory(run) != 0) return -1;
+    if (!AskOverwrite(run, existing)) return -1;
 
-    if (existing.exists && interaction.AskYesNo({.id = MessageId::OutputExists,
-                                                 .paths = {shownOutput}}) == Answer::No) {
-        if (!request.outputFile)
-            interaction.ShowInfo({.id = MessageId::FileNotOutput, .paths = {shownOutput}});
-        return -1;
-    }
     const ClockReading start = ReadClock();
     const int32_t n = static_cast<int32_t>(run.list.entries.size());
-    const int64_t totalSize = run.blockSize + run.sum;
     interaction.BeginProgress(0);
     if (n > 1) {
         interaction.ShowStatus(
             {.id = MessageId::InDirStatus, .paths = {groupPath}, .numbers = {n, run.sum}});
     }
-
-    // The archive is written under a temporary name beside the output and
-    // takes the output's name only when complete: an earlier file of that
-    // name survives every failure and every cancel.
-    const std::string outputDir = SplitPath(request.outputPath).directory;
-    // Under a name of our own in the directory held open, which no buffer
-    // cuts, however deep the directory.
-    OutputTree place(outputDir);
+    // The place outlives the sink's temporary, which is removed in it.
+    OutputTree place(SplitPath(request.outputPath).directory);
     FileByteSink sink(interaction);
-    if (place.Enter("").step != OutputTree::Step::entered || !sink.output.CreateTemporary(place)) {
-        interaction.ShowWarning(
-            {.id = MessageId::OutputOpenFailed, .paths = {shownOutput}, .error = PlatformErrno()});
-        return -1;
-    }
-    const std::string temporaryPath = outputDir + sink.output.Name();
-    const char* temporary = temporaryPath.c_str();
+    if (OpenOutput(run, place, sink) != 0) return -1;
     PasswordKey key;
     if (request.passwordMode != PasswordMode::none) {
         if (!ObtainKey(interaction, request.passwordMode, &key)) return -1;
         sink.key = key.key;
     }
-    int written = WriteArchive(run, sink, key);
-    if (written != 0) {
-        sink.output.Discard();
-        return written;
-    }
-
-    const int32_t outputSize = sink.bytesWritten;
-    if (outputSize >= totalSize) {
-        interaction.ShowStatus({.id = MessageId::OutFileNotCompressibleStatus,
-                                .paths = {shownOutput},
-                                .numbers = {outputSize, run.sum}});
-        if (!request.askWhenLarger) {
-            interaction.ShowInfo({.id = MessageId::LargerOutputKept, .paths = {shownOutput}});
-        } else if (interaction.AskYesNo(
-                       {.id = MessageId::NotCompressible, .paths = {shownOutput}}) == Answer::No) {
-            FileRemove(temporary);
-            interaction.ShowInfo({.id = MessageId::FileNotOutput, .paths = {shownOutput}});
-            return -1;
-        }
-    } else {
-        interaction.ShowStatus({.id = MessageId::OutFileRatioStatus,
-                                .paths = {shownOutput},
-                                .numbers = {outputSize, run.sum}});
-    }
-    // A cancel up to the last moment still keeps the name free.
-    if (interaction.SetLowerProgress(100) == Progress::Cancel) {
-        FileRemove(temporary);
-        return -2;
-    }
-    if (!MoveFileExA(temporary, output, MOVEFILE_REPLACE_EXISTING)) {
-        const int error = PlatformErrno();
-        FileRemove(temporary);
-        interaction.ShowWarning(
-            {.id = MessageId::OutputOpenFailed, .paths = {shownOutput}, .error = error});
-        return -1;
-    }
-    if (outputSize < totalSize) {
-        interaction.ShowInfo(
-            {.id = MessageId::CreationFinished,
-             .numbers = {ElapsedMilliseconds(start, ReadClock()), n, run.sum, outputSize}});
-    }
-    return 0;
+    if (int written = WriteArchive(run, sink, key)) return written;
+    return FinishOutput(run, sink, start);
 }
 
 int CreateArchive(CreationRequest& request, const char* groupPath,

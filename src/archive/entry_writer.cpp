@@ -78,9 +78,9 @@ EntryResult EntryWriter::Take(const DecodedEntry& entry) {
                        .entryName = entry.name});
     }
     if (!file.Write(entry.data, static_cast<DWORD>(entry.size)) || !file.Close()) {
+        // Gone before the levels made for it are: they are then empty.
         const int error = PlatformErrno();
         file.Discard();
-        tree.Remove(file.Name());
         return Refuse({.id = MessageId::OutputWriteFailed,
                        .paths = {full},
                        .error = error,
@@ -91,15 +91,13 @@ EntryResult EntryWriter::Take(const DecodedEntry& entry) {
     // A cancel that came while the file was written: once cancelled, no
     // file takes its name any more.
     if (interaction.SetLowerProgress(entry.percent) == Progress::Cancel) {
-        tree.Remove(file.Name());
+        file.Discard();
         return EntryResult::Cancelled;
     }
-    if (!tree.Replace(file.Name(), fileName)) {
-        const int error = PlatformErrno();
-        tree.Remove(file.Name());
+    if (!file.Commit(fileName)) {
         return Refuse({.id = MessageId::OutputOpenFailed,
                        .paths = {full},
-                       .error = error,
+                       .error = PlatformErrno(),
                        .entry = entry.index,
                        .entryName = entry.name});
     }

@@ -38,13 +38,6 @@ int Run(ArchiveReader& reader, Interaction& interaction, const char* archivePath
 
 }  // namespace
 
-int ArchiveReader::Extract(const char* archivePath) {
-    int opened = Open(archivePath);
-    if (opened != 0) return opened;
-    const std::string dir = hasOutputDir ? outputDir : SplitPath(archivePath).directory;
-    return ExtractArchive(*this, interaction, dir, archivePath, compared);
-}
-
 int CheckEntryPaths(const ArchiveDirectory& entries, Interaction& interaction,
                     const std::string& outputDir) {
     const int32_t fileCount = entries.fileCount;
@@ -100,7 +93,7 @@ int ExtractArchive(ArchiveReader& reader, Interaction& interaction, const std::s
 
     int32_t existing = 0;
     for (int32_t i = 0; i < fileCount; ++i) {
-        if (reader.selected && !(*reader.selected)[static_cast<size_t>(i)]) continue;
+        if (reader.Selected() && !(*reader.Selected())[static_cast<size_t>(i)]) continue;
         if (IsThere(outputDir + entries.names[i])) ++existing;
     }
     compared = false;
@@ -111,13 +104,23 @@ int ExtractArchive(ArchiveReader& reader, Interaction& interaction, const std::s
             return -1;
         }
         compared = true;
-        EntryComparer comparer(interaction, outputDir, fileCount, reader.dataSize);
+        EntryComparer comparer(interaction, outputDir, fileCount, reader.DataSize());
         return Run(reader, interaction, archivePath, comparer, [&comparer] {
             return comparer.different ? MessageId::CompareFinishedDifferent
                                       : MessageId::CompareFinishedEqual;
         });
     }
-    EntryWriter writer(interaction, outputDir, fileCount, reader.dataSize);
+    EntryWriter writer(interaction, outputDir, fileCount, reader.DataSize());
     return Run(reader, interaction, archivePath, writer,
                [] { return MessageId::ExtractionFinished; });
+}
+
+int OpenAndExtract(ArchiveReader& reader, const char* archivePath, const char* outputDir,
+                   bool* compared) {
+    if (int opened = reader.Open(archivePath)) return opened;
+    const std::string dir = outputDir ? outputDir : SplitPath(archivePath).directory;
+    bool comparedHere = false;
+    const int result = ExtractArchive(reader, reader.User(), dir, archivePath, comparedHere);
+    if (compared) *compared = comparedHere;
+    return result;
 }

@@ -19,3 +19,9 @@ int CheckEntryPaths(const ArchiveDirectory& entries, Interaction& interaction,
 // cancelled at the progress bar; compared tells whether it compared.
 int ExtractArchive(ArchiveReader& reader, Interaction& interaction, const std::string& outputDir,
                    const char* archivePath, bool& compared);
+
+// Opens the archive and extracts or compares it as ExtractArchive does,
+// through the reader's interaction. outputDir ends with "\"; null: the
+// archive's own directory. compared, when given, tells whether it compared.
+int OpenAndExtract(ArchiveReader& reader, const char* archivePath, const char* outputDir,
+                   bool* compared = nullptr);

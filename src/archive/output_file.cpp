@@ -1,21 +1,14 @@
 #include "archive/output_file.h"
 
+#include <cerrno>
+
 #include "util/crt_files.h"
 #include "util/output_tree.h"
 
-bool OutputFile::Create(const std::string& name) {
-    Discard();
-    path = name;
-    tree = nullptr;
-    handle = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                         FILE_ATTRIBUTE_NORMAL, nullptr);
-    return IsOpen();
-}
-
 bool OutputFile::CreateTemporary(OutputTree& place) {
     Discard();
-    tree = &place;
-    handle = place.CreateTemporary(path);
+    handle = place.CreateTemporary(temporary);
+    if (IsOpen()) tree = &place;
     return IsOpen();
 }
 
@@ -31,12 +24,24 @@ bool OutputFile::Close() {
     return closed;
 }
 
+bool OutputFile::Commit(const std::string& name) {
+    if (!tree || IsOpen()) return false;
+    if (!tree->Replace(temporary, name)) {
+        // The reason outlives the removal.
+        const DWORD lastError = GetLastError();
+        const int error = errno;
+        Discard();
+        SetLastError(lastError);
+        errno = error;
+        return false;
+    }
+    tree = nullptr;
+    return true;
+}
+
 void OutputFile::Discard() {
-    if (!IsOpen()) return;
-    CloseHandle(handle);
+    if (IsOpen()) CloseHandle(handle);
     handle = INVALID_HANDLE_VALUE;
-    if (tree)
-        tree->Remove(path);
-    else
-        FileRemove(path.c_str());
+    if (tree) tree->Remove(temporary);
+    tree = nullptr;
 }

@@ -15,6 +15,7 @@
 
 #include "api/archive_queries.h"
 #include "archive/archive_reader.h"
+#include "archive/extraction.h"
 #include "archive_builder.h"
 #include "scripted_interaction.h"
 #include "test_files.h"
@@ -82,8 +83,8 @@ TEST(LimitedMemoryTest, AnArchiveThatClaimsMoreThanThereIsGivesTheMemoryMessage)
                                                Thousands(c.unavailable).c_str());
         EXPECT_TRUE(HoldsWithin(room, [&] {
             ScriptedInteraction user;
-            ArchiveReader reader(user, out.c_str());
-            const int result = reader.Extract(archive.c_str());
+            ArchiveReader reader(user);
+            const int result = OpenAndExtract(reader, archive.c_str(), out.c_str());
             const std::vector<std::string> warnings = user.Texts("warning");
             const bool held = result == -1 && warnings == std::vector<std::string>{message} &&
                               ListDirectory(out).empty();

@@ -74,7 +74,7 @@ TEST_F(ArchiveReaderTest, OpensEveryArrangementAndMode) {
         options.selfExtracting = c.selfExtracting;
         options.stub = c.stub;
         options.version = c.version;
-        ArchiveReader reader(user, nullptr);
+        ArchiveReader reader(user);
         ASSERT_EQ(0, reader.Open(Write(BuildArchive(c.entries, options)).c_str()));
         ExpectDirectory(c.entries, reader);
         EXPECT_TRUE(user.calls.empty());
@@ -110,14 +110,14 @@ TEST_F(ArchiveReaderTest, RefusesWhatIsNoArchiveWithItsMessage) {
             ASSERT_TRUE(WriteWholeFile(path, c.bytes));
         }
         ScriptedInteraction refused;
-        ArchiveReader reader(refused, nullptr);
+        ArchiveReader reader(refused);
         EXPECT_EQ(-1, reader.Open(path.c_str()));
         ASSERT_EQ(1u, refused.calls.size());
         EXPECT_EQ("warning", refused.calls[0].kind);
         EXPECT_EQ(FormatText(c.message, path.c_str()), refused.calls[0].text);
     }
     // The correct trailer opens it.
-    ArchiveReader reader(user, nullptr);
+    ArchiveReader reader(user);
     EXPECT_EQ(0, reader.Open(Write(trailer(static_cast<uint32_t>(archive.size()))).c_str()));
 }
 
@@ -139,7 +139,7 @@ TEST_F(ArchiveReaderTest, PasswordIsAskedOnceAndCheckedBeforeDecoding) {
         SCOPED_TRACE(c.typed);
         ScriptedInteraction asked;
         asked.password = c.typed;
-        ArchiveReader reader(asked, nullptr);
+        ArchiveReader reader(asked);
         EXPECT_EQ(c.result, reader.Open(path.c_str()));
         EXPECT_EQ(std::vector<std::string>{JapaneseFormat(MessageId::PasswordPrompt)},
                   asked.Texts("password"));
@@ -154,10 +154,10 @@ TEST_F(ArchiveReaderTest, SilentInteractionStopsAtThePasswordWithTheHeadersCount
     BuildOptions options;
     options.password = "pw";
     Interaction silent;
-    ArchiveReader reader(silent, nullptr);
+    ArchiveReader reader(silent);
     EXPECT_EQ(-1, reader.Open(Write(BuildArchive(kEntries, options)).c_str()));
     EXPECT_TRUE(silent.passwordAsked);
-    EXPECT_EQ(3, reader.fileCount);
+    EXPECT_EQ(3, reader.FileCount());
     EXPECT_EQ(nullptr, reader.Directory());
 }
 
@@ -203,7 +203,7 @@ TEST_F(ArchiveReaderTest, ImpossibleHeadersAndDirectoriesAreInvalidData) {
         std::vector<Entry> entries = c.block ? std::vector<Entry>{{"a", ""}} : kEntries;
         ScriptedInteraction damaged;
         damaged.password = "pw";
-        ArchiveReader reader(damaged, nullptr);
+        ArchiveReader reader(damaged);
         EXPECT_EQ(-1, reader.Open(Write(BuildArchive(entries, options)).c_str()));
         EXPECT_EQ(std::vector<std::string>{JapaneseFormat(MessageId::MissingDataExtract)},
                   damaged.Texts("warning"));
@@ -215,7 +215,7 @@ TEST_F(ArchiveReaderTest, ImpossibleHeadersAndDirectoriesAreInvalidData) {
 TEST_F(ArchiveReaderTest, NamesGetBackslashesButTrailBytesStay) {
     // 0x95 0x5C is one double-byte character whose trail byte is a "\".
     const std::vector<Entry> stored = {{"dir/sub/a.txt", "a"}, {"dir/\x95\x5C/\x95\x5C.txt", "b"}};
-    ArchiveReader reader(user, nullptr);
+    ArchiveReader reader(user);
     ASSERT_EQ(0, reader.Open(Write(BuildArchive(stored)).c_str()));
     EXPECT_STREQ("dir\\sub\\a.txt", reader.Directory()->names[0]);
     EXPECT_STREQ("dir\\\x95\x5C\\\x95\x5C.txt", reader.Directory()->names[1]);
@@ -227,7 +227,7 @@ TEST_F(ArchiveReaderTest, OpeningAgainStartsOver) {
     const std::string protectedPath = Write(BuildArchive(kEntries, options), "protected.kq5");
     const std::string plainPath = Write(BuildArchive({{"one", "1"}}), "plain.kq5");
     user.password = "pw";
-    ArchiveReader reader(user, nullptr);
+    ArchiveReader reader(user);
     ASSERT_EQ(0, reader.Open(protectedPath.c_str()));
     // The key of the first archive must not reach the second one.
     ASSERT_EQ(0, reader.Open(plainPath.c_str()));

@@ -12,6 +12,8 @@
 
 #include "archive/archive_format.h"
 #include "archive/archive_reader.h"
+#include "archive/extraction.h"
+#include "archive/test_run.h"
 #include "archive_builder.h"
 #include "scripted_interaction.h"
 #include "stream_layout.h"
@@ -57,9 +59,9 @@ class CheckRecordTest : public ::testing::Test {
     int Extract(const std::string& bytes, ScriptedInteraction& user, bool verify = true) {
         user.password = "pw";
         user.yesToAll = true;
-        ArchiveReader reader(user, out.Path().c_str());
-        reader.verifyCheckRecord = verify;
-        return reader.Extract(Write(bytes).c_str());
+        ArchiveReader reader(user);
+        reader.VerifyCheckRecord(verify);
+        return OpenAndExtract(reader, Write(bytes).c_str(), out.Path().c_str());
     }
     // The files below out\ are exactly those of the entries.
     void ExpectExtracted(const std::vector<Entry>& entries) {
@@ -102,8 +104,8 @@ TEST_F(CheckRecordTest, EveryArrangementWithTheRecordExtractsWhole) {
         ASSERT_EQ(0, Extract(BuildArchive(kEntries, options), user));
         EXPECT_TRUE(user.Texts("warning").empty());
         ExpectExtracted(kEntries);
-        ArchiveReader tester(user, nullptr);
-        EXPECT_EQ(0, tester.Test(Write(BuildArchive(kEntries, options)).c_str()));
+        ArchiveReader tester(user);
+        EXPECT_EQ(0, TestArchive(tester, Write(BuildArchive(kEntries, options)).c_str()));
     }
 }
 
@@ -177,8 +179,8 @@ TEST_F(CheckRecordTest, DamageThatStillDecodesIsRefusedNamingWhatIsDamaged) {
             // Test and compare say the same.
             ScriptedInteraction tester;
             tester.password = "pw";
-            ArchiveReader testing(tester, nullptr);
-            EXPECT_EQ(-1, testing.Test(Write(archive).c_str()));
+            ArchiveReader testing(tester);
+            EXPECT_EQ(-1, TestArchive(testing, Write(archive).c_str()));
             EXPECT_EQ(std::vector<std::string>{c.warning}, tester.Texts("warning"));
 
             ScriptedInteraction writer;
@@ -186,9 +188,11 @@ TEST_F(CheckRecordTest, DamageThatStillDecodesIsRefusedNamingWhatIsDamaged) {
             ScriptedInteraction comparer;
             comparer.password = "pw";
             comparer.answers = {Answer::No, Answer::Yes};  // not overwrite; compare
-            ArchiveReader comparing(comparer, out.Path().c_str());
-            EXPECT_EQ(-1, comparing.Extract(Write(archive).c_str()));
-            EXPECT_EQ(!c.written.empty(), comparing.compared);
+            ArchiveReader comparing(comparer);
+            bool compared = false;
+            EXPECT_EQ(-1, OpenAndExtract(comparing, Write(archive).c_str(), out.Path().c_str(),
+                                         &compared));
+            EXPECT_EQ(!c.written.empty(), compared);
             EXPECT_EQ(std::vector<std::string>{c.warning}, comparer.Texts("warning"));
             ExpectExtracted(kEntries);  // compare changes nothing
             DeleteTree(PathString(out.Path().c_str()));
@@ -251,8 +255,8 @@ TEST_F(CheckRecordTest, ARecordTheHeaderDoesNotAnnounceIsRefused) {
 
             ScriptedInteraction tester;
             tester.password = "pw";
-            ArchiveReader testing(tester, nullptr);
-            EXPECT_EQ(-1, testing.Test(Write(archive).c_str()));
+            ArchiveReader testing(tester);
+            EXPECT_EQ(-1, TestArchive(testing, Write(archive).c_str()));
             EXPECT_EQ(std::vector<std::string>{damagedRecord}, tester.Texts("warning"));
 
             // Compare mode: refused before a file is looked at.
@@ -261,8 +265,8 @@ TEST_F(CheckRecordTest, ARecordTheHeaderDoesNotAnnounceIsRefused) {
             ScriptedInteraction comparer;
             comparer.password = "pw";
             comparer.answers = {Answer::No, Answer::Yes};  // not overwrite; compare
-            ArchiveReader comparing(comparer, out.Path().c_str());
-            EXPECT_EQ(-1, comparing.Extract(Write(archive).c_str()));
+            ArchiveReader comparing(comparer);
+            EXPECT_EQ(-1, OpenAndExtract(comparing, Write(archive).c_str(), out.Path().c_str()));
             EXPECT_EQ(std::vector<std::string>{damagedRecord}, comparer.Texts("warning"));
             EXPECT_TRUE(comparer.Texts("question").empty()) << "asked before the refusal";
             ExpectExtracted(kEntries);
@@ -340,8 +344,8 @@ TEST_F(CheckRecordTest, AWrongPasswordThatPassesTheCheckByteIsNamedAsACause) {
         ScriptedInteraction user;
         user.password = colliding;
         user.yesToAll = true;
-        ArchiveReader reader(user, out.Path().c_str());
-        EXPECT_EQ(-1, reader.Extract(Write(archive).c_str()));
+        ArchiveReader reader(user);
+        EXPECT_EQ(-1, OpenAndExtract(reader, Write(archive).c_str(), out.Path().c_str()));
         EXPECT_EQ(std::vector<std::string>{FormatText(
                       JapaneseFormat(MessageId::CheckRecordDamagedPassword), path.c_str())},
                   user.Texts("warning"));

@@ -9,6 +9,7 @@
 
 #include "archive/archive_reader.h"
 #include "archive/entry_comparer.h"
+#include "archive/extraction.h"
 #include "archive_builder.h"
 #include "scripted_interaction.h"
 #include "test_files.h"
@@ -46,8 +47,8 @@ class CompareTest : public ::testing::Test {
         EXPECT_TRUE(WriteWholeFile(path, BuildArchive(entries)));
         user.answers.push_front(Answer::Yes);
         user.answers.push_front(Answer::No);
-        ArchiveReader reader(user, out.c_str());
-        int result = reader.Extract(path.c_str());
+        ArchiveReader reader(user);
+        int result = OpenAndExtract(reader, path.c_str(), out.c_str());
         return result;
     }
     std::vector<std::string> Differences(const ScriptedInteraction& user) {
@@ -137,9 +138,9 @@ TEST_F(CompareTest, WithoutQuestionsEveryDifferenceIsNotedAndTheRunGoesOn) {
                                                    {"time.txt", "t", 1000}})));
     ScriptedInteraction user;
     user.answers = {Answer::No};  // would stop the run, were it asked
-    ArchiveReader reader(user, out.c_str());
+    ArchiveReader reader(user);
     ASSERT_EQ(0, reader.Open(path.c_str()));
-    EntryComparer comparer(user, out, reader.fileCount, reader.dataSize);
+    EntryComparer comparer(user, out, reader.FileCount(), reader.DataSize());
     comparer.askOnDifference = false;
     ASSERT_EQ(0, reader.DecodeEntries(path.c_str(), comparer));
     EXPECT_EQ((std::vector<std::string>{"content.txt", "missing.txt", "time.txt"}),

@@ -9,6 +9,7 @@
 
 #include "archive/archive_reader.h"
 #include "archive/creation.h"
+#include "archive/extraction.h"
 #include "scripted_interaction.h"
 #include "test_files.h"
 
@@ -55,8 +56,8 @@ TEST_P(CorpusRoundTrip, EveryModeGivesBackEveryFile) {
         const std::string out = temp / ("out" + std::to_string(modes) + "\\");
         ASSERT_TRUE(CreateDirectoryA(out.c_str(), nullptr));
         ScriptedInteraction reader;
-        ArchiveReader archive(reader, out.c_str());
-        ASSERT_EQ(0, archive.Extract(request.outputPath.c_str()));
+        ArchiveReader archive(reader);
+        ASSERT_EQ(0, OpenAndExtract(archive, request.outputPath.c_str(), out.c_str()));
         for (const char* file : set.files) {
             EXPECT_TRUE(ReadWholeFile(out + set.name + "\\" + file) ==
                         ReadWholeFile(input + "\\" + file))

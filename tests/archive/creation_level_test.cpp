@@ -9,6 +9,7 @@
 #include "archive/archive_format.h"
 #include "archive/archive_reader.h"
 #include "archive/creation.h"
+#include "archive/extraction.h"
 #include "archive_builder.h"
 #include "codec/stream_encoder.h"
 #include "scripted_interaction.h"
@@ -80,8 +81,8 @@ class CreationLevelTest : public ::testing::Test {
         const std::string path = temp / "check.kq5";
         EXPECT_TRUE(WriteWholeFile(path, archive));
         ScriptedInteraction user;
-        ArchiveReader reader(user, x.c_str());
-        EXPECT_EQ(0, reader.Extract(path.c_str()));
+        ArchiveReader reader(user);
+        EXPECT_EQ(0, OpenAndExtract(reader, path.c_str(), x.c_str()));
         std::vector<Entry> entries;
         const ArchiveDirectory& directory = *reader.Directory();
         for (int32_t i = 0; i < directory.fileCount; ++i) {

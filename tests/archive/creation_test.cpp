@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "archive/archive_reader.h"
+#include "archive/extraction.h"
 #include "archive/file_list.h"
 #include "archive/public_password.h"
 #include "archive_builder.h"
@@ -97,8 +98,8 @@ class CreationTest : public ::testing::Test {
         ScriptedInteraction reader;
         reader.password = password;
         reader.yesToAll = true;
-        ArchiveReader opened(reader, x.c_str());
-        return opened.Extract(archive.c_str());
+        ArchiveReader opened(reader);
+        return OpenAndExtract(opened, archive.c_str(), x.c_str());
     }
     // The entries the reader must find: the input's files in the scan's order.
     std::vector<Entry> EntriesOf(const std::string& input) {
@@ -315,7 +316,7 @@ TEST_F(CreationTest, TimesTheFieldCannotHoldAreKeptAtItsEndOnRequest) {
         EXPECT_EQ(c.notices, notices);
 
         ScriptedInteraction quiet;
-        ArchiveReader reader(quiet, nullptr);
+        ArchiveReader reader(quiet);
         ASSERT_EQ(0, reader.Open(request.outputPath.c_str()));
         const ArchiveDirectory& directory = *reader.Directory();
         std::map<std::string, int32_t> times;
@@ -446,9 +447,9 @@ TEST_F(CreationTest, WhatDoesNotGetSmallerIsKeptOnlyOnYes) {
         EXPECT_NE(std::string::npos, user.Texts("status").back().find("0.0%"));
         if (answer == Answer::Yes) {
             EXPECT_TRUE(user.Texts("info").empty());
-            ArchiveReader reader(user, nullptr);
+            ArchiveReader reader(user);
             ASSERT_EQ(0, reader.Open(output.c_str()));
-            EXPECT_EQ(0, reader.fileCount);
+            EXPECT_EQ(0, reader.FileCount());
         } else {
             EXPECT_EQ(std::vector<std::string>{FormatText(JapaneseFormat(MessageId::FileNotOutput),
                                                           output.c_str())},

@@ -22,6 +22,7 @@
 #include "../fuzz/reader_fuzz_entry.h"
 #include "archive/archive_format.h"
 #include "archive/archive_reader.h"
+#include "archive/extraction.h"
 #include "archive_builder.h"
 #include "codec/byte_source.h"
 #include "codec/stream_decoder.h"
@@ -204,9 +205,9 @@ int ExtractInCase(const TempDirectory& temp, const std::string& archive, bool ve
         ScriptedInteraction user;
         user.yesToAll = true;
         user.password = kPassword;
-        ArchiveReader reader(user, out.c_str());
-        reader.verifyCheckRecord = verifyCheckRecord;
-        result = reader.Extract(path.c_str());
+        ArchiveReader reader(user);
+        reader.VerifyCheckRecord(verifyCheckRecord);
+        result = OpenAndExtract(reader, path.c_str(), out.c_str());
         examine(result, user, reader, out);
         std::vector<std::string> top;
         reader_fuzz::List(caseDir, "", false, top);
@@ -628,7 +629,7 @@ TEST_P(RecordDamageSweep, AReaderWithoutTheRecordExtractsTheOriginal) {
                   [&](int result, const ScriptedInteraction& user, const ArchiveReader& reader,
                       const std::string& out) {
                       EXPECT_EQ(0, result);
-                      EXPECT_TRUE(reader.announcesCheckRecord);
+                      EXPECT_TRUE(reader.AnnouncesCheckRecord());
                       EXPECT_TRUE(user.Texts("warning").empty());
                       ExpectOnlyOriginals(out, true);
                   });

@@ -14,6 +14,7 @@
 #endif
 
 #include "archive/archive_reader.h"
+#include "archive/extraction.h"
 #include "archive_builder.h"
 #include "scripted_interaction.h"
 #include "test_files.h"
@@ -45,8 +46,8 @@ class ExtractionTest : public ::testing::Test {
     int Extract(const std::vector<Entry>& entries, ScriptedInteraction& user,
                 const BuildOptions& options = {}) {
         std::string path = Archive(entries, options);
-        ArchiveReader reader(user, out.c_str());
-        return reader.Extract(path.c_str());
+        ArchiveReader reader(user);
+        return OpenAndExtract(reader, path.c_str(), out.c_str());
     }
     void ExpectExtracted(const std::vector<Entry>& entries) {
         for (const Entry& e : entries) {
@@ -103,9 +104,9 @@ TEST_F(ExtractionTest, OnlyTheSelectedEntriesAreWrittenOrLookedFor) {
     ASSERT_TRUE(WriteWholeFile(out + "docs\\a.txt", "mine"));
     const std::vector<bool> selected = {false, true, false, true};
     ScriptedInteraction user;
-    ArchiveReader reader(user, out.c_str());
-    reader.selected = &selected;
-    ASSERT_EQ(0, reader.Extract(Archive(kEntries).c_str()));
+    ArchiveReader reader(user);
+    reader.Select(&selected);
+    ASSERT_EQ(0, OpenAndExtract(reader, Archive(kEntries).c_str(), out.c_str()));
     ExpectExtracted({kEntries[1], kEntries[3]});
     EXPECT_EQ("mine", ReadWholeFile(out + "docs\\a.txt"));
     EXPECT_FALSE(Exists(out + "docs\\empty"));
@@ -135,8 +136,8 @@ TEST_F(ExtractionTest, ProtectedArchivesInEveryModeExtract) {
 TEST_F(ExtractionTest, WithoutAnOutputDirectoryTheArchivesOwnIsUsed) {
     ScriptedInteraction user;
     std::string path = Archive({{"single.txt", "only one", 1000}});
-    ArchiveReader reader(user, nullptr);
-    ASSERT_EQ(0, reader.Extract(path.c_str()));
+    ArchiveReader reader(user);
+    ASSERT_EQ(0, OpenAndExtract(reader, path.c_str(), nullptr));
     EXPECT_EQ("only one", ReadWholeFile(temp / "in\\single.txt"));
     // One entry: no OutDir line.
     EXPECT_EQ(2u, user.Texts("status").size());
@@ -384,8 +385,8 @@ TEST_F(ExtractionTest, ACutArchiveNeverSucceeds) {
         std::string path = temp / "in\\cut.kq5";
         ASSERT_TRUE(WriteWholeFile(path, archive.substr(0, cut)));
         ScriptedInteraction user;
-        ArchiveReader reader(user, out.c_str());
-        EXPECT_EQ(-1, reader.Extract(path.c_str()));
+        ArchiveReader reader(user);
+        EXPECT_EQ(-1, OpenAndExtract(reader, path.c_str(), out.c_str()));
         EXPECT_EQ(1u, user.Texts("warning").size());
         DeleteTree(PathString((out + "docs").c_str()));
     }
@@ -532,8 +533,8 @@ TEST_F(ExtractionLinkTest, NoEntryIsWrittenThroughALinkBelowTheOutputDirectory) 
         MakeLink(c.target, below + c.link);
         ScriptedInteraction user;
         user.yesToAll = true;
-        ArchiveReader reader(user, below.c_str());
-        EXPECT_EQ(-1, reader.Extract(Archive(c.entries).c_str()));
+        ArchiveReader reader(user);
+        EXPECT_EQ(-1, OpenAndExtract(reader, Archive(c.entries).c_str(), below.c_str()));
         EXPECT_EQ(std::vector<std::string>{FormatText(JapaneseFormat(MessageId::LinkOnTheWay),
                                                       c.named, (below + c.link).c_str())},
                   user.Texts("warning"));
@@ -592,11 +593,13 @@ TEST_F(ExtractionLinkTest, ALevelMovedAwayDuringTheRunStopsItAtThatEntry) {
         user.onLower = [&](int) {
             if (armed) move();
         };
-        ArchiveReader reader(user, into.c_str());
-        EXPECT_EQ(-1, reader.Extract(Archive({{"d\\sub\\one.txt", "one"},
+        ArchiveReader reader(user);
+        EXPECT_EQ(-1, OpenAndExtract(reader,
+                                     Archive({{"d\\sub\\one.txt", "one"},
                                               {"d\\sub\\two.txt", "two"},
                                               {"d\\sub\\three.txt", "three"}})
-                                         .c_str()));
+                                         .c_str(),
+                                     into.c_str()));
         EXPECT_EQ(std::vector<std::string>{FormatText(JapaneseFormat(MessageId::LevelMoved),
                                                       "d\\sub\\two.txt", (into + "d").c_str())},
                   user.Texts("warning"));
@@ -611,8 +614,8 @@ TEST_F(ExtractionLinkTest, TheOutputDirectoryMayBeALinkAndALinkInPlaceOfAFileIsR
     ScriptedInteraction user;
     user.answers = {Answer::Yes};  // overwrite the one entry that is there
     std::string path = Archive({{"f.txt", "archived"}, {"g\\h.txt", "h"}});
-    ArchiveReader reader(user, (temp / "through\\").c_str());
-    ASSERT_EQ(0, reader.Extract(path.c_str()));
+    ArchiveReader reader(user);
+    ASSERT_EQ(0, OpenAndExtract(reader, path.c_str(), (temp / "through\\").c_str()));
     EXPECT_EQ(std::vector<std::string>{FormatText(JapaneseFormat(MessageId::FilesExist), "1")},
               user.Texts("question"));
     EXPECT_FALSE(IsLink((out + "f.txt").c_str()));
@@ -644,9 +647,9 @@ TEST_F(ExtractionTest, AFailedEntryLeavesNoDirectoryMadeForIt) {
     const std::string path =
         Archive({{"first.txt", "first"}, {"old\\new\\deeper\\f.txt", "second"}});
     ScriptedInteraction user;
-    ArchiveReader reader(user, out.c_str());
+    ArchiveReader reader(user);
     win32::writeFileBudget = 5;  // the first file fits, the second does not
-    const int result = reader.Extract(path.c_str());
+    const int result = OpenAndExtract(reader, path.c_str(), out.c_str());
     win32::writeFileBudget = -1;
     EXPECT_EQ(-1, result);
     EXPECT_EQ(std::vector<std::string>{FormatText(JapaneseFormat(MessageId::OutputWriteFailed),

@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "archive/archive_reader.h"
+#include "archive/extraction.h"
 #include "archive/interaction.h"
 #include "util/crt_files.h"
 #include "util/file_system.h"
@@ -121,17 +122,17 @@ inline Outcome RunCase(const std::string& workDirectory, const uint8_t* data, si
     int64_t dataSize = 0;
     {
         Interaction silent;
-        ArchiveReader reader(silent, (out + "\\").c_str());
+        ArchiveReader reader(silent);
         outcome.opened = reader.Open(archive.c_str());
         if (outcome.opened == 0) {
             const ArchiveDirectory& directory = *reader.Directory();
             outcome.fileCount = directory.fileCount;
             int64_t sum = 0;
             for (int32_t i = 0; i < directory.fileCount; ++i) sum += directory.sizes[i];
-            Require(sum == reader.dataSize, "the sizes add up to the header's data");
+            Require(sum == reader.DataSize(), "the sizes add up to the header's data");
         }
-        outcome.extracted = reader.Extract(archive.c_str());
-        dataSize = reader.dataSize;
+        outcome.extracted = OpenAndExtract(reader, archive.c_str(), (out + "\\").c_str());
+        dataSize = reader.DataSize();
     }
     Require(outcome.opened == 0 || outcome.opened == -1, "Open ends with 0 or -1");
     Require(outcome.extracted == 0 || outcome.extracted == -1, "Extract ends with 0 or -1");

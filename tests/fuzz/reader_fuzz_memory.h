@@ -55,14 +55,14 @@ inline MemoryOutcome RunInMemory(const std::string& archivePath, const uint8_t* 
             "the archive can be written");
 
     Interaction silent;
-    ArchiveReader reader(silent, nullptr);
+    ArchiveReader reader(silent);
     const int opened = reader.Open(archivePath.c_str());
     Require(opened == 0 || opened == -1, "Open ends with 0 or -1");
     if (opened == 0) {
         const ArchiveDirectory& directory = *reader.Directory();
         int64_t sum = 0;
         for (int32_t i = 0; i < directory.fileCount; ++i) sum += directory.sizes[i];
-        Require(sum == reader.dataSize, "the sizes add up to the header's data");
+        Require(sum == reader.DataSize(), "the sizes add up to the header's data");
     }
 
     // Only an open reader has entries to decode: a failed Open leaves none.
@@ -71,9 +71,9 @@ inline MemoryOutcome RunInMemory(const std::string& archivePath, const uint8_t* 
     const int decoded = opened == 0 ? reader.DecodeEntries(archivePath.c_str(), consumer) : opened;
     Require(decoded == 0 || decoded == -1, "the decoding ends with 0 or -1");
     // (A header refused for its sizes may announce less than nothing.)
-    Require(consumer.bytes <= std::max<int64_t>(reader.dataSize, 0),
+    Require(consumer.bytes <= std::max<int64_t>(reader.DataSize(), 0),
             "no more bytes than the header's data");
-    Require(decoded != 0 || consumer.entries == reader.fileCount, "every entry is handed out");
+    Require(decoded != 0 || consumer.entries == reader.FileCount(), "every entry is handed out");
     return {opened, decoded, consumer.entries};
 }
 

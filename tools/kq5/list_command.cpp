@@ -31,7 +31,7 @@ std::string ArchiveKind(const ArchiveReader& reader) {
     if (reader.HasPassword()) kind += ", password";
     if (reader.LargeMode()) kind += ", largeMode";
     if (reader.FullUpdate()) kind += ", fullUpdate";
-    kind += reader.announcesCheckRecord ? ", with check record (CRC-32)" : ", no check record";
+    kind += reader.AnnouncesCheckRecord() ? ", with check record (CRC-32)" : ", no check record";
     return kind;
 }
 

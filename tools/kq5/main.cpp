@@ -78,7 +78,7 @@ int Run(int argc, char** argv, const Terminal& terminal) {
     if (options.command == ToolCommand::create) {
         return CommandExitStatus(CreateCommand(options, terminal, user));
     }
-    ArchiveReader reader(user, nullptr);
+    ArchiveReader reader(user);
     OpenedArchive opened;
     PrivateTemp stdinCopy;
     int result = OpenCommandArchive(options, terminal, reader, opened, stdinCopy);
@@ -86,7 +86,7 @@ int Run(int argc, char** argv, const Terminal& terminal) {
     // Without a record, damage that still decodes looks like the original:
     // said once, before the contents are read, and under -i too, so that a
     // stripped record never goes unnoticed.
-    if (options.command != ToolCommand::list && !reader.announcesCheckRecord) {
+    if (options.command != ToolCommand::list && !reader.AnnouncesCheckRecord()) {
         Complain(N_("%s: no check record; its contents cannot be verified"), options.archive);
     }
     switch (options.command) {

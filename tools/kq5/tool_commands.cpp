@@ -10,6 +10,7 @@
 #include "archive/creation.h"
 #include "archive/entry_comparer.h"
 #include "archive/extraction.h"
+#include "archive/test_run.h"
 #include "entry_selection.h"
 #include "packaged_stub.h"
 #include "private_temp.h"
@@ -294,7 +295,7 @@ int OpenCommandArchive(const ToolOptions& options, const Terminal& terminal, Arc
         for (const std::string& name : unmatched) Complain(N_("%s: not in the archive"), name);
         return -1;
     }
-    reader.selected = &opened.selected;
+    reader.Select(&opened.selected);
     return 0;
 }
 
@@ -310,7 +311,7 @@ int CompareCommand(ArchiveReader& reader, const OpenedArchive& opened, TerminalI
     // The files compared are read where extraction would write them, under
     // the same rules.
     if (CheckEntryPaths(*reader.Directory(), user, opened.outputDir) != 0) return -1;
-    EntryComparer comparer(user, opened.outputDir, reader.fileCount, reader.dataSize);
+    EntryComparer comparer(user, opened.outputDir, reader.FileCount(), reader.DataSize());
     comparer.askOnDifference = false;
     int result = reader.DecodeEntries(opened.path.c_str(), comparer);
     user.CloseProgress();
@@ -322,7 +323,7 @@ int CompareCommand(ArchiveReader& reader, const OpenedArchive& opened, TerminalI
 }
 
 int TestCommand(ArchiveReader& reader, const OpenedArchive& opened, TerminalInteraction& user) {
-    int result = reader.TestOpened(opened.path.c_str());
+    int result = TestOpenedArchive(reader, opened.path.c_str());
     user.CloseProgress();
     return result;
 }

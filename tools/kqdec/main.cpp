@@ -14,6 +14,7 @@
 #include "api/command_line.h"
 #include "api/outcome.h"
 #include "archive/archive_reader.h"
+#include "archive/extraction.h"
 #include "stub_failure.h"
 #include "stub_messages.h"
 #include "ui/dialog_interaction.h"
@@ -63,13 +64,12 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int) {
     dialogs.quiet = line.quiet;
     dialogs.presetPassword = line.hasPassword ? line.password.c_str() : nullptr;
     int result;
-    bool compared;
+    bool compared = false;
     int32_t files;
     {
-        ArchiveReader reader(dialogs, outputDir.c_str());
-        result = reader.Extract(self);
-        compared = reader.compared;
-        files = reader.fileCount;
+        ArchiveReader reader(dialogs);
+        result = OpenAndExtract(reader, self, outputDir.c_str(), &compared);
+        files = reader.FileCount();
     }
     dialogs.CloseProgress();
     // One closing notice; a comparison has told its outcome already.

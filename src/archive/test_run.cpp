@@ -1,0 +1,35 @@
+#include "archive/test_run.h"
+
+#include "archive/archive_reader.h"
+#include "archive/entry_consumer.h"
+#include "archive/message_parts.h"
+#include "archive/messages.h"
+
+namespace {
+
+class Discard : public EntryConsumer {
+  public:
+    Discard(Interaction& interaction, int32_t fileCount)
+        : interaction(interaction), fileCount(fileCount) {}
+    EntryResult Take(const DecodedEntry& entry) override {
+        EntryStatus(interaction, MessageId::TestFileStatus, entry.index, fileCount, entry.name,
+                    entry.size);
+        return EntryResult::Done;
+    }
+
+  private:
+    Interaction& interaction;
+    const int32_t fileCount;
+};
+
+}  // namespace
+
+int TestOpenedArchive(ArchiveReader& reader, const char* archivePath) {
+    Discard nothing(reader.User(), reader.FileCount());
+    return reader.DecodeEntries(archivePath, nothing);
+}
+
+int TestArchive(ArchiveReader& reader, const char* archivePath) {
+    if (int opened = reader.Open(archivePath)) return opened;
+    return TestOpenedArchive(reader, archivePath);
+}
