@@ -77,7 +77,7 @@ TEST(FrontEnd, NamesOfACreate) {
 // they are returned.
 std::vector<std::string> NamesIn(const std::string& archive) {
     ScriptedInteraction user;
-    ArchiveReader reader(user, nullptr);
+    ArchiveReader reader(user);
     std::vector<std::string> names;
     if (reader.Open(archive.c_str()) != 0) return names;
     for (int32_t i = 0; i < reader.Directory()->fileCount; ++i) {
