@@ -18,9 +18,9 @@ struct CommandLine {
     std::vector<std::string> tokens;
     int archiveIndex = -1;
     int baseDirIndex = -1;
-    int firstInputIndex = -1;  // every token from here on is an input
-    bool yes = false;          // -y
-    bool quiet = false;        // -i
+    int firstInputIndex = -1;                        // every token from here on is an input
+    bool yes = false;                                // -y
+    bool quiet = false;                              // -i
     PasswordMode passwordMode = PasswordMode::none;  // -p, -P
     bool hasPassword = false;
     std::string password;  // the rest of the last -p or -P token

@@ -134,9 +134,9 @@ int DispatchCommand(const CommandLine& line, const PreparedCommand& prepared,
     if (line.kind == CommandKind::extract) {
         if (!Fits(interaction, prepared.baseDir.Text())) return -1;
         ArchiveReader reader(interaction);
-        const int result = OpenAndExtract(
-            reader, line.tokens[static_cast<size_t>(line.archiveIndex)].c_str(),
-            prepared.baseDir.Text());
+        const int result =
+            OpenAndExtract(reader, line.tokens[static_cast<size_t>(line.archiveIndex)].c_str(),
+                           prepared.baseDir.Text());
         closeProgress();
         return result;
     }

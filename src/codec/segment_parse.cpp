@@ -1,6 +1,6 @@
-#include "codec/segment_parse_internal.h"
-
 #include <algorithm>
+
+#include "codec/segment_parse_internal.h"
 
 void SegmentParse::Begin(const uint8_t* input, uint32_t bytes, int passes,
                          const SymbolPrices* fixed, bool onWorker) {

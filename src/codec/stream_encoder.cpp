@@ -236,18 +236,18 @@ void StreamEncoder::State::EncodeGreedy(int32_t target) {
 void StreamEncoder::State::EncodeParsed(int32_t target) {
     if (!parseComplete) {
         switch (current.parse->Reach(static_cast<uint32_t>(target))) {
-        case SegmentParse::State::Failed:
-            parseFailed = true;
-            EncodeGreedy(target);
-            return;
-        case SegmentParse::State::Stopped:
-            cancelled = true;
-            return;
-        case SegmentParse::State::Working:
-            return;
-        case SegmentParse::State::Complete:
-            parseComplete = true;
-            break;
+            case SegmentParse::State::Failed:
+                parseFailed = true;
+                EncodeGreedy(target);
+                return;
+            case SegmentParse::State::Stopped:
+                cancelled = true;
+                return;
+            case SegmentParse::State::Working:
+                return;
+            case SegmentParse::State::Complete:
+                parseComplete = true;
+                break;
         }
     }
     const StepList& steps = current.parse->Steps();

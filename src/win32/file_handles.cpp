@@ -11,8 +11,8 @@
 
 #include "descriptor_handle.h"
 #include "host_names.h"
-#include "write_fault.h"
 #include "windows.h"
+#include "write_fault.h"
 
 using win32::SetLastErrorFromErrno;
 using win32::ToHostPath;
@@ -129,8 +129,10 @@ BOOL WriteFile(HANDLE file, const void* buffer, DWORD count, DWORD* written, LPV
         if (put < 0 && errno == EINTR) continue;
         if (put <= 0) {
             *written = done;
-            if (put < 0) SetLastErrorFromErrno(errno);  // ENOSPC: ERROR_DISK_FULL
-            else SetLastError(ERROR_WRITE_FAULT);
+            if (put < 0)
+                SetLastErrorFromErrno(errno);  // ENOSPC: ERROR_DISK_FULL
+            else
+                SetLastError(ERROR_WRITE_FAULT);
             return FALSE;
         }
         done += static_cast<DWORD>(put);
@@ -163,8 +165,10 @@ BOOL MoveFileExA(LPCSTR source, LPCSTR destination, DWORD flags) {
     if (!ToHostPath(source, from) || !ToHostPath(destination, to)) return FALSE;
     struct stat sourceInfo, target;
     if (lstat(from.c_str(), &sourceInfo) != 0) {
-        if (errno == ENOENT) SetMissingPathError(from);
-        else SetLastErrorFromErrno(errno);
+        if (errno == ENOENT)
+            SetMissingPathError(from);
+        else
+            SetLastErrorFromErrno(errno);
         return FALSE;
     }
     // rename(2) replaces silently; Windows replaces only when asked, and

@@ -296,8 +296,10 @@ TEST_F(CreationTest, TimesTheFieldCannotHoldAreKeptAtItsEndOnRequest) {
           {"dated\\last.txt", INT32_MAX},
           {"dated\\next.txt", INT32_MAX},
           {"dated\\old.txt", low32(earlier)}},
-         {FormatText(JapaneseFormat(MessageId::TimeOutOfRange), "dated\\future.txt", "2038-01-19 03:14:07"),
-          FormatText(JapaneseFormat(MessageId::TimeOutOfRange), "dated\\next.txt", "2038-01-19 03:14:07")}},
+         {FormatText(JapaneseFormat(MessageId::TimeOutOfRange), "dated\\future.txt",
+                     "2038-01-19 03:14:07"),
+          FormatText(JapaneseFormat(MessageId::TimeOutOfRange), "dated\\next.txt",
+                     "2038-01-19 03:14:07")}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -67,7 +67,7 @@ TEST(PathToolkitTest, ArchiveNamesPartedByTheFormatsLeadBytes) {
         std::string withSlashes;
     } cases[] = {
         {"a.txt", {}, "a.txt"},     {"docs\\sub\\b.txt", {4, 8}, "docs/sub/b.txt"},
-        {"表\\表", {2}, "表/表"}, {"\x80\\x", {}, "\x80\\x"},
+        {"表\\表", {2}, "表/表"},   {"\x80\\x", {}, "\x80\\x"},
         {"\xFA\\x", {1}, "\xFA/x"}, {"end\\\x95", {3}, "end/\x95"},
     };
     for (const Case& c : cases) {
