@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "archive/archive_reader.h"
-#include "archive/interaction.h"
+#include "archive/read/archive_reader.h"
+#include "archive/report/interaction.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "archive/password_mode.h"
+#include "archive/create/password_mode.h"
 
 // Splits at spaces only; a token that begins with a double quote runs to the
 // first double quote followed by a space or the end of the text.

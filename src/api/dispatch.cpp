@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "api/front_end.h"
-#include "archive/archive_reader.h"
-#include "archive/creation.h"
-#include "archive/extraction.h"
-#include "archive/interaction.h"
-#include "archive/message_parts.h"
-#include "archive/messages.h"
+#include "archive/create/creation.h"
+#include "archive/read/archive_reader.h"
+#include "archive/read/extraction.h"
+#include "archive/report/interaction.h"
+#include "archive/report/message_parts.h"
+#include "archive/report/messages.h"
 #include "util/path_toolkit.h"
 
 namespace {

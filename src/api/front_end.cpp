@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "archive/creation_names.h"
+#include "archive/create/creation_names.h"
 #include "util/path_toolkit.h"
 
 StubSearch FindStub(const std::string& name, std::string& fullPath) {

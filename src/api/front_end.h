@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "archive/compression_level.h"
-#include "archive/creation.h"
+#include "archive/create/compression_level.h"
+#include "archive/create/creation.h"
 
 // The stub of "-s" without a name.
 inline constexpr char kDefaultStub[] = "kqdec.exe";

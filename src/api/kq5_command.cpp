@@ -4,7 +4,7 @@
 
 #include "api/command_line.h"
 #include "api/dispatch.h"
-#include "archive/message_parts.h"
+#include "archive/report/message_parts.h"
 #include "ui/dialog_interaction.h"
 
 Outcome RunKq5Command(HWND window, const char* command) {

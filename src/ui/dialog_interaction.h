@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "archive/interaction.h"
+#include "archive/report/interaction.h"
 
 class DialogInteraction : public Interaction {
   public:

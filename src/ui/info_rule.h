@@ -1,7 +1,7 @@
 // Which notices are shown, by their id.
 #pragma once
 
-#include "archive/messages.h"
+#include "archive/report/messages.h"
 
 // False for the finishing messages of an extraction or a creation; true for
 // the extraction-password notice even when quiet; otherwise true unless

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "archive/message_parts.h"
+#include "archive/report/message_parts.h"
 
 // The text of the id, its fields as "%s" or "%d".
 const char* JapaneseFormat(MessageId id);

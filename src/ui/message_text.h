@@ -8,7 +8,7 @@
 #include <iterator>
 #include <string>
 
-#include "archive/message_parts.h"
+#include "archive/report/message_parts.h"
 
 enum class Field : uint8_t {
     none,  // no more fields

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "archive/message_parts.h"
+#include "archive/report/message_parts.h"
 #include "ui/catalogue.h"
 #include "ui/info_rule.h"
 #include "ui/messages.h"

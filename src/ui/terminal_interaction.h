@@ -11,7 +11,7 @@
 #include <cstdio>
 #include <string>
 
-#include "archive/interaction.h"
+#include "archive/report/interaction.h"
 #include "ui/terminal.h"
 #include "ui/terminal_signals.h"
 #include "ui/terminal_wording.h"

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "archive/message_parts.h"
+#include "archive/report/message_parts.h"
 #include "ui/catalogue.h"
 #include "ui/message_text.h"
 #include "ui/terminal_encoding.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "archive/messages.h"
+#include "archive/report/messages.h"
 
 struct Message;
 

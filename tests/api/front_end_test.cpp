@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "archive/archive_reader.h"
-#include "archive/creation_names.h"
+#include "archive/create/creation_names.h"
+#include "archive/read/archive_reader.h"
 #include "scripted_interaction.h"
 #include "test_files.h"
 

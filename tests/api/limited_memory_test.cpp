@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "api/archive_queries.h"
-#include "archive/archive_reader.h"
-#include "archive/extraction.h"
+#include "archive/read/archive_reader.h"
+#include "archive/read/extraction.h"
 #include "archive_builder.h"
 #include "scripted_interaction.h"
 #include "test_files.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "archive/archive_format.h"
+#include "archive/format/archive_format.h"
 
 struct Entry {
     std::string name;

@@ -1,6 +1,6 @@
 // The container's shared pieces: header bytes, the password key and the cut
 // of the data into segments.
-#include "archive/archive_format.h"
+#include "archive/format/archive_format.h"
 
 #include <gtest/gtest.h>
 

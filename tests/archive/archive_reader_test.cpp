@@ -1,6 +1,6 @@
 // Opening archives: where the header is found, what the header's flags do,
 // the password step, the directory block and every refusal of Open.
-#include "archive/archive_reader.h"
+#include "archive/read/archive_reader.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The check record: what the reader does with an archive that announces one
 // (flag bit 3), whole or damaged, in every mode of extraction, and that a
 // reader which ignores the record still reads such an archive.
-#include "archive/check_record.h"
+#include "archive/format/check_record.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "archive/archive_format.h"
-#include "archive/archive_reader.h"
-#include "archive/extraction.h"
-#include "archive/test_run.h"
+#include "archive/format/archive_format.h"
+#include "archive/read/archive_reader.h"
+#include "archive/read/extraction.h"
+#include "archive/read/test_run.h"
 #include "archive_builder.h"
 #include "scripted_interaction.h"
 #include "stream_layout.h"

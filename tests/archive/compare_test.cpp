@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "archive/archive_reader.h"
-#include "archive/entry_comparer.h"
-#include "archive/extraction.h"
+#include "archive/read/archive_reader.h"
+#include "archive/read/entry_comparer.h"
+#include "archive/read/extraction.h"
 #include "archive_builder.h"
 #include "scripted_interaction.h"
 #include "test_files.h"

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "archive/archive_format.h"
-#include "archive/archive_reader.h"
-#include "archive/creation.h"
-#include "archive/extraction.h"
+#include "archive/create/creation.h"
+#include "archive/format/archive_format.h"
+#include "archive/read/archive_reader.h"
+#include "archive/read/extraction.h"
 #include "archive_builder.h"
 #include "codec/stream_encoder.h"
 #include "scripted_interaction.h"

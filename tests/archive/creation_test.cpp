@@ -1,7 +1,7 @@
 // Creation: refusals, naming, the overwrite question, the password entry,
 // the layout of what is written, progress, cancel and the failures that must
 // leave an older output as it was.
-#include "archive/creation.h"
+#include "archive/create/creation.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "archive/archive_reader.h"
-#include "archive/extraction.h"
-#include "archive/file_list.h"
-#include "archive/public_password.h"
+#include "archive/create/file_list.h"
+#include "archive/create/public_password.h"
+#include "archive/read/archive_reader.h"
+#include "archive/read/extraction.h"
 #include "archive_builder.h"
 #include "scripted_interaction.h"
 #include "test_files.h"

@@ -20,9 +20,9 @@
 #include <vector>
 
 #include "../fuzz/reader_fuzz_entry.h"
-#include "archive/archive_format.h"
-#include "archive/archive_reader.h"
-#include "archive/extraction.h"
+#include "archive/format/archive_format.h"
+#include "archive/read/archive_reader.h"
+#include "archive/read/extraction.h"
 #include "archive_builder.h"
 #include "codec/byte_source.h"
 #include "codec/stream_decoder.h"

@@ -1,5 +1,5 @@
 // The order in which creation stores the entries from level 1 on.
-#include "archive/entry_order.h"
+#include "archive/create/entry_order.h"
 
 #include <gtest/gtest.h>
 

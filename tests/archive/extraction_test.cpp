@@ -13,8 +13,8 @@
 #include "win32/write_fault.h"
 #endif
 
-#include "archive/archive_reader.h"
-#include "archive/extraction.h"
+#include "archive/read/archive_reader.h"
+#include "archive/read/extraction.h"
 #include "archive_builder.h"
 #include "scripted_interaction.h"
 #include "test_files.h"

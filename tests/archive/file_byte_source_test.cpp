@@ -1,7 +1,7 @@
 // The archive file as the decoder's byte source: blocks from the current
 // position, the key taken off each block from its start, and 0 for good
 // once the end was met.
-#include "archive/file_byte_source.h"
+#include "archive/read/file_byte_source.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The kind of a file by its name, and whether its bytes are compressed
 // already by its kind or by its first bytes.
-#include "archive/file_kind.h"
+#include "archive/create/file_kind.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // archive name, depth first, files only, hidden ones included, never
 // looping; and every name or kind of entry that cannot be archived whole
 // refused by the name the user sees.
-#include "archive/file_list.h"
+#include "archive/create/file_list.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>

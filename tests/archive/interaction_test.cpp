@@ -1,9 +1,9 @@
 // The silent base class, as the query exports use it.
-#include "archive/interaction.h"
+#include "archive/report/interaction.h"
 
 #include <gtest/gtest.h>
 
-#include "archive/message_parts.h"
+#include "archive/report/message_parts.h"
 
 namespace {
 

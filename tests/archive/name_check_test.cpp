@@ -1,6 +1,6 @@
 // The rules that refuse names of an archive: Linux's and Windows', each on
 // every platform, with both lead-byte readings of the name's bytes.
-#include "archive/name_check.h"
+#include "archive/read/name_check.h"
 
 #include <gtest/gtest.h>
 

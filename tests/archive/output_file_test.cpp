@@ -1,4 +1,4 @@
-#include "archive/output_file.h"
+#include "archive/disk/output_file.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "archive/message_parts.h"
+#include "archive/report/message_parts.h"
 #include "test_files.h"
 #include "util/output_tree.h"
 

@@ -1,5 +1,5 @@
 // Public passwords: which texts spell out a key, and what key they spell.
-#include "archive/public_password.h"
+#include "archive/create/public_password.h"
 
 #include <gtest/gtest.h>
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "archive/interaction.h"
-#include "archive/message_parts.h"
+#include "archive/report/interaction.h"
+#include "archive/report/message_parts.h"
 
 struct InteractionCall {
     std::string

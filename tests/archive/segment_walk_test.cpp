@@ -1,5 +1,5 @@
 // The walk over the data segments that creation and extraction share.
-#include "archive/segment_walk.h"
+#include "archive/format/segment_walk.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "stream_layout.h"
 
 #include "../codec/piece_byte_source.h"
-#include "archive/archive_format.h"
-#include "archive/check_record.h"
+#include "archive/format/archive_format.h"
+#include "archive/format/check_record.h"
 #include "codec/stream_decoder.h"
 
 StreamLayout MeasureLayout(const std::string& archive, size_t headerAt, bool selfExtracting,

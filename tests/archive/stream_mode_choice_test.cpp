@@ -1,6 +1,6 @@
 // The stream modes of level 2: where the sample comes from, and which modes
 // it makes the driver choose.
-#include "archive/stream_mode_choice.h"
+#include "archive/create/stream_mode_choice.h"
 
 #include <gtest/gtest.h>
 

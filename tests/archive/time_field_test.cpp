@@ -1,6 +1,6 @@
 // The directory's 32-bit time field at its ends: what a time on either side
 // of each end is written as, by default and when kept in range.
-#include "archive/time_field.h"
+#include "archive/format/time_field.h"
 
 #include <gtest/gtest.h>
 

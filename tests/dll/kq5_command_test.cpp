@@ -15,8 +15,8 @@
 #include <thread>
 #include <vector>
 
-#include "archive/archive_format.h"
-#include "archive/public_password.h"
+#include "archive/create/public_password.h"
+#include "archive/format/archive_format.h"
 #include "archive_builder.h"
 #include "box_user.h"
 #include "dialog_driver.h"

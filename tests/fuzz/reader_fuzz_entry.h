@@ -26,9 +26,9 @@
 #include <string>
 #include <vector>
 
-#include "archive/archive_reader.h"
-#include "archive/extraction.h"
-#include "archive/interaction.h"
+#include "archive/read/archive_reader.h"
+#include "archive/read/extraction.h"
+#include "archive/report/interaction.h"
 #include "util/crt_files.h"
 #include "util/file_system.h"
 #ifndef _WIN32

@@ -16,9 +16,9 @@
 #include <cstdio>
 #include <string>
 
-#include "archive/archive_reader.h"
-#include "archive/entry_consumer.h"
-#include "archive/interaction.h"
+#include "archive/read/archive_reader.h"
+#include "archive/read/entry_consumer.h"
+#include "archive/report/interaction.h"
 #include "reader_fuzz_entry.h"
 #include "util/crt_files.h"
 

@@ -25,7 +25,7 @@
 #include <cstring>
 #include <vector>
 
-#include "archive/compression_level.h"
+#include "archive/create/compression_level.h"
 #include "codec/byte_sink.h"
 #include "codec/byte_source.h"
 #include "codec/finish_result.h"

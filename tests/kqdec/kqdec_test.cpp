@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "archive/archive_format.h"
+#include "archive/format/archive_format.h"
 #include "archive_builder.h"
 #include "box_user.h"
 #include "dialog_driver.h"

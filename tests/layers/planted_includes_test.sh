@@ -28,18 +28,18 @@ while IFS='|' read -r file header; do
   cp "$work/saved" "$work/$file"
 done <<'CASES'
 src/codec/stream_decoder.cpp|"util/path_string.h"
-src/codec/byte_sink.h|"archive/archive_format.h"
+src/codec/byte_sink.h|"archive/format/archive_format.h"
 src/codec/lane_crew.cpp|<windows.h>
 src/codec/lane_crew.cpp|<pthread.h>
 src/util/path_toolkit.cpp|"codec/stream_decoder.h"
-src/util/crt_files.h|"archive/archive_reader.h"
-src/archive/extraction.cpp|"ui/catalogue.h"
-src/archive/archive_reader.h|"api/dispatch.h"
+src/util/crt_files.h|"archive/read/archive_reader.h"
+src/archive/read/extraction.cpp|"ui/catalogue.h"
+src/archive/read/archive_reader.h|"api/dispatch.h"
 src/ui/terminal_interaction.cpp|"api/command_line.h"
-src/archive/creation.cpp|"host_names.h"
+src/archive/create/creation.cpp|"host_names.h"
 src/ui/catalogue.cpp|"win32/host_names.h"
 src/util/number_format.cpp|"descriptor_handle.h"
-tools/kq5stream/main.cpp|"archive/archive_format.h"
+tools/kq5stream/main.cpp|"archive/format/archive_format.h"
 src/api/dispatch.cpp|"no/such_header.h"
 CASES
 

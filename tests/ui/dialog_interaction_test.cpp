@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <string>
 
-#include "archive/message_parts.h"
+#include "archive/report/message_parts.h"
 #include "box_user.h"
 #include "dialog_driver.h"
 #include "own_templates.h"

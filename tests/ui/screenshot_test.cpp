@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "archive/message_parts.h"
+#include "archive/report/message_parts.h"
 #include "box_user.h"
 #include "dialog_driver.h"
 #include "own_templates.h"

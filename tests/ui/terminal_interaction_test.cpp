@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "archive/message_parts.h"
+#include "archive/report/message_parts.h"
 #include "test_files.h"
 #include "ui/japanese_texts.h"
 #include "util/crt_files.h"

@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "archive/message_parts.h"
+#include "archive/report/message_parts.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include <utility>
 
-#include "archive/archive_directory.h"
+#include "archive/format/archive_directory.h"
 #include "ui/terminal_encoding.h"
 #include "util/path_toolkit.h"
 

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <ctime>
 
-#include "archive/archive_reader.h"
+#include "archive/read/archive_reader.h"
 #include "ui/terminal_encoding.h"
 #include "ui/terminal_signals.h"
 #include "util/crt_files.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "api/outcome.h"
-#include "archive/archive_reader.h"
+#include "archive/read/archive_reader.h"
 #include "list_command.h"
 #include "password_file.h"
 #include "private_temp.h"

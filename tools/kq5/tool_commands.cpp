@@ -6,11 +6,11 @@
 #include <thread>
 
 #include "api/front_end.h"
-#include "archive/archive_reader.h"
-#include "archive/creation.h"
-#include "archive/entry_comparer.h"
-#include "archive/extraction.h"
-#include "archive/test_run.h"
+#include "archive/create/creation.h"
+#include "archive/read/archive_reader.h"
+#include "archive/read/entry_comparer.h"
+#include "archive/read/extraction.h"
+#include "archive/read/test_run.h"
 #include "entry_selection.h"
 #include "packaged_stub.h"
 #include "private_temp.h"

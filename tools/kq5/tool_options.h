@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "archive/password_mode.h"
+#include "archive/create/password_mode.h"
 
 enum class ToolCommand { create, extract, list, test, compare, help, version };
 

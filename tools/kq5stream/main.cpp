@@ -6,7 +6,7 @@
 //
 // --passes N: the cost parse with at most N passes (0, the default, is the
 // greedy parse); the streams decode alike. The archive's levels take theirs
-// from src/archive/compression_level.h.
+// from src/archive/create/compression_level.h.
 //
 // encode feeds the encoder exactly as the creation driver does: a reset per
 // segment, EncodeUntil with targets growing by a fixed step, Finish, and the

@@ -13,8 +13,8 @@
 
 #include "api/command_line.h"
 #include "api/outcome.h"
-#include "archive/archive_reader.h"
-#include "archive/extraction.h"
+#include "archive/read/archive_reader.h"
+#include "archive/read/extraction.h"
 #include "stub_failure.h"
 #include "stub_messages.h"
 #include "ui/dialog_interaction.h"

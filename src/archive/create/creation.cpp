@@ -1,0 +1,729 @@
+#include "archive/create/creation.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <memory>
+#include <new>
+
+#include "archive/create/compression_level.h"
+#include "archive/create/creation_names.h"
+#include "archive/create/entry_name.h"
+#include "archive/create/entry_order.h"
+#include "archive/create/file_byte_sink.h"
+#include "archive/create/file_kind.h"
+#include "archive/create/file_list.h"
+#include "archive/create/public_password.h"
+#include "archive/create/stream_mode_choice.h"
+#include "archive/format/archive_format.h"
+#include "archive/format/check_record.h"
+#include "archive/format/segment_walk.h"
+#include "archive/format/time_field.h"
+#include "archive/read/name_check.h"
+#include "archive/report/interaction.h"
+#include "archive/report/message_parts.h"
+#include "archive/report/messages.h"
+#include "codec/owned_array.h"
+#include "codec/stream_encoder.h"
+#include "util/crt_files.h"
+#include "util/input_file.h"
+#include "util/number_format.h"
+#include "util/output_tree.h"
+#include "util/path_toolkit.h"
+
+namespace {
+
+constexpr int64_t kLargestTotal = INT64_C(0x80000000);  // the format's sizes stay below 2^31
+
+// The key and check byte of the password the user enters (twice). False
+// after a notice when no key comes of it.
+bool ObtainKey(Interaction& interaction, PasswordMode passwordMode, PasswordKey* key) {
+    std::string password;
+    for (;;) {
+        password = interaction.AskPassword({.id = MessageId::PasswordPrompt});
+        if (password.empty()) {
+            interaction.ShowInfo({.id = MessageId::PasswordNotEntered});
+            return false;
+        }
+        std::string again = interaction.AskPassword({.id = MessageId::PasswordConfirmPrompt});
+        if (again.empty()) {
+            interaction.ShowInfo({.id = MessageId::PasswordNotEntered});
+            return false;
+        }
+        if (password == again) break;
+        if (interaction.AskYesNo({.id = MessageId::PasswordsDiffer}) == Answer::No) {
+            interaction.ShowInfo({.id = MessageId::PasswordEntryCancelled});
+            return false;
+        }
+    }
+    if (ReadPublicPassword(password, key)) return true;
+    *key = DeriveKey(password.data(), password.size());
+    if (passwordMode == PasswordMode::publicDerived) {
+        // The archive opens with the public password shown, not with the
+        // password typed.
+        const std::string published = MakePublicPassword(*key);
+        interaction.ShowInfo({.id = MessageId::ExtractionPasswordNotice, .text = published});
+        *key = DeriveKey(published.data(), published.size());
+    }
+    return true;
+}
+
+// One run of the driver: the input's files and the directory block made of
+// them; the output takes its name when the writing returns 0.
+struct CreationRun {
+    CreationRequest& request;
+    Interaction& interaction;
+    FileList list;
+    // How messages name the output.
+    std::string shownOutput;
+    OwnedArray<uint8_t> block;
+    int64_t blockSize = 0;
+    std::vector<int32_t> sizes;  // as recorded in the block
+    std::vector<uint32_t> times;
+    int64_t sum = 0;
+    CheckRecord check;  // filled as the block and the files are read
+    // In coding order, per entry: whether its bytes are compressed already.
+    std::vector<bool> compressed;
+};
+
+// The output as it is before the run: whether a file of its name is there,
+// and what tells it apart from the inputs.
+struct ExistingOutput {
+    bool exists = false;
+    bool identified = false;
+    FileIdentity identity{};
+};
+
+// Names that the host takes but Windows does not (a device name, a ":", a
+// trailing dot or space) are archived all the same: the user learns before
+// the archive travels that Windows will refuse it.
+void NoteNamesWindowsRefuses(Interaction& interaction, const FileList& list) {
+    const FileList::Entry* first = nullptr;
+    int64_t count = 0;
+    for (const FileList::Entry& entry : list.entries) {
+        if (!IsRefusedOnWindows(entry.name)) continue;
+        if (!first) first = &entry;
+        ++count;
+    }
+    if (!first) return;
+    interaction.ShowInfo(
+        {.id = MessageId::RefusedOnWindows, .paths = {first->name}, .numbers = {count}});
+}
+
+// The directory block's size: the two tables and the names.
+int64_t DirectoryBlockSize(const FileList& list) {
+    int64_t size = 8 * static_cast<int64_t>(list.entries.size());
+    for (const FileList::Entry& entry : list.entries) {
+        size += static_cast<int64_t>(entry.name.size()) + 1;
+    }
+    return size;
+}
+
+// The directory's field for the file's time: its low 32 bits, or on request
+// the nearest time the field holds, with a notice naming the file.
+uint32_t StoredTime(const CreationRun& run, const FileList::Entry& entry, int64_t modified) {
+    const bool inRange = TimeFitsField(modified);
+    if (inRange || !run.request.keepTimesInRange) return TimeField(modified, false);
+    const bool late = modified > kLatestTime;
+    run.interaction.ShowInfo({.id = MessageId::TimeOutOfRange,
+                              .paths = {entry.name},
+                              .text = late ? kLatestTimeText : kEarliestTimeText});
+    return TimeField(modified, true);
+}
+
+// The size and time of every entry, and their sum. -1 after a message, also
+// when an input is the output itself.
+int ExamineEntries(CreationRun& run, const std::string& inputPath, const ExistingOutput& output) {
+    Interaction& interaction = run.interaction;
+    const int64_t size = DirectoryBlockSize(run.list);
+    if (size >= kLargestTotal) {
+        interaction.ShowWarning(
+            {.id = MessageId::InputTooLarge, .paths = {inputPath}, .numbers = {size}});
+        return -1;
+    }
+    const FileIdentity* finalOutput = run.request.finalOutput;
+    for (const FileList::Entry& entry : run.list.entries) {
+        const std::string& path = entry.path;
+        FileStatus status;
+        if (FileStat(path.c_str(), &status) != 0) {
+            interaction.ShowWarning(
+                {.id = MessageId::InputStatFailed, .paths = {path}, .error = errno});
+            return -1;
+        }
+        const FileIdentity& identity = entry.scanned.identity;
+        if ((output.identified && identity == output.identity) ||
+            (finalOutput && identity == *finalOutput)) {
+            interaction.ShowWarning({.id = MessageId::ExeInputRefused, .paths = {path}});
+            return -1;
+        }
+        // The size of the file the scan met: no other is read.
+        const int64_t fileSize = entry.scanned.size;
+        run.sum += fileSize;
+        if (fileSize >= kLargestTotal || size + run.sum >= kLargestTotal) {
+            interaction.ShowWarning({.id = MessageId::InputTooLarge,
+                                     .paths = {inputPath},
+                                     .numbers = {size + run.sum}});
+            return -1;
+        }
+        run.sizes.push_back(static_cast<int32_t>(fileSize));
+        run.times.push_back(StoredTime(run, entry, status.modified));
+    }
+    return 0;
+}
+
+// Whether the file's bytes are compressed already, by its name or else by
+// its first bytes. A file that cannot be read counts as not compressed:
+// reading it for the archive reports it.
+bool IsCompressedEntry(const FileList::Entry& entry, int32_t size) {
+    if (IsCompressedKind(NameKind(entry.name))) return true;
+    if (size == 0) return false;
+    InputFile file;
+    if (file.Open(entry.path.c_str(), entry.scanned) != InputFile::Opened::ok) return false;
+    uint8_t head[kSignatureBytes];
+    return HasCompressedSignature(head, file.Read(head, sizeof head));
+}
+
+// The entries, their sizes and times in the coding order of entry_order.h.
+void PutInCodingOrder(CreationRun& run) {
+    std::vector<FileList::Entry>& entries = run.list.entries;
+    std::vector<OrderedEntry> ordered;
+    ordered.reserve(entries.size());
+    for (size_t i = 0; i < entries.size(); ++i) {
+        ordered.push_back(
+            {entries[i].name, run.sizes[i], IsCompressedEntry(entries[i], run.sizes[i])});
+    }
+    std::vector<FileList::Entry> newEntries;
+    std::vector<int32_t> newSizes;
+    std::vector<uint32_t> newTimes;
+    for (size_t i : CodingOrder(ordered)) {
+        newEntries.push_back(std::move(entries[i]));
+        newSizes.push_back(run.sizes[i]);
+        newTimes.push_back(run.times[i]);
+        run.compressed.push_back(ordered[i].compressed);
+    }
+    entries = std::move(newEntries);
+    run.sizes = std::move(newSizes);
+    run.times = std::move(newTimes);
+}
+
+// The directory block of the entries: sizes, times, then the names. -1
+// after a message.
+int BuildDirectory(CreationRun& run) {
+    const FileList& list = run.list;
+    const int64_t n = static_cast<int64_t>(list.entries.size());
+    const int64_t size = DirectoryBlockSize(list);
+    if (!run.block.Allocate(static_cast<uint32_t>(size))) {
+        run.interaction.ShowWarning({.id = MessageId::HeaderMemoryFailed, .numbers = {size}});
+        return -1;
+    }
+    uint8_t* block = run.block.Data();
+    for (int64_t i = 0; i < n; ++i) {
+        WriteBigEndian32(static_cast<uint32_t>(run.sizes[static_cast<size_t>(i)]), block + 4 * i);
+        WriteBigEndian32(run.times[static_cast<size_t>(i)], block + 4 * (n + i));
+    }
+    uint8_t* names = block + 8 * n;
+    for (const FileList::Entry& entry : list.entries) {
+        std::memcpy(names, entry.name.c_str(), entry.name.size() + 1);
+        names += entry.name.size() + 1;
+    }
+    run.blockSize = size;
+    run.check.directoryCrc = Crc32(block, static_cast<size_t>(size));
+    run.check.fileCrcs.assign(static_cast<size_t>(n), 0);
+    return 0;
+}
+
+// Reads the files of one data segment into the buffer, in order.
+int ReadSegment(CreationRun& run, int32_t first, int32_t end, uint8_t* buffer) {
+    const int32_t n = static_cast<int32_t>(run.list.entries.size());
+    for (int32_t i = first; i < end; ++i) {
+        const FileList::Entry& entry = run.list.entries[static_cast<size_t>(i)];
+        const int32_t size = run.sizes[static_cast<size_t>(i)];
+        InputFile file;
+        const InputFile::Opened opened = file.Open(entry.path.c_str(), entry.scanned);
+        if (opened == InputFile::Opened::failed) {
+            run.interaction.ShowWarning({.id = MessageId::EntryOpenFailed,
+                                         .paths = {entry.path},
+                                         .error = PlatformErrno(),
+                                         .entry = i,
+                                         .entryName = entry.name});
+            return -1;
+        }
+        if (opened == InputFile::Opened::changed) {
+            run.interaction.ShowWarning({.id = MessageId::EntryChanged,
+                                         .paths = {entry.path},
+                                         .entry = i,
+                                         .entryName = entry.name});
+            return -1;
+        }
+        if (run.interaction.entryTaken) run.interaction.entryTaken(entry.name.c_str());
+        EntryStatus(run.interaction, MessageId::InFileCountedStatus, i, n, entry.name, size);
+        // Exactly the size of the scan: more or fewer bytes by now make it
+        // another file than the one the directory block describes.
+        const size_t got = file.Read(buffer, static_cast<size_t>(size));
+        const bool whole = got == static_cast<size_t>(size) && !file.HasMore();
+        if (file.failed()) {
+            run.interaction.ShowWarning({.id = MessageId::EntryReadFailed,
+                                         .paths = {entry.path},
+                                         .error = PlatformErrno(),
+                                         .entry = i,
+                                         .entryName = entry.name});
+            return -1;
+        }
+        if (!whole) {
+            run.interaction.ShowWarning({.id = MessageId::EntryChanged,
+                                         .paths = {entry.path},
+                                         .entry = i,
+                                         .entryName = entry.name});
+            return -1;
+        }
+        run.check.fileCrcs[static_cast<size_t>(i)] = Crc32(buffer, got);
+        buffer += size;
+    }
+    return 0;
+}
+
+// Each data segment read from its files into a buffer, then encoded. With
+// several buffers, the segments after the current one are read ahead and
+// handed to the encoder, which parses them meanwhile; each buffer is read
+// again only once its segment is through (with one buffer, just before the
+// next segment takes its place).
+class Encoding : public SegmentWork {
+  public:
+    Encoding(CreationRun& run, StreamEncoder& encoder, OwnedArray<uint8_t>* buffers,
+             int bufferCount, int32_t limit)
+        : run(run), encoder(encoder), buffers(buffers), bufferCount(bufferCount), limit(limit) {}
+
+    // While the directory block is the current segment: as many data
+    // segments as there are buffers, and parses beside the block's.
+    int QueueFirst() {
+        const int wanted = std::min(bufferCount, encoder.SegmentsInHand() - 1);
+        while (inHand < wanted && readEnd < FileCount()) {
+            if (QueueNext() != 0) return -1;
+        }
+        return 0;
+    }
+
+    int BeginSegment(int32_t, int32_t, int64_t) override {
+        if (inHand == 0 && QueueNext() != 0) return -1;
+        encoder.Next();
+        --inHand;
+        // The buffer of the segment before is free now; the current one
+        // holds its own.
+        while (inHand + 1 < bufferCount && readEnd < FileCount()) {
+            if (QueueNext() != 0) return -1;
+        }
+        return 0;
+    }
+    Progress ShowProgress(int percent) override {
+        return run.interaction.SetUpperProgress(percent);
+    }
+    int Step(int32_t pos) override {
+        encoder.EncodeUntil(pos);
+        return 0;
+    }
+    int EndSegment(int32_t, int32_t, int64_t) override { return 0; }
+
+  private:
+    int32_t FileCount() const { return static_cast<int32_t>(run.sizes.size()); }
+
+    // Reads the segment after the last one read into the next buffer, and
+    // hands it to the encoder.
+    int QueueNext() {
+        const int32_t first = readEnd;
+        const int32_t end = SegmentEnd(run.sizes.data(), FileCount(), first, limit);
+        uint8_t* buffer = buffers[nextBuffer].Data();
+        if (ReadSegment(run, first, end, buffer) != 0) return -1;
+        encoder.Queue(buffer, static_cast<int32_t>(SegmentBytes(run.sizes.data(), first, end)),
+                      OnlyCompressed(first, end));
+        nextBuffer = (nextBuffer + 1) % bufferCount;
+        readEnd = end;
+        ++inHand;
+        return 0;
+    }
+
+    // A segment of files that are compressed already: no parse makes them
+    // smaller, so the cost parse would spend its time for nothing.
+    bool OnlyCompressed(int32_t first, int32_t end) const {
+        if (run.compressed.empty()) return false;
+        for (int32_t i = first; i < end; ++i) {
+            if (!run.compressed[static_cast<size_t>(i)]) return false;
+        }
+        return true;
+    }
+
+    CreationRun& run;
+    StreamEncoder& encoder;
+    OwnedArray<uint8_t>* buffers;
+    int bufferCount;
+    int32_t limit;
+    // The first file not read yet, the buffer it goes to, and the segments
+    // read and not yet begun.
+    int32_t readEnd = 0;
+    int nextBuffer = 0;
+    int inHand = 0;
+};
+
+// The first bytes of the data segment that starts with the piece's file,
+// for the choice of the stream modes. A file that cannot be read ends the
+// piece early: reading it for the archive reports it.
+std::vector<uint8_t> ReadSamplePiece(const CreationRun& run, const SamplePiece& piece) {
+    std::vector<uint8_t> bytes(static_cast<size_t>(piece.bytes));
+    size_t filled = 0;
+    for (size_t i = static_cast<size_t>(piece.first); filled < bytes.size(); ++i) {
+        const FileList::Entry& entry = run.list.entries[i];
+        InputFile file;
+        if (file.Open(entry.path.c_str(), entry.scanned) != InputFile::Opened::ok) break;
+        const size_t wanted = std::min(bytes.size() - filled, static_cast<size_t>(run.sizes[i]));
+        const size_t got = file.Read(bytes.data() + filled, wanted);
+        filled += got;
+        if (got != wanted) break;
+    }
+    bytes.resize(filled);
+    return bytes;
+}
+
+// The stream modes of the archive: the request's, or at the levels that
+// choose them those that code a sample of the data best.
+StreamModes ArchiveModes(const CreationRun& run) {
+    const CreationRequest& request = run.request;
+    if (!PlanOfLevel(request.level).chosenModes) {
+        return {request.fullUpdate != 0, request.largeMode != 0};
+    }
+    const int32_t n = static_cast<int32_t>(run.sizes.size());
+    std::vector<std::vector<uint8_t>> sample;
+    for (const SamplePiece& piece :
+         SamplePieces(run.sizes.data(), n, BatchLimit(run.sizes.data(), n))) {
+        sample.push_back(ReadSamplePiece(run, piece));
+    }
+    return ChooseStreamModes(sample);
+}
+
+// The one place where the archive's encoder is made: what a level asks of
+// the coder beyond the stream modes comes from its plan.
+StreamEncoder* MakeArchiveEncoder(ByteSink& sink, StreamModes modes, int level, int workers) {
+    return new (std::nothrow) StreamEncoder(sink, modes.fullUpdate, modes.largeMode,
+                                            PlanOfLevel(level).costPasses, workers);
+}
+
+// The parse workers a request gets: no more than the read-ahead buffers,
+// each as large as the largest segment, take of kReadAheadBytes.
+int ParseWorkers(const CreationRequest& request, int32_t largest) {
+    constexpr int64_t kReadAheadBytes = int64_t{256} << 20;
+    const int64_t fit = std::max<int64_t>(1, kReadAheadBytes / std::max<int32_t>(largest, 1));
+    return static_cast<int>(
+        std::clamp<int64_t>(request.parseWorkers, 1, std::min<int64_t>(fit, kParseAhead)));
+}
+
+// The stub before the header, as it is: its length. A stub that cannot be
+// read is left out: the archive still opens through its trailer.
+int32_t WriteStub(const CreationRequest& request, FileByteSink& sink) {
+    if (!request.stubPath) return 0;
+    if (FILE* stub = FileOpen(request.stubPath, "rb")) {
+        uint8_t piece[4096];
+        size_t got;
+        while ((got = std::fread(piece, 1, sizeof piece, stub)) > 0) {
+            sink.WriteDirect(piece, static_cast<DWORD>(got));
+        }
+        std::fclose(stub);
+    }
+    return sink.bytesWritten;
+}
+
+void WriteHeader(const CreationRun& run, FileByteSink& sink, StreamModes modes,
+                 const PasswordKey& key) {
+    const CreationRequest& request = run.request;
+    ArchiveHeader header;
+    header.flags = static_cast<uint8_t>(
+        (request.passwordMode != PasswordMode::none ? kFlagPassword : 0) |
+        (modes.fullUpdate ? kFlagFullUpdate : 0) | (modes.largeMode ? kFlagLargeMode : 0) |
+        (request.checkRecord ? kFlagCheckRecord : 0));
+    header.checkByte = key.checkByte;
+    header.totalSize = static_cast<int32_t>(run.blockSize + run.sum);
+    header.directorySize = static_cast<int32_t>(run.blockSize);
+    header.fileCount = static_cast<int32_t>(run.list.entries.size());
+    uint8_t headerBytes[kHeaderSize];
+    EncodeHeader(header, headerBytes);
+    sink.WriteDirect(headerBytes, kHeaderSize);
+}
+
+// The stream: the directory block, then the data segment by segment.
+int WriteStream(CreationRun& run, FileByteSink& sink, StreamModes modes) {
+    const CreationRequest& request = run.request;
+    Interaction& interaction = run.interaction;
+    const int32_t n = static_cast<int32_t>(run.list.entries.size());
+    const int64_t totalSize = run.blockSize + run.sum;
+    // Made before the encoder, so that they outlive it: its workers read them
+    // until it is gone.
+    const int32_t largest = BatchLimit(run.sizes.data(), n);
+    OwnedArray<uint8_t> buffers[kParseAhead];
+    if (!buffers[0].Allocate(static_cast<uint32_t>(largest))) {
+        interaction.ShowWarning({.id = MessageId::SourceMemoryFailed, .numbers = {largest}});
+        return -1;
+    }
+    std::unique_ptr<StreamEncoder> encoder(
+        MakeArchiveEncoder(sink, modes, request.level, ParseWorkers(request, largest)));
+    if (!encoder) {
+        interaction.ShowWarning({.id = MessageId::CodeTableFailed});
+        return -1;
+    }
+    encoder->WatchCancel(interaction.cancelFlag);
+    // Fewer buffers than the encoder could take only cost time.
+    int bufferCount = 1;
+    while (bufferCount < encoder->SegmentsInHand() &&
+           buffers[bufferCount].Allocate(static_cast<uint32_t>(largest))) {
+        ++bufferCount;
+    }
+    if (!run.compressed.empty()) {
+        // The reordered entries come plain first: the codes, fixed once the
+        // encoder's store is full, must also suit the compressed ones after.
+        int64_t compressedBytes = 0;
+        for (int32_t i = 0; i < n; ++i) {
+            if (run.compressed[static_cast<size_t>(i)]) compressedBytes += run.sizes[i];
+        }
+        encoder->Forecast(static_cast<uint64_t>(totalSize - compressedBytes),
+                          static_cast<uint64_t>(compressedBytes));
+    }
+    // The directory block is the stream's first segment; the first data
+    // segments are handed in before it is coded, so that their parses begin
+    // at once.
+    Encoding encoding{run, *encoder, buffers, bufferCount, largest};
+    encoder->Queue(run.block.Data(), static_cast<int32_t>(run.blockSize));
+    if (encoding.QueueFirst() != 0) return -1;
+    encoder->Next();
+    encoder->EncodeUntil(static_cast<int32_t>(run.blockSize));
+
+    if (int result = WalkSegments(run.sizes.data(), n, largest, totalSize, encoding)) {
+        return result;
+    }
+    interaction.SetUpperProgress(100);  // the upper bar simply ends full
+    if (encoder->Finish() != FinishResult::Done) {
+        interaction.ShowWarning({.id = MessageId::CodeTableFailed});
+        return -1;
+    }
+    if (sink.sinkState == FileByteSink::writeFailed) {
+        interaction.ShowWarning({.id = MessageId::OutputWriteFailed,
+                                 .paths = {request.outputPath},
+                                 .error = sink.writeError});
+        return -1;
+    }
+    if (sink.sinkState == FileByteSink::cancelled) return -2;
+    return 0;
+}
+
+// The check record and the trailer after the stream, and the file closed.
+int WriteEnd(CreationRun& run, FileByteSink& sink, const PasswordKey& key, int32_t stubLength) {
+    const CreationRequest& request = run.request;
+    if (request.checkRecord) {
+        // Keyed like the stream, from the offset where the stream ended.
+        std::vector<uint8_t> record = EncodeCheckRecord(run.check);
+        const int64_t streamLength = sink.bytesWritten - stubLength - kHeaderSize;
+        ApplyKeyAt(key.key, streamLength, record.data(), record.size());
+        sink.WriteDirect(record.data(), static_cast<DWORD>(record.size()));
+    }
+    if (request.stubPath) {
+        uint8_t trailer[kTrailerSize];
+        WriteBigEndian32(static_cast<uint32_t>(sink.bytesWritten - stubLength), trailer);
+        sink.WriteDirect(trailer, kTrailerSize);
+    }
+    // The header and trailer too: an archive with a piece missing is no archive.
+    const bool closed = sink.sinkState == FileByteSink::ok && sink.output.Close();
+    if (!closed) {
+        const int error = sink.writeError ? sink.writeError : PlatformErrno();
+        run.interaction.ShowWarning(
+            {.id = MessageId::OutputWriteFailed, .paths = {request.outputPath}, .error = error});
+        return -1;
+    }
+    return 0;
+}
+
+// Stub, header, stream and trailer into the sink's open output.
+int WriteArchive(CreationRun& run, FileByteSink& sink, const PasswordKey& key) {
+    const int32_t stubLength = WriteStub(run.request, sink);
+    const StreamModes modes = ArchiveModes(run);
+    WriteHeader(run, sink, modes, key);
+    if (int result = WriteStream(run, sink, modes)) return result;
+    return WriteEnd(run, sink, key, stubLength);
+}
+
+// The group's own name begins every name in the archive: refused when it
+// is an archive's, a program's under a stub, or without a faithful form.
+int CheckGroupName(const CreationRun& run, const char* groupPath) {
+    Interaction& interaction = run.interaction;
+    const PathParts input = SplitPath(groupPath);
+    if (input.extension == ".kq5" || input.extension == ".KQ5") {
+        interaction.ShowWarning(
+            {.id = MessageId::Kq5InputRefused, .paths = {input.baseName}, .text = input.extension});
+        return -1;
+    }
+    if (run.request.stubPath && (input.extension == ".exe" || input.extension == ".EXE")) {
+        interaction.ShowWarning(
+            {.id = MessageId::ExeInputRefused, .paths = {input.baseName}, .text = input.extension});
+        return -1;
+    }
+    // The format's rule must read the name as the platform does.
+    if (!IsEntryPath(input.fileName)) {
+        interaction.ShowWarning(
+            {.id = MessageId::NameWithoutForm, .paths = {ShownName(groupPath)}});
+        return -1;
+    }
+    return 0;
+}
+
+// The output's path, and how messages name it.
+void NameOutput(CreationRun& run, const char* groupPath) {
+    CreationRequest& request = run.request;
+    const PathParts input = SplitPath(groupPath);
+    if (request.outputFile) {
+        request.outputPath = request.outputFile;
+    } else {
+        const std::string outputDir = request.outputDir ? request.outputDir : input.directory;
+        request.outputPath = DefaultOutputName(outputDir, groupPath, request.stubPath != nullptr);
+    }
+    run.shownOutput = request.shownOutput ? request.shownOutput : request.outputPath;
+}
+
+// Nothing but a file is replaced: not a directory, and not a device, which
+// a failed run must not be left to delete.
+int CheckOutput(CreationRun& run, ExistingOutput& existing) {
+    const char* output = run.request.outputPath.c_str();
+    switch (GetFileKind(output)) {
+        case FileKind::missing:
+            return 0;
+        case FileKind::regular: {
+            FileStatus status;
+            existing.exists = FileStat(output, &status) == 0;
+            existing.identified = GetFileIdentity(output, &existing.identity);
+            return 0;
+        }
+        default:
+            run.interaction.ShowWarning(
+                {.id = MessageId::OutputNotARegularFile, .paths = {run.shownOutput}});
+            return -1;
+    }
+}
+
+// Every file of the inputs found, their names checked against each other.
+int ScanInputs(CreationRun& run, const std::vector<CreationInput>& inputs) {
+    for (const CreationInput& each : inputs) {
+        if (run.list.Gather(each.path, each.name) != 0) return -1;
+    }
+    if (run.list.CheckNamesAreDistinct() != 0) return -1;
+    if (inputs.size() > 1) run.list.SortAsOneTree();
+    NoteNamesWindowsRefuses(run.interaction, run.list);
+    return 0;
+}
+
+// False when the user keeps the existing output.
+bool AskOverwrite(const CreationRun& run, const ExistingOutput& existing) {
+    if (!existing.exists || run.interaction.AskYesNo({.id = MessageId::OutputExists,
+                                                      .paths = {run.shownOutput}}) != Answer::No)
+        return true;
+    if (!run.request.outputFile)
+        run.interaction.ShowInfo({.id = MessageId::FileNotOutput, .paths = {run.shownOutput}});
+    return false;
+}
+
+// The archive is written under a temporary name beside the output, in the
+// directory held open (no buffer cuts the name, however deep the
+// directory), and takes the output's name only when complete: an earlier
+// file of that name survives every failure and every cancel.
+int OpenOutput(const CreationRun& run, OutputTree& place, FileByteSink& sink) {
+    if (place.Enter("").step != OutputTree::Step::entered || !sink.output.CreateTemporary(place)) {
+        run.interaction.ShowWarning({.id = MessageId::OutputOpenFailed,
+                                     .paths = {run.shownOutput},
+                                     .error = PlatformErrno()});
+        return -1;
+    }
+    return 0;
+}
+
+// The archive judged by its size and given the output's name: 0, -1 when
+// the user does not keep a larger one (or it cannot take the name), -2
+// cancelled up to the last moment.
+int FinishOutput(const CreationRun& run, FileByteSink& sink, ClockReading start) {
+    Interaction& interaction = run.interaction;
+    const std::string& shown = run.shownOutput;
+    const int32_t n = static_cast<int32_t>(run.list.entries.size());
+    const int32_t outputSize = sink.bytesWritten;
+    const bool larger = outputSize >= run.blockSize + run.sum;
+    if (larger) {
+        interaction.ShowStatus({.id = MessageId::OutFileNotCompressibleStatus,
+                                .paths = {shown},
+                                .numbers = {outputSize, run.sum}});
+        if (!run.request.askWhenLarger) {
+            interaction.ShowInfo({.id = MessageId::LargerOutputKept, .paths = {shown}});
+        } else if (interaction.AskYesNo({.id = MessageId::NotCompressible, .paths = {shown}}) ==
+                   Answer::No) {
+            sink.output.Discard();
+            interaction.ShowInfo({.id = MessageId::FileNotOutput, .paths = {shown}});
+            return -1;
+        }
+    } else {
+        interaction.ShowStatus({.id = MessageId::OutFileRatioStatus,
+                                .paths = {shown},
+                                .numbers = {outputSize, run.sum}});
+    }
+    if (interaction.SetLowerProgress(100) == Progress::Cancel) return -2;
+    if (!sink.output.Commit(SplitPath(run.request.outputPath).fileName)) {
+        interaction.ShowWarning(
+            {.id = MessageId::OutputOpenFailed, .paths = {shown}, .error = PlatformErrno()});
+        return -1;
+    }
+    if (!larger) {
+        interaction.ShowInfo(
+            {.id = MessageId::CreationFinished,
+             .numbers = {ElapsedMilliseconds(start, ReadClock()), n, run.sum, outputSize}});
+    }
+    return 0;
+}
+
+}  // namespace
+
+int CreateArchive(CreationRequest& request, const char* inputPath) {
+    const std::vector<CreationInput> inputs = {{inputPath, SplitPath(inputPath).fileName}};
+    return CreateArchive(request, inputPath, inputs);
+}
+
+int CreateArchive(CreationRequest& request, const char* groupPath,
+                  const std::vector<CreationInput>& inputs) {
+    Interaction& interaction = *request.interaction;
+    CreationRun run{request, interaction, FileList(interaction), {}, {}, 0, {}, {}, 0, {}, {}};
+    if (CheckGroupName(run, groupPath) != 0) return -1;
+    NameOutput(run, groupPath);
+    ExistingOutput existing;
+    if (CheckOutput(run, existing) != 0) return -1;
+
+    // Every file is found and examined before anything is asked or written.
+    if (ScanInputs(run, inputs) != 0) return -1;
+    if (ExamineEntries(run, groupPath, existing) != 0) return -1;
+    // Every entry has passed every check in the order of the scan.
+    if (PlanOfLevel(request.level).codingOrder) PutInCodingOrder(run);
+    if (BuildDirectory(run) != 0) return -1;
+    if (!AskOverwrite(run, existing)) return -1;
+
+    const ClockReading start = ReadClock();
+    const int32_t n = static_cast<int32_t>(run.list.entries.size());
+    interaction.BeginProgress(0);
+    if (n > 1) {
+        interaction.ShowStatus(
+            {.id = MessageId::InDirStatus, .paths = {groupPath}, .numbers = {n, run.sum}});
+    }
+    // The place outlives the sink's temporary, which is removed in it.
+    OutputTree place(SplitPath(request.outputPath).directory);
+    FileByteSink sink(interaction);
+    if (OpenOutput(run, place, sink) != 0) return -1;
+    PasswordKey key;
+    if (request.passwordMode != PasswordMode::none) {
+        if (!ObtainKey(interaction, request.passwordMode, &key)) return -1;
+        sink.key = key.key;
+    }
+    if (int written = WriteArchive(run, sink, key)) return written;
+    return FinishOutput(run, sink, start);
+}
+
+int CreateArchive(CreationRequest& request, const char* groupPath,
+                  const std::vector<std::string>& inputPaths) {
+    return CreateArchive(request, groupPath, InputsBelowGroup(groupPath, inputPaths));
+}

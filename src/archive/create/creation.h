@@ -1,0 +1,83 @@
+// Creation of one archive, plain or self-extracting, from one input (a file
+// or a directory tree) or from several gathered under one name.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "archive/create/password_mode.h"
+#include "util/crt_files.h"
+
+class Interaction;
+
+// What the command dispatch hands the creation driver.
+struct CreationRequest {
+    // Set by the driver before anything is written: the file it writes.
+    std::string outputPath;
+    Interaction* interaction = nullptr;
+    // Where the output goes, ending with "\"; null: the input's directory.
+    const char* outputDir = nullptr;
+    // The output itself, when the caller names it; null: outputDir + the
+    // input's base name + ".exe" or ".kq5". When the caller names it and the
+    // user declines to replace an existing file, nothing more is said.
+    const char* outputFile = nullptr;
+    // How messages name the output; null: by its path (a caller that copies
+    // the file elsewhere names that place).
+    const char* shownOutput = nullptr;
+    // Where the archive goes in the end when outputFile is only a way
+    // station (the tool's standard output, when that is a file): an input
+    // that is this file is refused as the output itself is. Null: nowhere.
+    const FileIdentity* finalOutput = nullptr;
+    // The self-extractor stub; null makes a plain archive.
+    const char* stubPath = nullptr;
+    PasswordMode passwordMode = PasswordMode::none;
+    // The stream modes, where the level does not choose them.
+    int fullUpdate = 0;
+    int largeMode = 0;
+    // 0 to 9: what each does is in compression_level.h.
+    int level = 0;
+    // At the levels of the cost parse, how many segments are parsed at once,
+    // each on a thread of its own (at most kParseAhead, and no more than the
+    // memory for their input allows); the archive is the same for any number.
+    // The library runs on its caller's thread alone: 1.
+    int parseWorkers = 1;
+    // Whether the check record (check_record.h) follows the stream; without
+    // it the archive is written exactly as by the format's first writers.
+    bool checkRecord = true;
+    // A modification time the directory's 32-bit field cannot hold (before
+    // 1901-12-13 20:45:52 or after 2038-01-19 03:14:07 UTC): false keeps its
+    // low 32 bits, as the format's first writers did, so 2100 reads back as
+    // 1964; true stores the nearest time the field holds and names the file
+    // in a notice.
+    bool keepTimesInRange = false;
+    // Whether an output larger than its input is kept only when the user
+    // says so; otherwise it is kept with a notice (for callers that run
+    // without anybody to answer).
+    bool askWhenLarger = true;
+};
+
+// One input of several: a file or a directory on disk, and its name in the
+// archive.
+struct CreationInput {
+    std::string path;
+    std::string name;
+};
+
+// 0 written (also when the user keeps an output larger than its input), -1
+// after a message, -2 cancelled at a progress bar. inputPath is the full
+// path of a file or a directory. Nothing is written unless every file found
+// is archived whole, and an existing output stays unless a complete archive
+// replaces it.
+int CreateArchive(CreationRequest& request, const char* inputPath);
+
+// The same for several inputs, archived as if they were the contents of the
+// directory groupPath (which need not exist): it names the output and the
+// input in messages, and the inputs' names begin with its last component.
+// Their entries stand in the order one listing of them all would give.
+int CreateArchive(CreationRequest& request, const char* groupPath,
+                  const std::vector<CreationInput>& inputs);
+
+// The same for inputs named as if they were copied into the directory
+// groupPath (InputsBelowGroup, creation_names.h).
+int CreateArchive(CreationRequest& request, const char* groupPath,
+                  const std::vector<std::string>& inputPaths);

@@ -1,0 +1,120 @@
+#include "archive/disk/entry_writer.h"
+
+#include "archive/disk/output_file.h"
+#include "archive/disk/output_path.h"
+#include "archive/report/interaction.h"
+#include "archive/report/message_parts.h"
+#include "archive/report/messages.h"
+
+EntryWriter::EntryWriter(Interaction& interaction, const std::string& outputDir, int32_t fileCount,
+                         int32_t dataSize)
+    : DiskConsumer(interaction, outputDir, fileCount, dataSize, MessageId::OutDirStatus,
+                   MessageId::OutFileStatus),
+      tree(outputDir) {}
+
+EntryResult EntryWriter::Refuse(const Message& message) {
+    tree.Abandon();
+    interaction.ShowWarning(message);
+    return EntryResult::Stopped;
+}
+
+EntryResult EntryWriter::RefuseMoved(const DecodedEntry& entry, const std::string& level) {
+    return Refuse({.id = MessageId::LevelMoved,
+                   .paths = {entry.name, level},
+                   .entry = entry.index,
+                   .entryName = entry.name});
+}
+
+EntryResult EntryWriter::Take(const DecodedEntry& entry) {
+    const std::string name = entry.name;
+    ShowFileStatus(entry);
+    const std::string full = outputDir + name;
+    const size_t directoryLength = DirectoryLength(name);
+    const std::string fileName = name.substr(directoryLength);
+    const OutputTree::Entered entered = tree.Enter(name.substr(0, directoryLength));
+    switch (entered.step) {
+        case OutputTree::Step::entered:
+            break;
+        case OutputTree::Step::link:
+            return Refuse({.id = MessageId::LinkAtWrite,
+                           .paths = {name, entered.path},
+                           .entry = entry.index,
+                           .entryName = entry.name});
+        case OutputTree::Step::mkdirFailed:
+            return Refuse({.id = MessageId::MkdirFailed,
+                           .paths = {entered.path},
+                           .error = PlatformErrno(),
+                           .entry = entry.index,
+                           .entryName = entry.name});
+        case OutputTree::Step::notADirectory:
+        case OutputTree::Step::openFailed:
+            return Refuse({.id = MessageId::OutputOpenFailed,
+                           .paths = {full},
+                           .error = PlatformErrno(),
+                           .entry = entry.index,
+                           .entryName = entry.name});
+    }
+    FileIdentity identity;
+    if (tree.Identity(fileName, &identity)) {
+        auto earlier = writtenFiles.find(identity);
+        if (earlier != writtenFiles.end()) {
+            return Refuse({.id = MessageId::SameFileTwice,
+                           .paths = {name, earlier->second},
+                           .entry = entry.index,
+                           .entryName = entry.name});
+        }
+    }
+
+    // A level moved since it was entered would take the file elsewhere.
+    const std::string moved = tree.MovedLevel();
+    if (!moved.empty()) return RefuseMoved(entry, moved);
+
+    OutputFile file;
+    if (!file.CreateTemporary(tree)) {
+        return Refuse({.id = MessageId::OutputOpenFailed,
+                       .paths = {full},
+                       .error = PlatformErrno(),
+                       .entry = entry.index,
+                       .entryName = entry.name});
+    }
+    if (!file.Write(entry.data, static_cast<DWORD>(entry.size)) || !file.Close()) {
+        // Gone before the levels made for it are: they are then empty.
+        const int error = PlatformErrno();
+        file.Discard();
+        return Refuse({.id = MessageId::OutputWriteFailed,
+                       .paths = {full},
+                       .error = error,
+                       .entry = entry.index,
+                       .entryName = entry.name});
+    }
+    const int timeError = tree.SetModificationTime(file.Name(), entry.time);
+    // A cancel that came while the file was written: once cancelled, no
+    // file takes its name any more.
+    if (interaction.SetLowerProgress(entry.percent) == Progress::Cancel) {
+        file.Discard();
+        return EntryResult::Cancelled;
+    }
+    if (!file.Commit(fileName)) {
+        return Refuse({.id = MessageId::OutputOpenFailed,
+                       .paths = {full},
+                       .error = PlatformErrno(),
+                       .entry = entry.index,
+                       .entryName = entry.name});
+    }
+    // Once more now that the file has its name: moved meanwhile, the file
+    // lies outside the output directory and goes again.
+    const std::string movedWhileWritten = tree.MovedLevel();
+    if (!movedWhileWritten.empty()) {
+        tree.Remove(fileName);
+        return RefuseMoved(entry, movedWhileWritten);
+    }
+    tree.Keep();
+    if (tree.Identity(fileName, &identity)) writtenFiles[identity] = entry.name;
+    if (timeError != 0)
+        interaction.ShowInfo({.id = MessageId::UtimeFailed,
+                              .paths = {full},
+                              .error = timeError,
+                              .entry = entry.index,
+                              .entryName = entry.name});
+    return EntryResult::Done;
+}

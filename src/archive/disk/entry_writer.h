@@ -1,0 +1,39 @@
+// The consumer that writes each entry below the output directory.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+#include "archive/disk/disk_consumer.h"
+#include "util/crt_files.h"
+#include "util/output_tree.h"
+
+class Interaction;
+struct Message;
+
+class EntryWriter : public DiskConsumer {
+  public:
+    EntryWriter(Interaction& interaction, const std::string& outputDir, int32_t fileCount,
+                int32_t dataSize);
+    // The file is written under a temporary name beside its target and moved
+    // over the target only when complete, so that a failure never destroys a
+    // file that was there before. It is never written through a link, nor
+    // over a file of this run; a link that takes the place of a directory
+    // on the way meanwhile stops the run.
+    EntryResult Take(const DecodedEntry& entry) override;
+
+  private:
+    // Stops at the entry: the levels made for it go again. The message
+    // tells why.
+    EntryResult Refuse(const Message& message);
+    // A level that moved from its place while the entry was written.
+    EntryResult RefuseMoved(const DecodedEntry& entry, const std::string& level);
+
+    // The directories of the entry at hand, held from one entry to the next.
+    OutputTree tree;
+    // The files written so far, by their identity on disk, with the name of
+    // the entry that wrote each (the reader's, valid for the whole run): no
+    // entry may land on one of them again.
+    std::map<FileIdentity, const char*> writtenFiles;
+};

@@ -1,0 +1,47 @@
+#include "archive/disk/output_file.h"
+
+#include <cerrno>
+
+#include "util/crt_files.h"
+#include "util/output_tree.h"
+
+bool OutputFile::CreateTemporary(OutputTree& place) {
+    Discard();
+    handle = place.CreateTemporary(temporary);
+    if (IsOpen()) tree = &place;
+    return IsOpen();
+}
+
+bool OutputFile::Write(const void* bytes, DWORD count) {
+    DWORD written = 0;
+    return WriteFile(handle, bytes, count, &written, nullptr) && written == count;
+}
+
+bool OutputFile::Close() {
+    if (!IsOpen()) return false;
+    bool closed = CloseHandle(handle) != 0;
+    handle = INVALID_HANDLE_VALUE;
+    return closed;
+}
+
+bool OutputFile::Commit(const std::string& name) {
+    if (!tree || IsOpen()) return false;
+    if (!tree->Replace(temporary, name)) {
+        // The reason outlives the removal.
+        const DWORD lastError = GetLastError();
+        const int error = errno;
+        Discard();
+        SetLastError(lastError);
+        errno = error;
+        return false;
+    }
+    tree = nullptr;
+    return true;
+}
+
+void OutputFile::Discard() {
+    if (IsOpen()) CloseHandle(handle);
+    handle = INVALID_HANDLE_VALUE;
+    if (tree) tree->Remove(temporary);
+    tree = nullptr;
+}

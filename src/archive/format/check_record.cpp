@@ -1,0 +1,54 @@
+#include "archive/format/check_record.h"
+
+#include <zlib.h>
+
+#include <cstring>
+
+#include "archive/format/archive_format.h"
+
+uint32_t Crc32(const uint8_t* data, size_t size) {
+    // zlib takes at most a uInt at a time.
+    uLong crc = crc32(0L, Z_NULL, 0);
+    while (size > 0) {
+        const uInt piece = size > 0x40000000u ? 0x40000000u : static_cast<uInt>(size);
+        crc = crc32(crc, data, piece);
+        data += piece;
+        size -= piece;
+    }
+    return static_cast<uint32_t>(crc);
+}
+
+int64_t CheckRecordSize(int64_t fileCount) {
+    return 4 + 4 * fileCount + static_cast<int64_t>(kCheckRecordTail);
+}
+
+std::vector<uint8_t> EncodeCheckRecord(const CheckRecord& record) {
+    const int64_t n = static_cast<int64_t>(record.fileCrcs.size());
+    std::vector<uint8_t> bytes(static_cast<size_t>(CheckRecordSize(n)));
+    uint8_t* at = bytes.data();
+    WriteBigEndian32(record.directoryCrc, at);
+    for (uint32_t crc : record.fileCrcs) WriteBigEndian32(crc, at += 4);
+    at += 4;
+    WriteBigEndian32(static_cast<uint32_t>(bytes.size()), at);
+    WriteBigEndian32(Crc32(bytes.data(), static_cast<size_t>(at + 4 - bytes.data())), at + 4);
+    std::memcpy(at + 8, kCheckRecordSignature, 4);
+    return bytes;
+}
+
+int64_t CheckRecordLength(const uint8_t* tail) {
+    if (std::memcmp(tail + 8, kCheckRecordSignature, 4) != 0) return 0;
+    return ReadBigEndian32(tail);
+}
+
+bool DecodeCheckRecord(const uint8_t* bytes, size_t size, int64_t fileCount, CheckRecord& record) {
+    if (static_cast<int64_t>(size) != CheckRecordSize(fileCount)) return false;
+    const uint8_t* tail = bytes + size - kCheckRecordTail;
+    if (CheckRecordLength(tail) != static_cast<int64_t>(size)) return false;
+    if (ReadBigEndian32(tail + 4) != Crc32(bytes, size - 8)) return false;
+    record.directoryCrc = ReadBigEndian32(bytes);
+    record.fileCrcs.resize(static_cast<size_t>(fileCount));
+    for (int64_t i = 0; i < fileCount; ++i) {
+        record.fileCrcs[static_cast<size_t>(i)] = ReadBigEndian32(bytes + 4 + 4 * i);
+    }
+    return true;
+}

@@ -1,0 +1,389 @@
+#include "archive/read/archive_reader.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <new>
+#include <vector>
+
+#include "archive/format/archive_format.h"
+#include "archive/format/segment_walk.h"
+#include "archive/report/interaction.h"
+#include "archive/report/message_parts.h"
+#include "archive/report/messages.h"
+#include "util/crt_files.h"
+#include "util/path_toolkit.h"
+
+namespace {
+
+constexpr int64_t kDirectoryStep = 65536;
+
+// Every entry takes at least its size, its time and the NUL of its name.
+constexpr int64_t kSmallestEntry = 9;
+
+// The header fields no archive can have: refused before anything is
+// allocated for them. The count is bounded by the block, so that nothing is
+// ever allocated for entries that cannot be there.
+bool IsPlausibleHeader(const ArchiveHeader& header) {
+    return header.totalSize >= 0 && header.directorySize >= 0 && header.fileCount >= 0 &&
+           header.directorySize <= header.totalSize &&
+           kSmallestEntry * header.fileCount <= header.directorySize;
+}
+
+// entry: the first entry of the segment being decoded, -1 in the directory.
+void WarnDamaged(Interaction& interaction, DecodeStatus status, bool compareMode,
+                 const char* archivePath, int32_t entry, const char* entryName = "") {
+    const MessageId id =
+        status == DecodeStatus::AreaExceeded
+            ? (compareMode ? MessageId::AreaExceededCompare : MessageId::AreaExceededExtract)
+            : (compareMode ? MessageId::MissingDataCompare : MessageId::MissingDataExtract);
+    interaction.ShowWarning(
+        {.id = id, .archive = archivePath, .entry = entry, .entryName = entryName});
+}
+
+// Each data segment decoded into the buffer, then its entries handed over.
+class Decoding : public SegmentWork {
+  public:
+    // check: the CRCs each entry must match before it is handed on, or null.
+    Decoding(Interaction& interaction, const char* archivePath, StreamDecoder& decoder,
+             const ArchiveDirectory& entries, int64_t totalSize, EntryConsumer& consumer,
+             uint8_t* buffer, const CheckRecord* check, const std::vector<bool>* selected)
+        : interaction(interaction),
+          archivePath(archivePath),
+          decoder(decoder),
+          entries(entries),
+          totalSize(totalSize),
+          consumer(consumer),
+          buffer(buffer),
+          check(check),
+          selected(selected) {}
+
+    int BeginSegment(int32_t first, int32_t, int64_t length) override {
+        segmentFirst = first;
+        decoder.Reset(buffer, static_cast<int32_t>(length));
+        return 0;
+    }
+    Progress ShowProgress(int percent) override { return interaction.SetLowerProgress(percent); }
+    int Step(int32_t pos) override {
+        DecodeStatus status = decoder.DecodeUntil(pos);
+        if (status == DecodeStatus::Ok) return 0;
+        WarnDamaged(interaction, status, consumer.Compares(), archivePath, segmentFirst,
+                    entries.names[segmentFirst]);
+        return -1;
+    }
+    int EndSegment(int32_t first, int32_t end, int64_t done) override {
+        const uint8_t* data = buffer;
+        for (int32_t i = first; i < end; ++i) {
+            if (selected && !(*selected)[static_cast<size_t>(i)]) {
+                data += entries.sizes[i];
+                continue;
+            }
+            if (check && Crc32(data, static_cast<size_t>(entries.sizes[i])) !=
+                             check->fileCrcs[static_cast<size_t>(i)]) {
+                interaction.ShowWarning({.id = MessageId::EntryDamaged,
+                                         .paths = {entries.names[i]},
+                                         .archive = archivePath,
+                                         .entry = i,
+                                         .entryName = entries.names[i]});
+                return -1;
+            }
+            const DecodedEntry entry{i,    entries.names[i], entries.times[i],
+                                     data, entries.sizes[i], ProgressPercent(done, totalSize)};
+            if (interaction.entryTaken) interaction.entryTaken(entry.name);
+            EntryResult result = consumer.Take(entry);
+            if (result == EntryResult::Stopped) return -1;
+            if (result == EntryResult::Cancelled) return -2;
+            data += entries.sizes[i];
+        }
+        return 0;
+    }
+
+  private:
+    Interaction& interaction;
+    const char* archivePath;
+    int32_t segmentFirst = 0;
+    StreamDecoder& decoder;
+    const ArchiveDirectory& entries;
+    int64_t totalSize;
+    EntryConsumer& consumer;
+    uint8_t* buffer;
+    const CheckRecord* check;
+    const std::vector<bool>* selected;
+};
+
+}  // namespace
+
+// Finds the 20 header bytes at the start of the file or where the trailer
+// points, and leaves the file at the first byte of the stream.
+int ArchiveReader::LocateHeader(const char* archivePath, uint8_t header[]) {
+    FILE* file = source->File();
+    if (std::fread(header, 1, kHeaderSize, file) != kHeaderSize) {
+        interaction.ShowWarning(
+            {.id = MessageId::ArchiveReadFailed, .archive = archivePath, .error = ReadErrno(file)});
+        return -1;
+    }
+    streamStart = static_cast<int64_t>(kHeaderSize);
+    trailerAt = -1;
+    if (HasSignature(header)) return 0;
+
+    // A self-extracting file: stub, header, stream, then the stream's length
+    // from the header on in the last 4 bytes.
+    uint8_t trailer[kTrailerSize];
+    bool found = std::fseek(file, -static_cast<long>(kTrailerSize), SEEK_END) == 0 &&
+                 std::fread(trailer, 1, kTrailerSize, file) == kTrailerSize;
+    if (found) {
+        long end = std::ftell(file);
+        int64_t start = static_cast<int64_t>(end) - static_cast<int64_t>(kTrailerSize) -
+                        static_cast<int32_t>(ReadBigEndian32(trailer));
+        found = end >= 0 && start >= 0 && start + static_cast<int64_t>(kHeaderSize) <= end &&
+                std::fseek(file, static_cast<long>(start), SEEK_SET) == 0 &&
+                std::fread(header, 1, kHeaderSize, file) == kHeaderSize && HasSignature(header);
+        // The stream ends where the trailer begins.
+        const int64_t trailer = static_cast<int64_t>(end) - static_cast<int64_t>(kTrailerSize);
+        if (found) {
+            source->LimitTo(trailer - start - static_cast<int64_t>(kHeaderSize));
+            streamStart = start + static_cast<int64_t>(kHeaderSize);
+            trailerAt = trailer;
+        }
+    }
+    if (!found) {
+        interaction.ShowWarning({.id = MessageId::NotAnArchive, .archive = archivePath});
+        return -1;
+    }
+    return 0;
+}
+
+int ArchiveReader::Open(const char* archivePath) {
+    // Everything of an earlier call goes first: a fresh source, a fresh key.
+    directory.reset();
+    decoder.reset();
+    directoryBuffer.Release();
+    checking = false;
+    check = CheckRecord();
+    source.reset(new (std::nothrow) FileByteSource(archivePath));
+    if (!source || !source->File()) {
+        interaction.ShowWarning({.id = MessageId::ArchiveOpenFailed,
+                                 .archive = archivePath,
+                                 .error = source ? source->openError : ENOMEM});
+        return -1;
+    }
+    uint8_t bytes[kHeaderSize];
+    if (LocateHeader(archivePath, bytes) != 0) return -1;
+
+    ArchiveHeader header = DecodeHeader(bytes);
+    totalSize = header.totalSize;
+    directorySize = header.directorySize;
+    fileCount = header.fileCount;
+    dataSize = static_cast<int32_t>(static_cast<int64_t>(totalSize) - directorySize);
+    largeMode = (header.flags & kFlagLargeMode) != 0;
+    fullUpdate = (header.flags & kFlagFullUpdate) != 0;
+    hasPassword = (header.flags & kFlagPassword) != 0;
+    announcesCheckRecord = (header.flags & kFlagCheckRecord) != 0;
+    if (!IsPlausibleHeader(header)) {
+        interaction.ShowWarning({.id = MessageId::MissingDataExtract, .archive = archivePath});
+        return -1;
+    }
+
+    if (header.flags & kFlagPassword) {
+        const char* password = interaction.AskPassword({.id = MessageId::PasswordPrompt});
+        if (password[0] == '\0') {
+            interaction.ShowInfo({.id = MessageId::PasswordNotEntered, .archive = archivePath});
+            return -1;
+        }
+        PasswordKey key = DeriveKey(password, std::strlen(password));
+        std::memcpy(source->key, key.key, sizeof key.key);
+        if (key.checkByte != header.checkByte) {
+            interaction.ShowInfo({.id = MessageId::PasswordMismatch, .archive = archivePath});
+            return -1;
+        }
+    }
+    // The record is read before the directory: nothing of a damaged archive
+    // is trusted, not even its names. It is looked for also when the header
+    // does not announce it: a record standing there means the flag was lost,
+    // and with it every check, so the archive is as damaged as without it.
+    if (verifyCheckRecord) {
+        int64_t recordStart = 0;
+        const bool found = ReadCheckRecord(recordStart);
+        if (found != announcesCheckRecord) {
+            // A password that passed the check byte may still be another
+            // one: the record then reads as garbage.
+            const bool passwordInDoubt = announcesCheckRecord && hasPassword;
+            interaction.ShowWarning({.id = passwordInDoubt ? MessageId::CheckRecordDamagedPassword
+                                                           : MessageId::CheckRecordDamaged,
+                                     .archive = archivePath});
+            return -1;
+        }
+        if (found) {
+            source->LimitTo(recordStart - streamStart);
+            checking = true;
+        }
+    }
+    return DecodeDirectory(archivePath);
+}
+
+// Looks for the check record that ends the archive and reads it,
+// untransformed; recordStart: where it begins. Leaves the file at the first
+// byte of the stream. False when no valid record of fileCount entries is
+// there (also when the file cannot seek: then it has not moved).
+bool ArchiveReader::ReadCheckRecord(int64_t& recordStart) {
+    FILE* file = source->File();
+    if (std::fseek(file, 0, SEEK_END) != 0) return false;
+    const bool found = FindCheckRecord(recordStart);
+    return std::fseek(file, static_cast<long>(streamStart), SEEK_SET) == 0 && found;
+}
+
+// The search itself, from the file's end on.
+bool ArchiveReader::FindCheckRecord(int64_t& recordStart) {
+    FILE* file = source->File();
+    const int64_t fileEnd = std::ftell(file);
+    // The record's tail, read at the given end of the archive; its length, or
+    // 0 where no tail is.
+    uint8_t tail[kCheckRecordTail];
+    const auto lengthEndingAt = [&](int64_t end) -> int64_t {
+        const int64_t at = end - static_cast<int64_t>(kCheckRecordTail);
+        if (at < streamStart || std::fseek(file, static_cast<long>(at), SEEK_SET) != 0 ||
+            std::fread(tail, 1, sizeof tail, file) != sizeof tail) {
+            return 0;
+        }
+        ApplyKeyAt(source->key, at - streamStart, tail, sizeof tail);
+        return CheckRecordLength(tail);
+    };
+    int64_t end = trailerAt >= 0 ? trailerAt : fileEnd;
+    int64_t length = lengthEndingAt(end);
+    // A self-extracting file whose stub could not be read starts with its
+    // header and still ends with a trailer that counts the whole file.
+    if (length == 0 && trailerAt < 0 && fileEnd >= static_cast<int64_t>(kTrailerSize)) {
+        uint8_t trailer[kTrailerSize];
+        end = fileEnd - static_cast<int64_t>(kTrailerSize);
+        if (std::fseek(file, static_cast<long>(end), SEEK_SET) == 0 &&
+            std::fread(trailer, 1, kTrailerSize, file) == kTrailerSize &&
+            static_cast<int64_t>(ReadBigEndian32(trailer)) == end) {
+            length = lengthEndingAt(end);
+        }
+    }
+    if (length != CheckRecordSize(fileCount) || length > end - streamStart) return false;
+
+    std::vector<uint8_t> bytes(static_cast<size_t>(length));
+    recordStart = end - length;
+    if (std::fseek(file, static_cast<long>(recordStart), SEEK_SET) != 0 ||
+        std::fread(bytes.data(), 1, bytes.size(), file) != bytes.size()) {
+        return false;
+    }
+    ApplyKeyAt(source->key, recordStart - streamStart, bytes.data(), bytes.size());
+    return DecodeCheckRecord(bytes.data(), bytes.size(), fileCount, check);
+}
+
+// Decodes the first segment, the directory block, and builds the directory
+// from it.
+int ArchiveReader::DecodeDirectory(const char* archivePath) {
+    if (!directoryBuffer.Allocate(static_cast<uint32_t>(directorySize))) {
+        interaction.ShowWarning({.id = MessageId::DecodeMemoryFailed, .numbers = {directorySize}});
+        return -1;
+    }
+    // The decoder reads the stream's code tables at once: the key is in place.
+    decoder.reset(new (std::nothrow) StreamDecoder(*source, fullUpdate, largeMode));
+    if (!decoder || !decoder->Ready()) {
+        int64_t tables = StreamDecoder::TableBytes(largeMode);
+        interaction.ShowWarning({.id = MessageId::DecodeMemoryFailed, .numbers = {tables}});
+        return -1;
+    }
+    uint8_t* block = directoryBuffer.Data();
+    decoder->Reset(block, directorySize);
+    // In steps: a stream that ends early is found out at the next step, not
+    // after a whole claimed size of filler.
+    for (int64_t pos = 0; pos < directorySize;) {
+        pos = std::min<int64_t>(pos + kDirectoryStep, directorySize);
+        DecodeStatus status = decoder->DecodeUntil(static_cast<int32_t>(pos));
+        if (status != DecodeStatus::Ok) {
+            WarnDamaged(interaction, status, false, archivePath, -1);
+            return -1;
+        }
+    }
+
+    if (checking && Crc32(block, static_cast<size_t>(directorySize)) != check.directoryCrc) {
+        interaction.ShowWarning({.id = MessageId::DirectoryDamaged, .archive = archivePath});
+        return -1;
+    }
+
+    // The validity rule, in 64-bit arithmetic: both tables inside the block,
+    // every size at least 0, N names, each with its NUL, filling the rest of
+    // it exactly, and the sizes adding up to the data the header announces.
+    const int64_t n = fileCount;
+    std::unique_ptr<ArchiveDirectory> built(new (std::nothrow) ArchiveDirectory);
+    if (!built || !built->names.Allocate(static_cast<uint32_t>(n))) {
+        const int64_t bytes =
+            static_cast<int64_t>(sizeof *built) + static_cast<int64_t>(sizeof(const char*)) * n;
+        interaction.ShowWarning({.id = MessageId::DecodeMemoryFailed, .numbers = {bytes}});
+        return -1;
+    }
+    auto* sizes = reinterpret_cast<int32_t*>(block);
+    auto* times = reinterpret_cast<int32_t*>(block + 4 * n);
+    char* name = reinterpret_cast<char*>(block + 8 * n);
+    const char* end = reinterpret_cast<const char*>(block) + directorySize;
+    int64_t sizeSum = 0;
+    for (int64_t i = 0; i < n; ++i) {
+        char* walk = name;
+        // A trail byte is never a separator; a NUL still ends the name.
+        for (; walk < end && *walk != '\0'; walk += NameCharacterBytes(walk, end)) {
+            if (*walk == '/') *walk = '\\';
+        }
+        if (walk >= end) {
+            WarnDamaged(interaction, DecodeStatus::BadReference, false, archivePath, -1);
+            return -1;
+        }
+        built->names[static_cast<uint32_t>(i)] = name;
+        name = walk + 1;
+        sizes[i] = static_cast<int32_t>(ReadBigEndian32(reinterpret_cast<uint8_t*>(sizes + i)));
+        times[i] = static_cast<int32_t>(ReadBigEndian32(reinterpret_cast<uint8_t*>(times + i)));
+        if (sizes[i] < 0) {
+            WarnDamaged(interaction, DecodeStatus::BadReference, false, archivePath, -1);
+            return -1;
+        }
+        sizeSum += sizes[i];
+        if (sizes[i] > built->largestSize) built->largestSize = sizes[i];
+    }
+    if (name != end || sizeSum != dataSize) {
+        WarnDamaged(interaction, DecodeStatus::BadReference, false, archivePath, -1);
+        return -1;
+    }
+    built->fileCount = fileCount;
+    built->sizes = sizes;
+    built->times = times;
+    directory = std::move(built);
+    return 0;
+}
+
+int64_t ArchiveReader::StubSize() const {
+    return streamStart - static_cast<int64_t>(kHeaderSize);
+}
+
+int ArchiveReader::DecodeEntries(const char* archivePath, EntryConsumer& consumer) {
+    const PathParts archive = SplitPath(archivePath);
+    const ArchiveDirectory& entries = *directory;
+    OwnedArray<uint8_t> buffer;
+    if (!buffer.Allocate(static_cast<uint32_t>(entries.largestSize))) {
+        interaction.ShowWarning(
+            {.id = MessageId::DecodeMemoryFailed, .numbers = {entries.largestSize}});
+        return -1;
+    }
+
+    FileStatus archiveStatus = {0, 0, false};
+    FileStat(archivePath, &archiveStatus);
+    interaction.BeginProgress(1);
+    // Beyond the format's fields: the archive as given, its file count and
+    // the bytes of its files.
+    interaction.ShowStatus({.id = MessageId::InFileStatus,
+                            .paths = {archive.fileName},
+                            .archive = archivePath,
+                            .numbers = {archiveStatus.size, fileCount, totalSize - directorySize}});
+    interaction.SetUpperProgress(100);  // the upper bar simply stands full
+    consumer.Begin();
+
+    Decoding decoding{interaction, archivePath, *decoder,      entries,
+                      totalSize,   consumer,    buffer.Data(), checking ? &check : nullptr,
+                      selected};
+    int result = WalkSegments(entries.sizes, fileCount, entries.largestSize, totalSize, decoding);
+    if (result != 0) return result;
+    interaction.SetLowerProgress(100);
+    return 0;
+}

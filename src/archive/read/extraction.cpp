@@ -1,0 +1,126 @@
+#include "archive/read/extraction.h"
+
+#include <utility>
+
+#include "archive/disk/entry_writer.h"
+#include "archive/disk/output_path.h"
+#include "archive/read/archive_reader.h"
+#include "archive/read/entry_comparer.h"
+#include "archive/read/name_check.h"
+#include "archive/report/interaction.h"
+#include "archive/report/message_parts.h"
+#include "archive/report/messages.h"
+#include "util/crt_files.h"
+#include "util/number_format.h"
+#include "util/output_tree.h"
+#include "util/path_toolkit.h"
+
+namespace {
+
+// Whether something of that name is there: a file, a directory, or a link,
+// even one that leads nowhere.
+bool IsThere(const std::string& path) {
+    FileStatus status;
+    return FileStat(path.c_str(), &status) == 0 || IsLink(path.c_str());
+}
+
+// Decodes the whole archive into the consumer; the finishing notice, chosen
+// once the consumer is through, says how long it took.
+template <typename Notice>
+int Run(ArchiveReader& reader, Interaction& interaction, const char* archivePath,
+        EntryConsumer& consumer, Notice finished) {
+    const ClockReading start = ReadClock();
+    int result = reader.DecodeEntries(archivePath, consumer);
+    if (result != 0) return result;
+    interaction.ShowInfo({.id = finished(), .numbers = {ElapsedMilliseconds(start, ReadClock())}});
+    return 0;
+}
+
+}  // namespace
+
+int CheckEntryPaths(const ArchiveDirectory& entries, Interaction& interaction,
+                    const std::string& outputDir) {
+    const int32_t fileCount = entries.fileCount;
+    for (int32_t i = 0; i < fileCount; ++i) {
+        if (IsRefusedName(entries.names[i])) {
+            interaction.ShowWarning({.id = MessageId::RefusedName,
+                                     .paths = {entries.names[i]},
+                                     .entry = i,
+                                     .entryName = entries.names[i]});
+            return -1;
+        }
+    }
+    std::string checked;  // the directory part of the entry before
+    for (int32_t i = 0; i < fileCount; ++i) {
+        const std::string name = entries.names[i];
+        std::string part = name.substr(0, DirectoryLength(name));
+        // A path the system cannot take would stop the run after the files
+        // before it were written; the temporary name lies beside it.
+        const std::string full = outputDir + name;
+        const bool fits = FitsHostPath(full) &&
+                          ((i > 0 && part == checked) ||
+                           FitsHostPath(outputDir + part + std::string(kTemporaryNameLength, 't')));
+        if (!fits) {
+            interaction.ShowWarning({.id = MessageId::NameTooLong,
+                                     .paths = {full},
+                                     .entry = i,
+                                     .entryName = entries.names[i]});
+            return -1;
+        }
+        // Entries come directory by directory: each is looked at once.
+        if (i > 0 && part == checked) continue;
+        checked = std::move(part);
+        const std::string link = LinkOnTheWay(outputDir, name);
+        if (!link.empty()) {
+            interaction.ShowWarning({.id = MessageId::LinkOnTheWay,
+                                     .paths = {name, link},
+                                     .entry = i,
+                                     .entryName = entries.names[i]});
+            return -1;
+        }
+    }
+    return 0;
+}
+
+int ExtractArchive(ArchiveReader& reader, Interaction& interaction, const std::string& outputDir,
+                   const char* archivePath, bool& compared) {
+    const ArchiveDirectory& entries = *reader.Directory();
+    const int32_t fileCount = entries.fileCount;
+
+    // Every name is checked before anything is written or compared, and so
+    // is the way to it.
+    if (CheckEntryPaths(entries, interaction, outputDir) != 0) return -1;
+
+    int32_t existing = 0;
+    for (int32_t i = 0; i < fileCount; ++i) {
+        if (reader.Selected() && !(*reader.Selected())[static_cast<size_t>(i)]) continue;
+        if (IsThere(outputDir + entries.names[i])) ++existing;
+    }
+    compared = false;
+    if (existing > 0 &&
+        interaction.AskYesNo({.id = MessageId::FilesExist, .numbers = {existing}}) == Answer::No) {
+        if (interaction.AskYesNo({.id = MessageId::AskCompare}) == Answer::No) {
+            interaction.ShowInfo({.id = MessageId::EndWithoutOutput});
+            return -1;
+        }
+        compared = true;
+        EntryComparer comparer(interaction, outputDir, fileCount, reader.DataSize());
+        return Run(reader, interaction, archivePath, comparer, [&comparer] {
+            return comparer.different ? MessageId::CompareFinishedDifferent
+                                      : MessageId::CompareFinishedEqual;
+        });
+    }
+    EntryWriter writer(interaction, outputDir, fileCount, reader.DataSize());
+    return Run(reader, interaction, archivePath, writer,
+               [] { return MessageId::ExtractionFinished; });
+}
+
+int OpenAndExtract(ArchiveReader& reader, const char* archivePath, const char* outputDir,
+                   bool* compared) {
+    if (int opened = reader.Open(archivePath)) return opened;
+    const std::string dir = outputDir ? outputDir : SplitPath(archivePath).directory;
+    bool comparedHere = false;
+    const int result = ExtractArchive(reader, reader.User(), dir, archivePath, comparedHere);
+    if (compared) *compared = comparedHere;
+    return result;
+}
