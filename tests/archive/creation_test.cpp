@@ -23,6 +23,7 @@
 #include "ui/japanese_texts.h"
 #include "util/crt_files.h"
 #include "util/file_system.h"
+#include "util/input_file.h"
 #include "util/number_format.h"
 #ifndef _WIN32
 #include <fcntl.h>
@@ -59,6 +60,27 @@ std::string Compressible(size_t size) {
         text += "line " + std::to_string(i % 50) + " of the text\n";
     return text.substr(0, size);
 }
+
+// Calls onOpen with the path of every input opened while it lives.
+class OpenWatch {
+  public:
+    explicit OpenWatch(std::function<void(const std::string&)> onOpen) {
+        Callback() = std::move(onOpen);
+        WatchInputOpens([](const char* path) { Callback()(path); });
+    }
+    ~OpenWatch() {
+        WatchInputOpens(nullptr);
+        Callback() = nullptr;
+    }
+    OpenWatch(const OpenWatch&) = delete;
+    OpenWatch& operator=(const OpenWatch&) = delete;
+
+  private:
+    static std::function<void(const std::string&)>& Callback() {
+        static std::function<void(const std::string&)> callback;
+        return callback;
+    }
+};
 
 class CreationTest : public ::testing::Test {
   protected:
@@ -639,7 +661,9 @@ TEST_F(CreationTest, AFileChangedAfterTheScanFailsTheRunByItsName) {
     ASSERT_TRUE(WriteWholeFile(outside, "SECR"));  // of z.txt's size
     struct Case {
         const char* what;
-        bool whileRead;  // swapped at z.txt's status line, once it is open
+        // Swapped at z.txt's status line, once it is open; else just before
+        // its one open.
+        bool whileRead;
         std::function<bool()> swap;
     };
     const Case cases[] = {
@@ -665,6 +689,9 @@ TEST_F(CreationTest, AFileChangedAfterTheScanFailsTheRunByItsName) {
     ASSERT_TRUE(WriteWholeFile(out + "d.kq5", "the older archive"));
     for (int level : {0, 2}) {
         for (const Case& c : cases) {
+            // From level 1 on the kind check reads a small file whole at its
+            // open: nothing comes between the open and the read.
+            if (c.whileRead && level > 0) continue;
             SCOPED_TRACE(std::string(c.what) + " at level " + std::to_string(level));
             FileRemove(z.c_str());
             Put("d\\a.txt", Compressible(3000));
@@ -672,11 +699,13 @@ TEST_F(CreationTest, AFileChangedAfterTheScanFailsTheRunByItsName) {
             ScriptedInteraction user;
             bool swapped = false;
             user.onStatus = [&](const std::string& line) {
-                const bool now = c.whileRead ? StartsWith(line, "InFile(") &&
-                                                   line.find("z.txt") != std::string::npos
-                                             : StartsWith(line, "InDir:");
+                const bool now = c.whileRead && StartsWith(line, "InFile(") &&
+                                 line.find("z.txt") != std::string::npos;
                 if (now && !swapped) swapped = c.swap();
             };
+            const OpenWatch watch([&](const std::string& path) {
+                if (!c.whileRead && path == z && !swapped) swapped = c.swap();
+            });
             request = CreationRequest();
             request.interaction = &user;
             request.outputDir = out.c_str();
