@@ -18,12 +18,12 @@
 #include "archive/read/archive_reader.h"
 #include "archive/read/extraction.h"
 #include "archive_builder.h"
+#include "open_watch.h"
 #include "scripted_interaction.h"
 #include "test_files.h"
 #include "ui/japanese_texts.h"
 #include "util/crt_files.h"
 #include "util/file_system.h"
-#include "util/input_file.h"
 #include "util/number_format.h"
 #ifndef _WIN32
 #include <fcntl.h>
@@ -60,27 +60,6 @@ std::string Compressible(size_t size) {
         text += "line " + std::to_string(i % 50) + " of the text\n";
     return text.substr(0, size);
 }
-
-// Calls onOpen with the path of every input opened while it lives.
-class OpenWatch {
-  public:
-    explicit OpenWatch(std::function<void(const std::string&)> onOpen) {
-        Callback() = std::move(onOpen);
-        WatchInputOpens([](const char* path) { Callback()(path); });
-    }
-    ~OpenWatch() {
-        WatchInputOpens(nullptr);
-        Callback() = nullptr;
-    }
-    OpenWatch(const OpenWatch&) = delete;
-    OpenWatch& operator=(const OpenWatch&) = delete;
-
-  private:
-    static std::function<void(const std::string&)>& Callback() {
-        static std::function<void(const std::string&)> callback;
-        return callback;
-    }
-};
 
 class CreationTest : public ::testing::Test {
   protected:
@@ -725,6 +704,35 @@ TEST_F(CreationTest, AFileChangedAfterTheScanFailsTheRunByItsName) {
             EXPECT_EQ("the older archive", ReadWholeFile(out + "d.kq5"));
             EXPECT_EQ(std::vector<std::string>{"d.kq5"}, ListDirectory(out)) << "no temporary file";
         }
+    }
+}
+
+TEST_F(CreationTest, EachInputIsOpenedOnceAtEveryLevel) {
+    Put("t\\a.txt", Compressible(3000));
+    Put("t\\b.txt", Compressible(200));
+    Put("t\\empty.txt", "");
+    Put("t\\packed.dat", std::string("\x1f\x8b\x08") + Compressible(500));  // by its bytes
+    Put("t\\named.gz", Compressible(700));                                  // by its name
+    Put("t\\long.txt", Compressible(700 << 10));  // longer than a piece of the sample
+    const std::vector<Entry> entries = EntriesOf("t");
+    for (int level : {0, 1, 2, 9}) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        std::map<std::string, int> opens;
+        ScriptedInteraction user;
+        request = CreationRequest();
+        request.interaction = &user;
+        request.outputDir = out.c_str();
+        request.level = level;
+        {
+            const OpenWatch watch([&](const std::string& path) { ++opens[path]; });
+            ASSERT_EQ(0, CreateArchive(request, (in + "t").c_str()));
+        }
+        std::map<std::string, int> once;
+        for (const Entry& e : entries) once[in + e.name] = 1;
+        EXPECT_EQ(once, opens);
+        ASSERT_EQ(0, ExtractWith(out + "t.kq5", ""));
+        ExpectExtracted(entries);
+        FileRemove((out + "t.kq5").c_str());
     }
 }
 

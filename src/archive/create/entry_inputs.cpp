@@ -17,7 +17,9 @@ struct EntryInputs::Slot {
     int error = 0;
 };
 
-EntryInputs::EntryInputs(const std::vector<FileList::Entry>& entries) : entries(entries) {}
+EntryInputs::EntryInputs(const std::vector<FileList::Entry>& entries, int64_t mostKeptBytes,
+                         int mostHeldOpen)
+    : entries(entries), mostKeptBytes(mostKeptBytes), mostHeldOpen(mostHeldOpen) {}
 
 EntryInputs::~EntryInputs() = default;
 
@@ -63,38 +65,32 @@ void EntryInputs::Forget(Slot& slot) {
 
 void EntryInputs::Keep(size_t index, uint32_t upTo) {
     Slot& slot = SlotAt(index);
-    if (slot.state != State::open || slot.keptCount >= upTo) return;
-    if (slot.capacity < upTo) {
-        // Short of memory the file is simply read later, at its turn.
-        if (!slot.kept.Reallocate(upTo)) return;
-        keptBytes += upTo - slot.capacity;
-        slot.capacity = upTo;
-    }
-    const size_t wanted = upTo - slot.keptCount;
-    const size_t got = slot.file.Read(slot.kept.Data() + slot.keptCount, wanted);
-    slot.keptCount += static_cast<uint32_t>(got);
-    if (slot.file.failed()) {
-        slot.read = Read::failed;
-        slot.error = PlatformErrno();
-        return Close(slot, State::failed);
-    }
-    if (got != wanted) {
-        slot.read = Read::changed;
-        return Close(slot, State::failed);
+    if (slot.state != State::open) return;
+    if (slot.keptCount < upTo) {
+        if (slot.capacity < upTo) {
+            // Short of memory the file is simply read later, at its turn.
+            if (!slot.kept.Reallocate(upTo)) return;
+            keptBytes += upTo - slot.capacity;
+            slot.capacity = upTo;
+        }
+        const size_t wanted = upTo - slot.keptCount;
+        const size_t got = slot.file.Read(slot.kept.Data() + slot.keptCount, wanted);
+        slot.keptCount += static_cast<uint32_t>(got);
+        if (slot.file.failed()) return Fail(slot, Read::failed);
+        if (got != wanted) return Fail(slot, Read::changed);
     }
     if (slot.keptCount < entries[index].scanned.size) return;
     // Every byte of the scan is here: more now makes it another file.
     const bool grown = slot.file.HasMore();
-    if (slot.file.failed()) {
-        slot.read = Read::failed;
-        slot.error = PlatformErrno();
-        return Close(slot, State::failed);
-    }
-    if (grown) {
-        slot.read = Read::changed;
-        return Close(slot, State::failed);
-    }
+    if (slot.file.failed()) return Fail(slot, Read::failed);
+    if (grown) return Fail(slot, Read::changed);
     Close(slot, State::whole);
+}
+
+void EntryInputs::Fail(Slot& slot, Read read) {
+    slot.read = read;
+    if (read == Read::failed) slot.error = PlatformErrno();
+    Close(slot, State::failed);
 }
 
 size_t EntryInputs::Peek(size_t index, const uint8_t** bytes, size_t count) {
@@ -110,11 +106,11 @@ void EntryInputs::Hold(size_t index) {
     Slot& slot = SlotAt(index);
     if (slot.state != State::open || slot.held) return;
     const int64_t size = entries[index].scanned.size;
-    if (keptBytes + size - slot.capacity <= kMostKeptBytes) {
+    if (keptBytes + size - slot.capacity <= mostKeptBytes) {
         Keep(index, static_cast<uint32_t>(size));
         if (slot.state != State::open) return;
     }
-    if (heldOpen < kMostHeldOpen) {
+    if (heldOpen < mostHeldOpen) {
         slot.held = true;
         ++heldOpen;
         return;

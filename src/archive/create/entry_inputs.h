@@ -23,8 +23,9 @@ inline constexpr int kMostHeldOpen = 64;
 class EntryInputs {
   public:
     // One file per entry of the list, in its order, once the scan has filled
-    // it; the list outlives this.
-    explicit EntryInputs(const std::vector<FileList::Entry>& entries);
+    // it; the list outlives this. The limits are for tests to make small.
+    explicit EntryInputs(const std::vector<FileList::Entry>& entries,
+                         int64_t mostKeptBytes = kMostKeptBytes, int mostHeldOpen = kMostHeldOpen);
     ~EntryInputs();
 
     // The entries in a new order: position i now holds the one at order[i].
@@ -63,9 +64,13 @@ class EntryInputs {
     // Reads on until upTo first bytes are kept, while the file is open.
     void Keep(size_t index, uint32_t upTo);
     void Close(Slot& slot, State state);
+    // Closed with what went wrong, for the file's turn.
+    void Fail(Slot& slot, Read read);
     void Forget(Slot& slot);
 
     const std::vector<FileList::Entry>& entries;
+    const int64_t mostKeptBytes;
+    const int mostHeldOpen;
     std::vector<std::unique_ptr<Slot>> slots;
     int64_t keptBytes = 0;
     int heldOpen = 0;
