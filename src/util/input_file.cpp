@@ -15,6 +15,16 @@
 #include "host_names.h"
 #endif
 
+namespace {
+
+void (*openWatcher)(const char* path) = nullptr;
+
+}  // namespace
+
+void WatchInputOpens(void (*watcher)(const char* path)) {
+    openWatcher = watcher;
+}
+
 #ifdef _WIN32
 
 namespace {
@@ -60,6 +70,7 @@ bool GetStreamIdentity(std::FILE* stream, FileIdentity* identity) {
 
 InputFile::Opened InputFile::Open(const char* path, const ScannedFile& scanned) {
     Close();
+    if (openWatcher) openWatcher(path);
     // The sharing of the C runtime's fopen, so that a file is read as before.
     handle = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                          OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
@@ -127,6 +138,7 @@ bool GetStreamIdentity(std::FILE* stream, FileIdentity* identity) {
 
 InputFile::Opened InputFile::Open(const char* path, const ScannedFile& scanned) {
     Close();
+    if (openWatcher) openWatcher(path);
     std::string host;
     if (!win32::ToHostPath(path, host)) {
         errno = ENOENT;

@@ -31,6 +31,10 @@ FileKind ScanFile(const char* path, ScannedFile* scanned);
 // to a file); false for a pipe, a terminal or a device.
 bool GetStreamIdentity(std::FILE* stream, FileIdentity* identity);
 
+// Tests count the opens of the inputs: watcher, when set, is called with
+// the path of every InputFile::Open before it opens.
+void WatchInputOpens(void (*watcher)(const char* path));
+
 class InputFile {
   public:
     InputFile() = default;

@@ -18,6 +18,7 @@
 #include "archive/read/archive_reader.h"
 #include "archive/read/extraction.h"
 #include "archive_builder.h"
+#include "open_watch.h"
 #include "scripted_interaction.h"
 #include "test_files.h"
 #include "ui/japanese_texts.h"
@@ -639,7 +640,9 @@ TEST_F(CreationTest, AFileChangedAfterTheScanFailsTheRunByItsName) {
     ASSERT_TRUE(WriteWholeFile(outside, "SECR"));  // of z.txt's size
     struct Case {
         const char* what;
-        bool whileRead;  // swapped at z.txt's status line, once it is open
+        // Swapped at z.txt's status line, once it is open; else just before
+        // its one open.
+        bool whileRead;
         std::function<bool()> swap;
     };
     const Case cases[] = {
@@ -665,6 +668,9 @@ TEST_F(CreationTest, AFileChangedAfterTheScanFailsTheRunByItsName) {
     ASSERT_TRUE(WriteWholeFile(out + "d.kq5", "the older archive"));
     for (int level : {0, 2}) {
         for (const Case& c : cases) {
+            // From level 1 on the kind check reads a small file whole at its
+            // open: nothing comes between the open and the read.
+            if (c.whileRead && level > 0) continue;
             SCOPED_TRACE(std::string(c.what) + " at level " + std::to_string(level));
             FileRemove(z.c_str());
             Put("d\\a.txt", Compressible(3000));
@@ -672,11 +678,13 @@ TEST_F(CreationTest, AFileChangedAfterTheScanFailsTheRunByItsName) {
             ScriptedInteraction user;
             bool swapped = false;
             user.onStatus = [&](const std::string& line) {
-                const bool now = c.whileRead ? StartsWith(line, "InFile(") &&
-                                                   line.find("z.txt") != std::string::npos
-                                             : StartsWith(line, "InDir:");
+                const bool now = c.whileRead && StartsWith(line, "InFile(") &&
+                                 line.find("z.txt") != std::string::npos;
                 if (now && !swapped) swapped = c.swap();
             };
+            const OpenWatch watch([&](const std::string& path) {
+                if (!c.whileRead && path == z && !swapped) swapped = c.swap();
+            });
             request = CreationRequest();
             request.interaction = &user;
             request.outputDir = out.c_str();
@@ -696,6 +704,35 @@ TEST_F(CreationTest, AFileChangedAfterTheScanFailsTheRunByItsName) {
             EXPECT_EQ("the older archive", ReadWholeFile(out + "d.kq5"));
             EXPECT_EQ(std::vector<std::string>{"d.kq5"}, ListDirectory(out)) << "no temporary file";
         }
+    }
+}
+
+TEST_F(CreationTest, EachInputIsOpenedOnceAtEveryLevel) {
+    Put("t\\a.txt", Compressible(3000));
+    Put("t\\b.txt", Compressible(200));
+    Put("t\\empty.txt", "");
+    Put("t\\packed.dat", std::string("\x1f\x8b\x08") + Compressible(500));  // by its bytes
+    Put("t\\named.gz", Compressible(700));                                  // by its name
+    Put("t\\long.txt", Compressible(700 << 10));  // longer than a piece of the sample
+    const std::vector<Entry> entries = EntriesOf("t");
+    for (int level : {0, 1, 2, 9}) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        std::map<std::string, int> opens;
+        ScriptedInteraction user;
+        request = CreationRequest();
+        request.interaction = &user;
+        request.outputDir = out.c_str();
+        request.level = level;
+        {
+            const OpenWatch watch([&](const std::string& path) { ++opens[path]; });
+            ASSERT_EQ(0, CreateArchive(request, (in + "t").c_str()));
+        }
+        std::map<std::string, int> once;
+        for (const Entry& e : entries) once[in + e.name] = 1;
+        EXPECT_EQ(once, opens);
+        ASSERT_EQ(0, ExtractWith(out + "t.kq5", ""));
+        ExpectExtracted(entries);
+        FileRemove((out + "t.kq5").c_str());
     }
 }
 

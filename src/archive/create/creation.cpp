@@ -10,6 +10,7 @@
 
 #include "archive/create/compression_level.h"
 #include "archive/create/creation_names.h"
+#include "archive/create/entry_inputs.h"
 #include "archive/create/entry_name.h"
 #include "archive/create/entry_order.h"
 #include "archive/create/file_byte_sink.h"
@@ -86,6 +87,8 @@ struct CreationRun {
     CheckRecord check;  // filled as the block and the files are read
     // In coding order, per entry: whether its bytes are compressed already.
     std::vector<bool> compressed;
+    // Every file's one open, made by the first step that reads it.
+    EntryInputs inputs{list.entries};
 };
 
 // The output as it is before the run: whether a file of its name is there,
@@ -176,13 +179,14 @@ int ExamineEntries(CreationRun& run, const std::string& inputPath, const Existin
 // Whether the file's bytes are compressed already, by its name or else by
 // its first bytes. A file that cannot be read counts as not compressed:
 // reading it for the archive reports it.
-bool IsCompressedEntry(const FileList::Entry& entry, int32_t size) {
-    if (IsCompressedKind(NameKind(entry.name))) return true;
-    if (size == 0) return false;
-    InputFile file;
-    if (file.Open(entry.path.c_str(), entry.scanned) != InputFile::Opened::ok) return false;
-    uint8_t head[kSignatureBytes];
-    return HasCompressedSignature(head, file.Read(head, sizeof head));
+bool IsCompressedEntry(CreationRun& run, size_t index) {
+    if (IsCompressedKind(NameKind(run.list.entries[index].name))) return true;
+    if (run.sizes[index] == 0) return false;
+    const uint8_t* head;
+    const size_t got = run.inputs.Peek(index, &head, kSignatureBytes);
+    const bool compressed = HasCompressedSignature(head, got);
+    run.inputs.Hold(index);
+    return compressed;
 }
 
 // The entries, their sizes and times in the coding order of entry_order.h.
@@ -191,13 +195,13 @@ void PutInCodingOrder(CreationRun& run) {
     std::vector<OrderedEntry> ordered;
     ordered.reserve(entries.size());
     for (size_t i = 0; i < entries.size(); ++i) {
-        ordered.push_back(
-            {entries[i].name, run.sizes[i], IsCompressedEntry(entries[i], run.sizes[i])});
+        ordered.push_back({entries[i].name, run.sizes[i], IsCompressedEntry(run, i)});
     }
     std::vector<FileList::Entry> newEntries;
     std::vector<int32_t> newSizes;
     std::vector<uint32_t> newTimes;
-    for (size_t i : CodingOrder(ordered)) {
+    const std::vector<size_t> order = CodingOrder(ordered);
+    for (size_t i : order) {
         newEntries.push_back(std::move(entries[i]));
         newSizes.push_back(run.sizes[i]);
         newTimes.push_back(run.times[i]);
@@ -206,6 +210,7 @@ void PutInCodingOrder(CreationRun& run) {
     entries = std::move(newEntries);
     run.sizes = std::move(newSizes);
     run.times = std::move(newTimes);
+    run.inputs.Reorder(order);
 }
 
 // The directory block of the entries: sizes, times, then the names. -1
@@ -240,12 +245,12 @@ int ReadSegment(CreationRun& run, int32_t first, int32_t end, uint8_t* buffer) {
     for (int32_t i = first; i < end; ++i) {
         const FileList::Entry& entry = run.list.entries[static_cast<size_t>(i)];
         const int32_t size = run.sizes[static_cast<size_t>(i)];
-        InputFile file;
-        const InputFile::Opened opened = file.Open(entry.path.c_str(), entry.scanned);
+        int error = 0;
+        const InputFile::Opened opened = run.inputs.Open(static_cast<size_t>(i), &error);
         if (opened == InputFile::Opened::failed) {
             run.interaction.ShowWarning({.id = MessageId::EntryOpenFailed,
                                          .paths = {entry.path},
-                                         .error = PlatformErrno(),
+                                         .error = error,
                                          .entry = i,
                                          .entryName = entry.name});
             return -1;
@@ -259,26 +264,23 @@ int ReadSegment(CreationRun& run, int32_t first, int32_t end, uint8_t* buffer) {
         }
         if (run.interaction.entryTaken) run.interaction.entryTaken(entry.name.c_str());
         EntryStatus(run.interaction, MessageId::InFileCountedStatus, i, n, entry.name, size);
-        // Exactly the size of the scan: more or fewer bytes by now make it
-        // another file than the one the directory block describes.
-        const size_t got = file.Read(buffer, static_cast<size_t>(size));
-        const bool whole = got == static_cast<size_t>(size) && !file.HasMore();
-        if (file.failed()) {
+        const EntryInputs::Read read = run.inputs.ReadAll(static_cast<size_t>(i), buffer, &error);
+        if (read == EntryInputs::Read::failed) {
             run.interaction.ShowWarning({.id = MessageId::EntryReadFailed,
                                          .paths = {entry.path},
-                                         .error = PlatformErrno(),
+                                         .error = error,
                                          .entry = i,
                                          .entryName = entry.name});
             return -1;
         }
-        if (!whole) {
+        if (read == EntryInputs::Read::changed) {
             run.interaction.ShowWarning({.id = MessageId::EntryChanged,
                                          .paths = {entry.path},
                                          .entry = i,
                                          .entryName = entry.name});
             return -1;
         }
-        run.check.fileCrcs[static_cast<size_t>(i)] = Crc32(buffer, got);
+        run.check.fileCrcs[static_cast<size_t>(i)] = Crc32(buffer, static_cast<size_t>(size));
         buffer += size;
     }
     return 0;
@@ -367,16 +369,16 @@ class Encoding : public SegmentWork {
 
 // The first bytes of the data segment that starts with the piece's file,
 // for the choice of the stream modes. A file that cannot be read ends the
-// piece early: reading it for the archive reports it.
-std::vector<uint8_t> ReadSamplePiece(const CreationRun& run, const SamplePiece& piece) {
+// piece early: reading it for the archive reports it. What is read of each
+// file is kept for that read, and a file read in part stays open to it.
+std::vector<uint8_t> ReadSamplePiece(CreationRun& run, const SamplePiece& piece) {
     std::vector<uint8_t> bytes(static_cast<size_t>(piece.bytes));
     size_t filled = 0;
     for (size_t i = static_cast<size_t>(piece.first); filled < bytes.size(); ++i) {
-        const FileList::Entry& entry = run.list.entries[i];
-        InputFile file;
-        if (file.Open(entry.path.c_str(), entry.scanned) != InputFile::Opened::ok) break;
         const size_t wanted = std::min(bytes.size() - filled, static_cast<size_t>(run.sizes[i]));
-        const size_t got = file.Read(bytes.data() + filled, wanted);
+        const uint8_t* kept;
+        const size_t got = run.inputs.Peek(i, &kept, wanted);
+        std::copy(kept, kept + got, bytes.data() + filled);
         filled += got;
         if (got != wanted) break;
     }
@@ -386,7 +388,7 @@ std::vector<uint8_t> ReadSamplePiece(const CreationRun& run, const SamplePiece& 
 
 // The stream modes of the archive: the request's, or at the levels that
 // choose them those that code a sample of the data best.
-StreamModes ArchiveModes(const CreationRun& run) {
+StreamModes ArchiveModes(CreationRun& run) {
     const CreationRequest& request = run.request;
     if (!PlanOfLevel(request.level).chosenModes) {
         return {request.fullUpdate != 0, request.largeMode != 0};

@@ -1,0 +1,154 @@
+#include "archive/create/entry_inputs.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "archive/report/message_parts.h"
+
+struct EntryInputs::Slot {
+    State state = State::unopened;
+    InputFile file;
+    OwnedArray<uint8_t> kept;
+    uint32_t keptCount = 0;  // the file's first bytes, in kept
+    uint32_t capacity = 0;   // of kept
+    bool held = false;       // open, and counted in heldOpen
+    InputFile::Opened opened = InputFile::Opened::ok;
+    Read read = Read::ok;
+    int error = 0;
+};
+
+EntryInputs::EntryInputs(const std::vector<FileList::Entry>& entries, int64_t mostKeptBytes,
+                         int mostHeldOpen)
+    : entries(entries), mostKeptBytes(mostKeptBytes), mostHeldOpen(mostHeldOpen) {}
+
+EntryInputs::~EntryInputs() = default;
+
+EntryInputs::Slot& EntryInputs::SlotAt(size_t index) {
+    // The slots are made at the first use, when the scan is done.
+    while (slots.size() < entries.size()) slots.push_back(std::make_unique<Slot>());
+    return *slots[index];
+}
+
+void EntryInputs::Reorder(const std::vector<size_t>& order) {
+    if (!order.empty()) SlotAt(0);
+    std::vector<std::unique_ptr<Slot>> reordered;
+    reordered.reserve(order.size());
+    for (size_t i : order) reordered.push_back(std::move(slots[i]));
+    slots = std::move(reordered);
+}
+
+void EntryInputs::OpenOnce(size_t index) {
+    Slot& slot = SlotAt(index);
+    const FileList::Entry& entry = entries[index];
+    slot.opened = slot.file.Open(entry.path.c_str(), entry.scanned);
+    if (slot.opened == InputFile::Opened::ok) {
+        slot.state = State::open;
+        return;
+    }
+    if (slot.opened == InputFile::Opened::failed) slot.error = PlatformErrno();
+    slot.state = State::failed;
+}
+
+void EntryInputs::Close(Slot& slot, State state) {
+    slot.file.Close();
+    slot.state = state;
+    if (slot.held) --heldOpen;
+    slot.held = false;
+}
+
+void EntryInputs::Forget(Slot& slot) {
+    slot.kept.Release();
+    keptBytes -= slot.capacity;
+    slot.keptCount = 0;
+    slot.capacity = 0;
+}
+
+void EntryInputs::Keep(size_t index, uint32_t upTo) {
+    Slot& slot = SlotAt(index);
+    if (slot.state != State::open) return;
+    if (slot.keptCount < upTo) {
+        if (slot.capacity < upTo) {
+            // Short of memory the file is simply read later, at its turn.
+            if (!slot.kept.Reallocate(upTo)) return;
+            keptBytes += upTo - slot.capacity;
+            slot.capacity = upTo;
+        }
+        const size_t wanted = upTo - slot.keptCount;
+        const size_t got = slot.file.Read(slot.kept.Data() + slot.keptCount, wanted);
+        slot.keptCount += static_cast<uint32_t>(got);
+        if (slot.file.failed()) return Fail(slot, Read::failed);
+        if (got != wanted) return Fail(slot, Read::changed);
+    }
+    if (slot.keptCount < entries[index].scanned.size) return;
+    // Every byte of the scan is here: more now makes it another file.
+    const bool grown = slot.file.HasMore();
+    if (slot.file.failed()) return Fail(slot, Read::failed);
+    if (grown) return Fail(slot, Read::changed);
+    Close(slot, State::whole);
+}
+
+void EntryInputs::Fail(Slot& slot, Read read) {
+    slot.read = read;
+    if (read == Read::failed) slot.error = PlatformErrno();
+    Close(slot, State::failed);
+}
+
+size_t EntryInputs::Peek(size_t index, const uint8_t** bytes, size_t count) {
+    Slot& slot = SlotAt(index);
+    if (slot.state == State::unopened) OpenOnce(index);
+    const int64_t size = entries[index].scanned.size;
+    Keep(index, static_cast<uint32_t>(std::min<int64_t>(static_cast<int64_t>(count), size)));
+    *bytes = slot.kept.Data();
+    return std::min<size_t>(count, slot.keptCount);
+}
+
+void EntryInputs::Hold(size_t index) {
+    Slot& slot = SlotAt(index);
+    if (slot.state != State::open || slot.held) return;
+    const int64_t size = entries[index].scanned.size;
+    if (keptBytes + size - slot.capacity <= mostKeptBytes) {
+        Keep(index, static_cast<uint32_t>(size));
+        if (slot.state != State::open) return;
+    }
+    if (heldOpen < mostHeldOpen) {
+        slot.held = true;
+        ++heldOpen;
+        return;
+    }
+    // Neither fits: the file is opened again at its turn.
+    Forget(slot);
+    Close(slot, State::unopened);
+}
+
+InputFile::Opened EntryInputs::Open(size_t index, int* error) {
+    Slot& slot = SlotAt(index);
+    if (slot.state == State::unopened) OpenOnce(index);
+    *error = slot.error;
+    return slot.opened;
+}
+
+EntryInputs::Read EntryInputs::ReadAll(size_t index, uint8_t* buffer, int* error) {
+    Slot& slot = SlotAt(index);
+    const size_t size = static_cast<size_t>(entries[index].scanned.size);
+    Read result = slot.read;
+    *error = slot.error;
+    if (slot.state == State::whole || slot.state == State::open) {
+        if (slot.keptCount > 0) std::memcpy(buffer, slot.kept.Data(), slot.keptCount);
+    }
+    if (slot.state == State::open) {
+        // Exactly the size of the scan: more or fewer bytes by now make it
+        // another file than the one the directory block describes.
+        const size_t rest = size - slot.keptCount;
+        const size_t got = slot.file.Read(buffer + slot.keptCount, rest);
+        const bool whole = got == rest && !slot.file.HasMore();
+        if (slot.file.failed()) {
+            result = Read::failed;
+            *error = PlatformErrno();
+        } else if (!whole) {
+            result = Read::changed;
+        }
+    }
+    Forget(slot);
+    Close(slot, State::taken);
+    return result;
+}
