@@ -133,8 +133,8 @@ uint32_t StoredTime(const CreationRun& run, const FileList::Entry& entry, int64_
     return TimeField(modified, true);
 }
 
-// The size and time of every entry, and their sum. Failed after a message,
-// also when an input is the output itself.
+// The size and time of every entry, and their sum; an input that is the
+// output itself is refused.
 Result ExamineEntries(CreationRun& run, const std::string& inputPath,
                       const ExistingOutput& output) {
     Interaction& interaction = run.interaction;

@@ -65,10 +65,9 @@ struct CreationInput {
 };
 
 // Done when written, also when the user keeps an output larger than its
-// input. inputPath is the full
-// path of a file or a directory. Nothing is written unless every file found
-// is archived whole, and an existing output stays unless a complete archive
-// replaces it.
+// input. inputPath is the full path of a file or a directory. Nothing is
+// written unless every file found is archived whole, and an existing output
+// stays unless a complete archive replaces it.
 Result CreateArchive(CreationRequest& request, const char* inputPath);
 
 // The same for several inputs, archived as if they were the contents of the

@@ -1,8 +1,16 @@
 // What an operation of the archiver came to, from the segment walk up to a
-// whole command. A failure (an error, a refusal, or the user's No) has been
-// reported through the interaction before it is returned; a cancel at a
-// progress bar has no message. The numbers the host and the shell see for
-// it are made in one place, api/outcome.h.
+// whole command. The numbers the host and the shell see for it are made in
+// one place, api/outcome.h.
 #pragma once
 
-enum class [[nodiscard]] Result{done, failed, cancelled};
+// The formatter takes the attribute for the name and joins the brace to it.
+// clang-format off
+enum class [[nodiscard]] Result {
+    done,
+    // An error, a refusal or the user's No, reported through the interaction
+    // before it is returned (the few the library shows nothing for say so).
+    failed,
+    // At a progress bar or by the signal: no message.
+    cancelled,
+};
+// clang-format on
