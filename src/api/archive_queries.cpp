@@ -21,7 +21,7 @@ bool OpenSilently(LPCSTR name, int32_t& fileCount) {
         // Host programs rely on a longer name being cut to its first 259 bytes.
         char path[MAX_PATH];
         lstrcpynA(path, name, sizeof path);
-        bool valid = reader.Open(path) == 0 || silent.passwordAsked;
+        bool valid = reader.Open(path) == Result::done || silent.passwordAsked;
         fileCount = reader.FileCount();
         return valid;
     } catch (...) {

@@ -96,17 +96,17 @@ bool ReadCreate(const CommandLine& line, const PreparedCommand& prepared, Intera
 
 }  // namespace
 
-Preparation PrepareCommand(const CommandLine& line, Interaction& interaction,
-                           PreparedCommand& prepared) {
+Result PrepareCommand(const CommandLine& line, Interaction& interaction,
+                      PreparedCommand& prepared) {
     // The directory gets a separator added: it must fit with it.
     char current[MAX_PATH];
     DWORD length = GetCurrentDirectoryA(MAX_PATH, current);
-    if (length == 0) return Preparation::NoCurrentDirectory;
+    if (length == 0) return Result::failed;
     if (length >= MAX_PATH - 1) {
         std::string longer(length + 1, '\0');
         GetCurrentDirectoryA(length + 1, longer.data());
         RefuseLongName(interaction, longer.c_str());
-        return Preparation::Refused;
+        return Result::failed;
     }
     if (line.baseDirIndex >= 0) {
         prepared.baseDir.Assign(line.tokens[static_cast<size_t>(line.baseDirIndex)].c_str());
@@ -120,30 +120,30 @@ Preparation PrepareCommand(const CommandLine& line, Interaction& interaction,
             case StubSearch::found:
                 break;
             case StubSearch::notFound:
-                return Preparation::StubNotFound;
+                return Result::failed;
             case StubSearch::tooLong:
                 RefuseLongName(interaction, line.stub.empty() ? kDefaultStub : line.stub.c_str());
-                return Preparation::Refused;
+                return Result::failed;
         }
     }
-    return Preparation::Ready;
+    return Result::done;
 }
 
-int DispatchCommand(const CommandLine& line, const PreparedCommand& prepared,
-                    Interaction& interaction, const std::function<void()>& closeProgress) {
+Result DispatchCommand(const CommandLine& line, const PreparedCommand& prepared,
+                       Interaction& interaction, const std::function<void()>& closeProgress) {
     if (line.kind == CommandKind::extract) {
-        if (!Fits(interaction, prepared.baseDir.Text())) return -1;
+        if (!Fits(interaction, prepared.baseDir.Text())) return Result::failed;
         ArchiveReader reader(interaction);
-        const int result =
+        const Result result =
             OpenAndExtract(reader, line.tokens[static_cast<size_t>(line.archiveIndex)].c_str(),
                            prepared.baseDir.Text());
         closeProgress();
         return result;
     }
-    if (line.firstInputIndex < 0) return -1;  // nothing to archive
+    if (line.firstInputIndex < 0) return Result::failed;  // nothing to archive
     CreationCommand command;
-    if (!ReadCreate(line, prepared, interaction, command)) return -1;
-    const int result = RunCreate(command);
+    if (!ReadCreate(line, prepared, interaction, command)) return Result::failed;
+    const Result result = RunCreate(command);
     closeProgress();
     return result;
 }

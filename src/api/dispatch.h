@@ -7,6 +7,7 @@
 #include <string>
 
 #include "api/command_line.h"
+#include "archive/report/result.h"
 #include "util/path_string.h"
 
 class Interaction;
@@ -17,16 +18,12 @@ struct PreparedCommand {
     std::string stubPath;  // the stub's full path, found on the search path
 };
 
-// What preparing a command came to: ready, refused after a warning (a name
-// that does not fit its buffer), or one of the two failures the library
-// shows nothing for.
-enum class Preparation { Ready, Refused, NoCurrentDirectory, StubNotFound };
+// The base directory and the stub. Failed after a warning when a name does
+// not fit its buffer, and without one when there is no current directory or
+// no stub of that name: the library shows nothing for those.
+Result PrepareCommand(const CommandLine& line, Interaction& interaction, PreparedCommand& prepared);
 
-// The base directory and the stub.
-Preparation PrepareCommand(const CommandLine& line, Interaction& interaction,
-                           PreparedCommand& prepared);
-
-// Runs the command; the driver's result (0, -1 or -2), -1 when none ran.
+// Runs the command: the driver's result, failed when none ran.
 // closeProgress closes the interaction's progress display after a driver.
-int DispatchCommand(const CommandLine& line, const PreparedCommand& prepared,
-                    Interaction& interaction, const std::function<void()>& closeProgress);
+Result DispatchCommand(const CommandLine& line, const PreparedCommand& prepared,
+                       Interaction& interaction, const std::function<void()>& closeProgress);

@@ -18,16 +18,16 @@ int WINAPI Kq5(HWND window, LPCSTR command, LPSTR output, DWORD outputSize) {
     ++runningCount;
     // The caller always gets an empty text back: the library writes nothing else.
     if (output && outputSize != 0) output[0] = '\0';
-    Outcome outcome = Outcome::Failed;
+    Result result = Result::failed;
     // No exception may cross into the host's code (RunKq5Command reports a
     // shortage of memory itself).
     try {
-        outcome = RunKq5Command(window, command);
+        result = RunKq5Command(window, command);
     } catch (...) {
-        outcome = Outcome::Failed;
+        result = Result::failed;
     }
     --runningCount;
-    return ExportResult(outcome);
+    return ExportResult(result);
 }
 
 WORD WINAPI Kq5GetVersion() {

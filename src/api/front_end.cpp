@@ -27,7 +27,7 @@ bool SameName(const std::string& a, const std::string& b) {
 
 }  // namespace
 
-int RunCreate(CreationCommand& command) {
+Result RunCreate(CreationCommand& command) {
     CreationRequest& request = command.request;
     const bool several = command.inputs.size() > 1;
     std::string group = command.inputs.front().path;
@@ -51,7 +51,7 @@ int RunCreate(CreationCommand& command) {
             request.outputFile = command.archive.c_str();
         }
     }
-    const int result = CreateArchive(request, group.c_str(), command.inputs);
+    const Result result = CreateArchive(request, group.c_str(), command.inputs);
     request.outputDir = nullptr;  // it named this call's local directory
     return result;
 }

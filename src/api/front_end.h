@@ -53,6 +53,5 @@ struct CreationCommand {
     std::vector<CreationInput> inputs;
 };
 
-// Names the output and the inputs and runs the creation driver: its result
-// (0, -1 after a message, -2 cancelled).
-int RunCreate(CreationCommand& command);
+// Names the output and the inputs and runs the creation driver: its result.
+Result RunCreate(CreationCommand& command);

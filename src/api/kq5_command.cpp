@@ -7,19 +7,19 @@
 #include "archive/report/message_parts.h"
 #include "ui/dialog_interaction.h"
 
-Outcome RunKq5Command(HWND window, const char* command) {
+Result RunKq5Command(HWND window, const char* command) {
     DialogInteraction dialogs;
     bool disabled = false;
-    int result = -1;
+    Result result = Result::failed;
     try {
         const CommandLine line = ReadCommandLine(SplitCommandLine(command));
-        if (line.kind == CommandKind::none) return Outcome::Failed;
+        if (line.kind == CommandKind::none) return Result::failed;
         dialogs.yesToAll = line.yes;
         dialogs.quiet = line.quiet;
         dialogs.ownerWindow = window;
         dialogs.presetPassword = line.hasPassword ? line.password.c_str() : nullptr;
         PreparedCommand prepared;
-        if (PrepareCommand(line, dialogs, prepared) != Preparation::Ready) return Outcome::Failed;
+        if (PrepareCommand(line, dialogs, prepared) != Result::done) return Result::failed;
 
         // The host's window takes no input while the dialogs pump its messages.
         if (window) {
@@ -32,8 +32,8 @@ Outcome RunKq5Command(HWND window, const char* command) {
         // rest (strings and tables of the standard library).
         dialogs.CloseProgress();
         dialogs.ShowWarning({.id = MessageId::WorkMemoryFailed});
-        result = -1;
+        result = Result::failed;
     }
     if (disabled) EnableWindow(window, TRUE);
-    return OutcomeOf(result);
+    return result;
 }

@@ -4,7 +4,7 @@
 
 #include <windows.h>
 
-#include "api/outcome.h"
+#include "archive/report/result.h"
 
-// What the driver came to; Failed also when no command was recognised.
-Outcome RunKq5Command(HWND window, const char* command);
+// What the driver came to; failed also when no command was recognised.
+Result RunKq5Command(HWND window, const char* command);

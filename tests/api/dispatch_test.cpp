@@ -15,8 +15,8 @@
 
 namespace {
 
-// Each failure of the preparation keeps its own meaning: a stub that is not
-// there is told apart from a name refused with a warning.
+// The preparation fails with a warning for a name refused, and without one
+// for a stub that is not there: the library shows nothing for that.
 TEST(Dispatch, PreparationTellsItsFailuresApart) {
     TempDirectory temp;
     ASSERT_TRUE(WriteWholeFile(temp / "stub.exe", "MZ"));
@@ -24,14 +24,13 @@ TEST(Dispatch, PreparationTellsItsFailuresApart) {
     struct Case {
         const char* what;
         std::string stubOption;  // empty: no stub
-        Preparation expected;
+        Result expected;
         bool warned;
     } cases[] = {
-        {"no stub", "", Preparation::Ready, false},
-        {"a stub that is there", "-s" + (temp / "stub.exe"), Preparation::Ready, false},
-        {"a stub that is not there", "-s" + (temp / "missing.exe"), Preparation::StubNotFound,
-         false},
-        {"a stub name that does not fit", "-s" + tooLong, Preparation::Refused, true},
+        {"no stub", "", Result::done, false},
+        {"a stub that is there", "-s" + (temp / "stub.exe"), Result::done, false},
+        {"a stub that is not there", "-s" + (temp / "missing.exe"), Result::failed, false},
+        {"a stub name that does not fit", "-s" + tooLong, Result::failed, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -65,8 +64,8 @@ TEST(Dispatch, ACancelOnceTheArchiveIsMadeAsideKeepsTheRequestedName) {
     user.cancelAfterStatus = "OutFile: ";
     CommandLine line = ReadCommandLine({"c", temp / "other.kq5", temp.Path(), "notes.txt"});
     PreparedCommand prepared;
-    ASSERT_EQ(Preparation::Ready, PrepareCommand(line, user, prepared));
-    EXPECT_EQ(-2, DispatchCommand(line, prepared, user, [] {}));
+    ASSERT_EQ(Result::done, PrepareCommand(line, user, prepared));
+    EXPECT_EQ(Result::cancelled, DispatchCommand(line, prepared, user, [] {}));
     EXPECT_EQ("the older archive", ReadWholeFile(temp / "other.kq5"));
     EXPECT_TRUE(ListDirectory(workDirectory.Text()).empty()) << "the working copy stays";
     DetachLibrary();

@@ -79,7 +79,7 @@ std::vector<std::string> NamesIn(const std::string& archive) {
     ScriptedInteraction user;
     ArchiveReader reader(user);
     std::vector<std::string> names;
-    if (reader.Open(archive.c_str()) != 0) return names;
+    if (reader.Open(archive.c_str()) != Result::done) return names;
     for (int32_t i = 0; i < reader.Directory()->fileCount; ++i) {
         names.push_back(reader.Directory()->names[i]);
     }
@@ -170,7 +170,7 @@ TEST(FrontEnd, ACreateCommandNamesItsOutputAndInputs) {
         command.request.interaction = &user;
         command.request.askWhenLarger = false;
         command.request.stubPath = c.selfExtracting ? stub.c_str() : nullptr;
-        ASSERT_EQ(0, RunCreate(command));
+        ASSERT_EQ(Result::done, RunCreate(command));
         EXPECT_TRUE(user.Texts("warning").empty());
         EXPECT_EQ(std::vector<std::string>{c.written}, ListDirectory(out));
 
@@ -193,7 +193,7 @@ TEST(FrontEnd, AGroupOfItsOwnNamesTheInputs) {
     command.inputs = {{temp / "a.txt", "a.txt"}, {temp / "b.txt", "b.txt"}};
     command.request.interaction = &user;
     command.request.askWhenLarger = false;
-    ASSERT_EQ(0, RunCreate(command));
+    ASSERT_EQ(Result::done, RunCreate(command));
     EXPECT_EQ((std::vector<std::string>{"archive\\a.txt", "archive\\b.txt"}),
               NamesIn(temp / "made.tmp"));
 }

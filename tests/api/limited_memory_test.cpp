@@ -84,9 +84,10 @@ TEST(LimitedMemoryTest, AnArchiveThatClaimsMoreThanThereIsGivesTheMemoryMessage)
         EXPECT_TRUE(HoldsWithin(room, [&] {
             ScriptedInteraction user;
             ArchiveReader reader(user);
-            const int result = OpenAndExtract(reader, archive.c_str(), out.c_str());
+            const Result result = OpenAndExtract(reader, archive.c_str(), out.c_str());
             const std::vector<std::string> warnings = user.Texts("warning");
-            const bool held = result == -1 && warnings == std::vector<std::string>{message} &&
+            const bool held = result == Result::failed &&
+                              warnings == std::vector<std::string>{message} &&
                               ListDirectory(out).empty();
             if (!held) {
                 for (const std::string& w : warnings)

@@ -5,25 +5,25 @@
 
 namespace {
 
-TEST(Outcome, FollowsTheDriversResult) {
-    EXPECT_EQ(Outcome::Done, OutcomeOf(0));
-    EXPECT_EQ(Outcome::Done, OutcomeOf(1));
-    EXPECT_EQ(Outcome::Failed, OutcomeOf(-1));
-    EXPECT_EQ(Outcome::Cancelled, OutcomeOf(-2));
-    EXPECT_EQ(Outcome::Failed, OutcomeOf(-3));
+TEST(Outcome, EachResultHasItsExportValueAndExitStatus) {
+    const struct {
+        Result result;
+        int exported;
+        int exitStatus;  // of a tool whose cancel status is 130
+    } cases[] = {
+        {Result::done, 0, 0},
+        {Result::failed, -1, 1},
+        {Result::cancelled, -1, 130},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.exported, ExportResult(c.result)) << static_cast<int>(c.result);
+        EXPECT_EQ(c.exitStatus, ExitStatus(c.result, 130)) << static_cast<int>(c.result);
+    }
 }
 
-TEST(Outcome, ExportTellsOnlyWhetherItWasDone) {
-    EXPECT_EQ(0, ExportResult(Outcome::Done));
-    EXPECT_EQ(-1, ExportResult(Outcome::Failed));
-    EXPECT_EQ(-1, ExportResult(Outcome::Cancelled));
-}
-
-TEST(Outcome, ExitStatusHasTheToolsOwnCancel) {
-    EXPECT_EQ(0, ExitStatus(Outcome::Done, 130));
-    EXPECT_EQ(1, ExitStatus(Outcome::Failed, 130));
-    EXPECT_EQ(130, ExitStatus(Outcome::Cancelled, 130));
-    EXPECT_EQ(2, ExitStatus(Outcome::Cancelled, 2));
+TEST(Outcome, EachToolNamesItsOwnCancelStatus) {
+    EXPECT_EQ(2, ExitStatus(Result::cancelled, 2));
+    EXPECT_EQ(1, ExitStatus(Result::failed, 2));
 }
 
 }  // namespace

@@ -75,7 +75,7 @@ TEST_F(ArchiveReaderTest, OpensEveryArrangementAndMode) {
         options.stub = c.stub;
         options.version = c.version;
         ArchiveReader reader(user);
-        ASSERT_EQ(0, reader.Open(Write(BuildArchive(c.entries, options)).c_str()));
+        ASSERT_EQ(Result::done, reader.Open(Write(BuildArchive(c.entries, options)).c_str()));
         ExpectDirectory(c.entries, reader);
         EXPECT_TRUE(user.calls.empty());
     }
@@ -111,14 +111,15 @@ TEST_F(ArchiveReaderTest, RefusesWhatIsNoArchiveWithItsMessage) {
         }
         ScriptedInteraction refused;
         ArchiveReader reader(refused);
-        EXPECT_EQ(-1, reader.Open(path.c_str()));
+        EXPECT_EQ(Result::failed, reader.Open(path.c_str()));
         ASSERT_EQ(1u, refused.calls.size());
         EXPECT_EQ("warning", refused.calls[0].kind);
         EXPECT_EQ(FormatText(c.message, path.c_str()), refused.calls[0].text);
     }
     // The correct trailer opens it.
     ArchiveReader reader(user);
-    EXPECT_EQ(0, reader.Open(Write(trailer(static_cast<uint32_t>(archive.size()))).c_str()));
+    EXPECT_EQ(Result::done,
+              reader.Open(Write(trailer(static_cast<uint32_t>(archive.size()))).c_str()));
 }
 
 TEST_F(ArchiveReaderTest, PasswordIsAskedOnceAndCheckedBeforeDecoding) {
@@ -128,12 +129,12 @@ TEST_F(ArchiveReaderTest, PasswordIsAskedOnceAndCheckedBeforeDecoding) {
     const std::string path = Write(BuildArchive(kEntries, options));
     struct Case {
         std::string typed;
-        int result;
+        Result result;
         const char* info;  // nullptr: none
     } cases[] = {
-        {japanese, 0, nullptr},
-        {"", -1, JapaneseFormat(MessageId::PasswordNotEntered)},
-        {"パスワート", -1, JapaneseFormat(MessageId::PasswordMismatch)},
+        {japanese, Result::done, nullptr},
+        {"", Result::failed, JapaneseFormat(MessageId::PasswordNotEntered)},
+        {"パスワート", Result::failed, JapaneseFormat(MessageId::PasswordMismatch)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -146,7 +147,7 @@ TEST_F(ArchiveReaderTest, PasswordIsAskedOnceAndCheckedBeforeDecoding) {
         EXPECT_EQ(c.info ? std::vector<std::string>{c.info} : std::vector<std::string>{},
                   asked.Texts("info"));
         EXPECT_TRUE(asked.Texts("warning").empty());
-        if (c.result == 0) ExpectDirectory(kEntries, reader);
+        if (c.result == Result::done) ExpectDirectory(kEntries, reader);
     }
 }
 
@@ -155,7 +156,7 @@ TEST_F(ArchiveReaderTest, SilentInteractionStopsAtThePasswordWithTheHeadersCount
     options.password = "pw";
     Interaction silent;
     ArchiveReader reader(silent);
-    EXPECT_EQ(-1, reader.Open(Write(BuildArchive(kEntries, options)).c_str()));
+    EXPECT_EQ(Result::failed, reader.Open(Write(BuildArchive(kEntries, options)).c_str()));
     EXPECT_TRUE(silent.passwordAsked);
     EXPECT_EQ(3, reader.FileCount());
     EXPECT_EQ(nullptr, reader.Directory());
@@ -204,7 +205,7 @@ TEST_F(ArchiveReaderTest, ImpossibleHeadersAndDirectoriesAreInvalidData) {
         ScriptedInteraction damaged;
         damaged.password = "pw";
         ArchiveReader reader(damaged);
-        EXPECT_EQ(-1, reader.Open(Write(BuildArchive(entries, options)).c_str()));
+        EXPECT_EQ(Result::failed, reader.Open(Write(BuildArchive(entries, options)).c_str()));
         EXPECT_EQ(std::vector<std::string>{JapaneseFormat(MessageId::MissingDataExtract)},
                   damaged.Texts("warning"));
         EXPECT_EQ(c.beforePassword, damaged.Texts("password").empty());
@@ -216,7 +217,7 @@ TEST_F(ArchiveReaderTest, NamesGetBackslashesButTrailBytesStay) {
     // 0x95 0x5C is one double-byte character whose trail byte is a "\".
     const std::vector<Entry> stored = {{"dir/sub/a.txt", "a"}, {"dir/\x95\x5C/\x95\x5C.txt", "b"}};
     ArchiveReader reader(user);
-    ASSERT_EQ(0, reader.Open(Write(BuildArchive(stored)).c_str()));
+    ASSERT_EQ(Result::done, reader.Open(Write(BuildArchive(stored)).c_str()));
     EXPECT_STREQ("dir\\sub\\a.txt", reader.Directory()->names[0]);
     EXPECT_STREQ("dir\\\x95\x5C\\\x95\x5C.txt", reader.Directory()->names[1]);
 }
@@ -228,9 +229,9 @@ TEST_F(ArchiveReaderTest, OpeningAgainStartsOver) {
     const std::string plainPath = Write(BuildArchive({{"one", "1"}}), "plain.kq5");
     user.password = "pw";
     ArchiveReader reader(user);
-    ASSERT_EQ(0, reader.Open(protectedPath.c_str()));
+    ASSERT_EQ(Result::done, reader.Open(protectedPath.c_str()));
     // The key of the first archive must not reach the second one.
-    ASSERT_EQ(0, reader.Open(plainPath.c_str()));
+    ASSERT_EQ(Result::done, reader.Open(plainPath.c_str()));
     ExpectDirectory({{"one", "1"}}, reader);
 }
 

@@ -56,7 +56,7 @@ class CheckRecordTest : public ::testing::Test {
         return path;
     }
     // Extracts into out\ with the password "pw"; the reader's result.
-    int Extract(const std::string& bytes, ScriptedInteraction& user, bool verify = true) {
+    Result Extract(const std::string& bytes, ScriptedInteraction& user, bool verify = true) {
         user.password = "pw";
         user.yesToAll = true;
         ArchiveReader reader(user);
@@ -101,11 +101,12 @@ TEST_F(CheckRecordTest, EveryArrangementWithTheRecordExtractsWhole) {
         options.stub = c.stub;
         options.checkRecord = true;
         ScriptedInteraction user;
-        ASSERT_EQ(0, Extract(BuildArchive(kEntries, options), user));
+        ASSERT_EQ(Result::done, Extract(BuildArchive(kEntries, options), user));
         EXPECT_TRUE(user.Texts("warning").empty());
         ExpectExtracted(kEntries);
         ArchiveReader tester(user);
-        EXPECT_EQ(0, TestArchive(tester, Write(BuildArchive(kEntries, options)).c_str()));
+        EXPECT_EQ(Result::done,
+                  TestArchive(tester, Write(BuildArchive(kEntries, options)).c_str()));
     }
 }
 
@@ -163,7 +164,7 @@ TEST_F(CheckRecordTest, DamageThatStillDecodesIsRefusedNamingWhatIsDamaged) {
             const std::string archive = BuildArchive(kEntries, options);
 
             ScriptedInteraction user;
-            EXPECT_EQ(-1, Extract(archive, user));
+            EXPECT_EQ(Result::failed, Extract(archive, user));
             EXPECT_EQ(std::vector<std::string>{c.warning}, user.Texts("warning"));
             for (const Entry& e : c.written) EXPECT_EQ(e.data, ReadWholeFile(out / e.name));
             // Nothing else: no damaged file, under its name or a temporary one.
@@ -180,18 +181,19 @@ TEST_F(CheckRecordTest, DamageThatStillDecodesIsRefusedNamingWhatIsDamaged) {
             ScriptedInteraction tester;
             tester.password = "pw";
             ArchiveReader testing(tester);
-            EXPECT_EQ(-1, TestArchive(testing, Write(archive).c_str()));
+            EXPECT_EQ(Result::failed, TestArchive(testing, Write(archive).c_str()));
             EXPECT_EQ(std::vector<std::string>{c.warning}, tester.Texts("warning"));
 
             ScriptedInteraction writer;
-            ASSERT_EQ(0, Extract(BuildArchive(kEntries, {.password = options.password}), writer));
+            ASSERT_EQ(Result::done,
+                      Extract(BuildArchive(kEntries, {.password = options.password}), writer));
             ScriptedInteraction comparer;
             comparer.password = "pw";
             comparer.answers = {Answer::No, Answer::Yes};  // not overwrite; compare
             ArchiveReader comparing(comparer);
             bool compared = false;
-            EXPECT_EQ(-1, OpenAndExtract(comparing, Write(archive).c_str(), out.Path().c_str(),
-                                         &compared));
+            EXPECT_EQ(Result::failed, OpenAndExtract(comparing, Write(archive).c_str(),
+                                                     out.Path().c_str(), &compared));
             EXPECT_EQ(!c.written.empty(), compared);
             EXPECT_EQ(std::vector<std::string>{c.warning}, comparer.Texts("warning"));
             ExpectExtracted(kEntries);  // compare changes nothing
@@ -249,24 +251,25 @@ TEST_F(CheckRecordTest, ARecordTheHeaderDoesNotAnnounceIsRefused) {
             }
 
             ScriptedInteraction user;
-            EXPECT_EQ(-1, Extract(archive, user));
+            EXPECT_EQ(Result::failed, Extract(archive, user));
             EXPECT_EQ(std::vector<std::string>{damagedRecord}, user.Texts("warning"));
             EXPECT_TRUE(ListDirectory(out.Path()).empty());
 
             ScriptedInteraction tester;
             tester.password = "pw";
             ArchiveReader testing(tester);
-            EXPECT_EQ(-1, TestArchive(testing, Write(archive).c_str()));
+            EXPECT_EQ(Result::failed, TestArchive(testing, Write(archive).c_str()));
             EXPECT_EQ(std::vector<std::string>{damagedRecord}, tester.Texts("warning"));
 
             // Compare mode: refused before a file is looked at.
             ScriptedInteraction writer;
-            ASSERT_EQ(0, Extract(BuildArchive(kEntries, OptionsFor(a, false)), writer));
+            ASSERT_EQ(Result::done, Extract(BuildArchive(kEntries, OptionsFor(a, false)), writer));
             ScriptedInteraction comparer;
             comparer.password = "pw";
             comparer.answers = {Answer::No, Answer::Yes};  // not overwrite; compare
             ArchiveReader comparing(comparer);
-            EXPECT_EQ(-1, OpenAndExtract(comparing, Write(archive).c_str(), out.Path().c_str()));
+            EXPECT_EQ(Result::failed,
+                      OpenAndExtract(comparing, Write(archive).c_str(), out.Path().c_str()));
             EXPECT_EQ(std::vector<std::string>{damagedRecord}, comparer.Texts("warning"));
             EXPECT_TRUE(comparer.Texts("question").empty()) << "asked before the refusal";
             ExpectExtracted(kEntries);
@@ -276,7 +279,7 @@ TEST_F(CheckRecordTest, ARecordTheHeaderDoesNotAnnounceIsRefused) {
             // The queries read as a reader that does not know the record.
             if (!spoilt) {
                 ScriptedInteraction ignoring;
-                ASSERT_EQ(0, Extract(archive, ignoring, false));
+                ASSERT_EQ(Result::done, Extract(archive, ignoring, false));
                 ExpectExtracted(kEntries);
                 DeleteTree(PathString(out.Path().c_str()));
                 CreateDirectoryA(out.Path().c_str(), nullptr);
@@ -293,7 +296,7 @@ TEST_F(CheckRecordTest, AnArchiveWithoutARecordReadsAsBefore) {
         SCOPED_TRACE(a.what);
         const std::string archive = BuildArchive(kEntries, OptionsFor(a, false));
         ScriptedInteraction user;
-        ASSERT_EQ(0, Extract(archive, user));
+        ASSERT_EQ(Result::done, Extract(archive, user));
         EXPECT_TRUE(user.Texts("warning").empty());
         ExpectExtracted(kEntries);
         DeleteTree(PathString(out.Path().c_str()));
@@ -307,11 +310,11 @@ TEST_F(CheckRecordTest, AnArchiveWithoutARecordReadsAsBefore) {
             std::string damaged = archive;
             damaged[at] ^= 0x04;
             ScriptedInteraction reading, ignoring;
-            const int read = Extract(damaged, reading);
+            const Result read = Extract(damaged, reading);
             const std::vector<std::string> readFiles = ListDirectory(out.Path());
             DeleteTree(PathString(out.Path().c_str()));
             CreateDirectoryA(out.Path().c_str(), nullptr);
-            const int ignored = Extract(damaged, ignoring, false);
+            const Result ignored = Extract(damaged, ignoring, false);
             EXPECT_EQ(ignored, read) << "byte " << at;
             EXPECT_EQ(ignoring.Texts("warning"), reading.Texts("warning")) << "byte " << at;
             EXPECT_EQ(ListDirectory(out.Path()), readFiles) << "byte " << at;
@@ -345,7 +348,8 @@ TEST_F(CheckRecordTest, AWrongPasswordThatPassesTheCheckByteIsNamedAsACause) {
         user.password = colliding;
         user.yesToAll = true;
         ArchiveReader reader(user);
-        EXPECT_EQ(-1, OpenAndExtract(reader, Write(archive).c_str(), out.Path().c_str()));
+        EXPECT_EQ(Result::failed,
+                  OpenAndExtract(reader, Write(archive).c_str(), out.Path().c_str()));
         EXPECT_EQ(std::vector<std::string>{FormatText(
                       JapaneseFormat(MessageId::CheckRecordDamagedPassword), path.c_str())},
                   user.Texts("warning"));
@@ -367,7 +371,7 @@ TEST_F(CheckRecordTest, AReaderThatIgnoresTheRecordReadsTheArchiveAsBefore) {
         options.checkRecord = true;
         options.record = record;
         ScriptedInteraction user;
-        ASSERT_EQ(0, Extract(BuildArchive(kEntries, options), user, false));
+        ASSERT_EQ(Result::done, Extract(BuildArchive(kEntries, options), user, false));
         EXPECT_TRUE(user.Texts("warning").empty());
         ExpectExtracted(kEntries);
         DeleteTree(PathString(out.Path().c_str()));

@@ -42,13 +42,13 @@ class CompareTest : public ::testing::Test {
     }
     // Extracts in compare mode: the overwrite question answered No, the
     // compare question Yes, then the given answers.
-    int Compare(const std::vector<Entry>& entries, ScriptedInteraction& user) {
+    Result Compare(const std::vector<Entry>& entries, ScriptedInteraction& user) {
         std::string path = temp / "test.kq5";
         EXPECT_TRUE(WriteWholeFile(path, BuildArchive(entries)));
         user.answers.push_front(Answer::Yes);
         user.answers.push_front(Answer::No);
         ArchiveReader reader(user);
-        int result = OpenAndExtract(reader, path.c_str(), out.c_str());
+        Result result = OpenAndExtract(reader, path.c_str(), out.c_str());
         return result;
     }
     std::vector<std::string> Differences(const ScriptedInteraction& user) {
@@ -82,7 +82,7 @@ TEST_F(CompareTest, EachKindOfDifferenceIsAskedAboutInItsOrder) {
          {"first.txt", "abc", 1000},
          {"empty", "", 1000}});
     ScriptedInteraction user;
-    ASSERT_EQ(0, Compare(entries, user));
+    ASSERT_EQ(Result::done, Compare(entries, user));
     const std::string& o = out;
     std::vector<std::string> expected = {
         FormatText(JapaneseFormat(MessageId::CompareMissing), (o + "missing.txt").c_str()),
@@ -109,7 +109,7 @@ TEST_F(CompareTest, EachKindOfDifferenceIsAskedAboutInItsOrder) {
 TEST_F(CompareTest, EqualFilesEndWithTheMatchingText) {
     Put({{"a.txt", "alpha", 2000}, {"b.txt", "", 3000}});
     ScriptedInteraction user;
-    ASSERT_EQ(0, Compare({{"a.txt", "alpha", 2000}, {"b.txt", "", 3000}}, user));
+    ASSERT_EQ(Result::done, Compare({{"a.txt", "alpha", 2000}, {"b.txt", "", 3000}}, user));
     EXPECT_TRUE(Differences(user).empty());
     ASSERT_EQ(1u, user.Texts("info").size());
     EXPECT_EQ(0u, user.Texts("info")[0].find(
@@ -124,7 +124,8 @@ TEST_F(CompareTest, NoAtADifferenceStopsTheRun) {
     Put({{"a.txt", "alpha", 2000}});
     ScriptedInteraction user;
     user.answers = {Answer::No};
-    EXPECT_EQ(-1, Compare({{"a.txt", "alphA", 2000}, {"b.txt", "never compared", 1}}, user));
+    EXPECT_EQ(Result::failed,
+              Compare({{"a.txt", "alphA", 2000}, {"b.txt", "never compared", 1}}, user));
     EXPECT_EQ(1u, Differences(user).size());
     EXPECT_TRUE(user.Texts("info").empty());
 }
@@ -139,10 +140,10 @@ TEST_F(CompareTest, WithoutQuestionsEveryDifferenceIsNotedAndTheRunGoesOn) {
     ScriptedInteraction user;
     user.answers = {Answer::No};  // would stop the run, were it asked
     ArchiveReader reader(user);
-    ASSERT_EQ(0, reader.Open(path.c_str()));
+    ASSERT_EQ(Result::done, reader.Open(path.c_str()));
     EntryComparer comparer(user, out, reader.FileCount(), reader.DataSize());
     comparer.askOnDifference = false;
-    ASSERT_EQ(0, reader.DecodeEntries(path.c_str(), comparer));
+    ASSERT_EQ(Result::done, reader.DecodeEntries(path.c_str(), comparer));
     EXPECT_EQ((std::vector<std::string>{"content.txt", "missing.txt", "time.txt"}),
               comparer.differing);
     EXPECT_TRUE(comparer.different);
@@ -154,7 +155,7 @@ TEST_F(CompareTest, ATimeWithoutATextIsShownAsSeconds) {
     // msvcrt has no text for times before 1970; the question still comes.
     Put({{"old.txt", "same", 1000}});
     ScriptedInteraction user;
-    ASSERT_EQ(0, Compare({{"old.txt", "same", -100}}, user));
+    ASSERT_EQ(Result::done, Compare({{"old.txt", "same", -100}}, user));
     std::vector<std::string> asked = Differences(user);
     ASSERT_EQ(1u, asked.size());
     EXPECT_EQ(FormatText(JapaneseFormat(MessageId::CompareTime), (out + "old.txt").c_str(),

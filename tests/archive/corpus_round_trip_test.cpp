@@ -50,14 +50,14 @@ TEST_P(CorpusRoundTrip, EveryModeGivesBackEveryFile) {
         request.interaction = &user;
         request.fullUpdate = modes & 1;
         request.largeMode = modes & 2;
-        ASSERT_EQ(0, CreateArchive(request, input.c_str()));
+        ASSERT_EQ(Result::done, CreateArchive(request, input.c_str()));
         EXPECT_TRUE(user.Texts("warning").empty());
 
         const std::string out = temp / ("out" + std::to_string(modes) + "\\");
         ASSERT_TRUE(CreateDirectoryA(out.c_str(), nullptr));
         ScriptedInteraction reader;
         ArchiveReader archive(reader);
-        ASSERT_EQ(0, OpenAndExtract(archive, request.outputPath.c_str(), out.c_str()));
+        ASSERT_EQ(Result::done, OpenAndExtract(archive, request.outputPath.c_str(), out.c_str()));
         for (const char* file : set.files) {
             EXPECT_TRUE(ReadWholeFile(out + set.name + "\\" + file) ==
                         ReadWholeFile(input + "\\" + file))

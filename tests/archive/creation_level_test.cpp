@@ -70,7 +70,7 @@ class CreationLevelTest : public ::testing::Test {
         request.outputDir = out.c_str();
         request.level = level;
         request.parseWorkers = parseWorkers;
-        EXPECT_EQ(0, CreateArchive(request, (in + input).c_str()));
+        EXPECT_EQ(Result::done, CreateArchive(request, (in + input).c_str()));
         const std::string archive = ReadWholeFile(request.outputPath);
         FileRemove(request.outputPath.c_str());
         return archive;
@@ -82,7 +82,7 @@ class CreationLevelTest : public ::testing::Test {
         EXPECT_TRUE(WriteWholeFile(path, archive));
         ScriptedInteraction user;
         ArchiveReader reader(user);
-        EXPECT_EQ(0, OpenAndExtract(reader, path.c_str(), x.c_str()));
+        EXPECT_EQ(Result::done, OpenAndExtract(reader, path.c_str(), x.c_str()));
         std::vector<Entry> entries;
         const ArchiveDirectory& directory = *reader.Directory();
         for (int32_t i = 0; i < directory.fileCount; ++i) {
@@ -263,7 +263,7 @@ TEST_F(CreationLevelTest, WhatCannotBeArchivedWholeIsRefusedAtEveryLevel) {
             request.interaction = &user;
             request.outputDir = out.c_str();
             request.level = level;
-            EXPECT_EQ(-1, CreateArchive(request, (in + "ab").c_str(), c.inputs));
+            EXPECT_EQ(Result::failed, CreateArchive(request, (in + "ab").c_str(), c.inputs));
             EXPECT_EQ(std::vector<std::string>{c.warning}, user.Texts("warning"));
             EXPECT_TRUE(ListDirectory(out).empty());
         }

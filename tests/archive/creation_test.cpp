@@ -78,9 +78,9 @@ class CreationTest : public ::testing::Test {
         return path.substr(0, path.rfind('\\') + 1);
     }
 
-    int Create(const std::string& input, ScriptedInteraction& user,
-               PasswordMode passwordMode = PasswordMode::none, const char* stub = nullptr,
-               int fullUpdate = 0, int largeMode = 0, bool checkRecord = true) {
+    Result Create(const std::string& input, ScriptedInteraction& user,
+                  PasswordMode passwordMode = PasswordMode::none, const char* stub = nullptr,
+                  int fullUpdate = 0, int largeMode = 0, bool checkRecord = true) {
         request = CreationRequest();
         request.checkRecord = checkRecord;
         request.interaction = &user;
@@ -93,7 +93,7 @@ class CreationTest : public ::testing::Test {
     }
     // Opens the archive with the password and extracts it into x\; 0 when
     // every file came out, -1 otherwise.
-    int ExtractWith(const std::string& archive, const std::string& password) {
+    Result ExtractWith(const std::string& archive, const std::string& password) {
         DeleteTree(PathString(x.substr(0, x.size() - 1).c_str()));
         CreateDirectoryA(x.c_str(), nullptr);
         ScriptedInteraction reader;
@@ -106,7 +106,7 @@ class CreationTest : public ::testing::Test {
     std::vector<Entry> EntriesOf(const std::string& input) {
         ScriptedInteraction quiet;
         FileList list(quiet);
-        EXPECT_EQ(0, list.Gather(in + input, input));
+        EXPECT_EQ(Result::done, list.Gather(in + input, input));
         std::vector<Entry> entries;
         for (const FileList::Entry& entry : list.entries) {
             FileStatus status;
@@ -148,9 +148,9 @@ TEST_F(CreationTest, ATreeBecomesAnArchiveThatExtractsExactly) {
     ASSERT_EQ(44u, entries.size());
 
     ScriptedInteraction user;
-    ASSERT_EQ(0, Create("docs", user));
+    ASSERT_EQ(Result::done, Create("docs", user));
     EXPECT_EQ(out + "docs.kq5", request.outputPath);
-    ASSERT_EQ(0, ExtractWith(request.outputPath, ""));
+    ASSERT_EQ(Result::done, ExtractWith(request.outputPath, ""));
     ExpectExtracted(entries);
     EXPECT_FALSE(Exists(x + "docs\\nothing")) << "empty directories are not stored";
 
@@ -194,19 +194,19 @@ TEST_F(CreationTest, NamesThatWindowsRefusesAreArchivedWithANotice) {
     ASSERT_EQ(4u, entries.size());
 
     ScriptedInteraction user;
-    ASSERT_EQ(0, Create("names", user));
+    ASSERT_EQ(Result::done, Create("names", user));
     std::vector<std::string> infos = user.Texts("info");
     ASSERT_EQ(2u, infos.size());
     EXPECT_EQ(
         FormatText(JapaneseFormat(MessageId::RefusedOnWindows), "names\\12:00 notes.txt", "3"),
         infos[0]);
     EXPECT_TRUE(user.Texts("warning").empty());
-    ASSERT_EQ(0, ExtractWith(request.outputPath, ""));
+    ASSERT_EQ(Result::done, ExtractWith(request.outputPath, ""));
     ExpectExtracted(entries);
 
     ScriptedInteraction plain;
     Put("ordinary\\a.txt", Compressible(300));
-    ASSERT_EQ(0, Create("ordinary", plain));
+    ASSERT_EQ(Result::done, Create("ordinary", plain));
     for (const std::string& info : plain.Texts("info"))
         EXPECT_FALSE(
             StartsWith(info, TextBeforeFields(JapaneseFormat(MessageId::RefusedOnWindows))))
@@ -241,8 +241,8 @@ TEST_F(CreationTest, WhatIsWrittenIsExactlyTheFormatsLayout) {
             SCOPED_TRACE(checkRecord ? "with the check record" : "without the check record");
             ScriptedInteraction user;
             user.password = "pw";
-            ASSERT_EQ(0, Create("one", user, c.passwordMode, c.stub, c.fullUpdate, c.largeMode,
-                                checkRecord));
+            ASSERT_EQ(Result::done, Create("one", user, c.passwordMode, c.stub, c.fullUpdate,
+                                           c.largeMode, checkRecord));
             BuildOptions options;
             options.checkRecord = checkRecord;
             options.flags = static_cast<uint8_t>((c.fullUpdate ? kFlagFullUpdate : 0) |
@@ -251,7 +251,7 @@ TEST_F(CreationTest, WhatIsWrittenIsExactlyTheFormatsLayout) {
             options.selfExtracting = c.stub != nullptr;
             options.stub = c.stub == stubPath.c_str() ? stub : "";
             EXPECT_EQ(BuildArchive(entries, options), ReadWholeFile(request.outputPath));
-            ASSERT_EQ(0, ExtractWith(request.outputPath, "pw"));
+            ASSERT_EQ(Result::done, ExtractWith(request.outputPath, "pw"));
             ExpectExtracted(entries);
             FileRemove(request.outputPath.c_str());
         }
@@ -309,7 +309,7 @@ TEST_F(CreationTest, TimesTheFieldCannotHoldAreKeptAtItsEndOnRequest) {
         request.interaction = &user;
         request.outputDir = out.c_str();
         request.keepTimesInRange = c.keepTimesInRange;
-        ASSERT_EQ(0, CreateArchive(request, (in + "dated").c_str()));
+        ASSERT_EQ(Result::done, CreateArchive(request, (in + "dated").c_str()));
 
         std::vector<std::string> notices;
         for (const std::string& info : user.Texts("info"))
@@ -320,7 +320,7 @@ TEST_F(CreationTest, TimesTheFieldCannotHoldAreKeptAtItsEndOnRequest) {
 
         ScriptedInteraction quiet;
         ArchiveReader reader(quiet);
-        ASSERT_EQ(0, reader.Open(request.outputPath.c_str()));
+        ASSERT_EQ(Result::done, reader.Open(request.outputPath.c_str()));
         const ArchiveDirectory& directory = *reader.Directory();
         std::map<std::string, int32_t> times;
         for (int32_t i = 0; i < directory.fileCount; ++i) {
@@ -353,14 +353,15 @@ TEST_F(CreationTest, InputsThatCannotBeArchivedAreRefusedByTheirExtension) {
         SCOPED_TRACE(c.input);
         Put(c.input, Compressible(2000));
         ScriptedInteraction user;
-        int result = Create(c.input, user, PasswordMode::none, c.withStub ? stub.c_str() : nullptr);
+        Result result =
+            Create(c.input, user, PasswordMode::none, c.withStub ? stub.c_str() : nullptr);
         if (c.refusal) {
-            EXPECT_EQ(-1, result);
+            EXPECT_EQ(Result::failed, result);
             EXPECT_EQ(std::vector<std::string>{FormatText(c.refusal, c.baseName, c.extension)},
                       user.Texts("warning"));
             EXPECT_TRUE(user.Texts("status").empty());
         } else {
-            EXPECT_EQ(0, result);
+            EXPECT_EQ(Result::done, result);
             EXPECT_EQ(out + c.baseName + (c.withStub ? ".exe" : ".kq5"), request.outputPath);
             EXPECT_TRUE(Exists(request.outputPath));
         }
@@ -393,17 +394,17 @@ TEST_F(CreationTest, AnInputNameThatTheFormatWouldReadOtherwiseIsRefused) {
         request = CreationRequest();
         request.interaction = &user;
         request.outputDir = out.c_str();
-        const int result = CreateArchive(request, (in + c.group).c_str(), c.inputs);
+        const Result result = CreateArchive(request, (in + c.group).c_str(), c.inputs);
         if (c.shown) {
-            EXPECT_EQ(-1, result);
+            EXPECT_EQ(Result::failed, result);
             EXPECT_EQ(std::vector<std::string>{FormatText(
                           JapaneseFormat(MessageId::NameWithoutForm), (in + c.shown).c_str())},
                       user.Texts("warning"));
             EXPECT_TRUE(ListDirectory(out).empty());
         } else {
-            ASSERT_EQ(0, result);
+            ASSERT_EQ(Result::done, result);
             EXPECT_EQ(out + "c.kq5", request.outputPath);
-            ASSERT_EQ(0, ExtractWith(request.outputPath, ""));
+            ASSERT_EQ(Result::done, ExtractWith(request.outputPath, ""));
             EXPECT_EQ(Compressible(2000), ReadWholeFile(x + "c.txt"));
         }
     }
@@ -414,7 +415,7 @@ TEST_F(CreationTest, AnExistingOutputIsReplacedOnlyWhenTheUserSaysSo) {
     ASSERT_TRUE(WriteWholeFile(out + "a.kq5", "the older archive"));
     ScriptedInteraction no;
     no.answers = {Answer::No};
-    EXPECT_EQ(-1, Create("a.txt", no));
+    EXPECT_EQ(Result::failed, Create("a.txt", no));
     EXPECT_EQ(std::vector<std::string>{FormatText(JapaneseFormat(MessageId::OutputExists),
                                                   (out + "a.kq5").c_str())},
               no.Texts("question"));
@@ -424,8 +425,8 @@ TEST_F(CreationTest, AnExistingOutputIsReplacedOnlyWhenTheUserSaysSo) {
     EXPECT_EQ("the older archive", ReadWholeFile(out + "a.kq5"));
 
     ScriptedInteraction yes;
-    EXPECT_EQ(0, Create("a.txt", yes));
-    EXPECT_EQ(0, ExtractWith(out + "a.kq5", ""));
+    EXPECT_EQ(Result::done, Create("a.txt", yes));
+    EXPECT_EQ(Result::done, ExtractWith(out + "a.kq5", ""));
     EXPECT_EQ(Compressible(4000), ReadWholeFile(x + "a.txt"));
     EXPECT_EQ(std::vector<std::string>{"a.kq5"}, ListDirectory(out));
 }
@@ -437,7 +438,7 @@ TEST_F(CreationTest, WhatDoesNotGetSmallerIsKeptOnlyOnYes) {
         SCOPED_TRACE(answer == Answer::Yes ? "Yes" : "No");
         ScriptedInteraction user;
         user.answers = {answer};
-        EXPECT_EQ(answer == Answer::Yes ? 0 : -1, Create("void", user));
+        EXPECT_EQ(answer == Answer::Yes ? Result::done : Result::failed, Create("void", user));
         const std::string output = out + "void.kq5";
         ASSERT_EQ(1u, user.Texts("question").size());
         EXPECT_EQ(FormatText(JapaneseFormat(MessageId::NotCompressible), output.c_str()),
@@ -451,7 +452,7 @@ TEST_F(CreationTest, WhatDoesNotGetSmallerIsKeptOnlyOnYes) {
         if (answer == Answer::Yes) {
             EXPECT_TRUE(user.Texts("info").empty());
             ArchiveReader reader(user);
-            ASSERT_EQ(0, reader.Open(output.c_str()));
+            ASSERT_EQ(Result::done, reader.Open(output.c_str()));
             EXPECT_EQ(0, reader.FileCount());
         } else {
             EXPECT_EQ(std::vector<std::string>{FormatText(JapaneseFormat(MessageId::FileNotOutput),
@@ -469,13 +470,13 @@ TEST_F(CreationTest, WithoutTheQuestionWhatDoesNotGetSmallerIsKeptWithANotice) {
     request.interaction = &user;
     request.outputDir = out.c_str();
     request.askWhenLarger = false;
-    ASSERT_EQ(0, CreateArchive(request, (in + "one").c_str()));
+    ASSERT_EQ(Result::done, CreateArchive(request, (in + "one").c_str()));
     const std::string output = out + "one.kq5";
     EXPECT_TRUE(user.Texts("question").empty());
     EXPECT_EQ(std::vector<std::string>{FormatText(JapaneseFormat(MessageId::LargerOutputKept),
                                                   output.c_str())},
               user.Texts("info"));
-    EXPECT_EQ(0, ExtractWith(output, ""));
+    EXPECT_EQ(Result::done, ExtractWith(output, ""));
     EXPECT_EQ("x", ReadWholeFile(x + "one"));
 }
 
@@ -490,18 +491,26 @@ TEST_F(CreationTest, PasswordEntryAndThePasswordThatOpensTheArchive) {
         PasswordMode mode;
         std::deque<std::string> typed;
         std::deque<Answer> answers;
-        int result;
+        Result result;
         std::vector<std::string> infos;  // besides the finishing text
         size_t requests;
         std::string opens;  // the password that opens it
         std::string doesNotOpen;
     } cases[] = {
-        {"-p", PasswordMode::given, {"secret", "secret"}, {}, 0, {}, 2, "secret", "other"},
+        {"-p",
+         PasswordMode::given,
+         {"secret", "secret"},
+         {},
+         Result::done,
+         {},
+         2,
+         "secret",
+         "other"},
         {"-p, retyped",
          PasswordMode::given,
          {"secret", "typo", "secret", "secret"},
          {Answer::Yes},
-         0,
+         Result::done,
          {},
          4,
          "secret",
@@ -510,7 +519,7 @@ TEST_F(CreationTest, PasswordEntryAndThePasswordThatOpensTheArchive) {
          PasswordMode::given,
          {"secret", "typo"},
          {Answer::No},
-         -1,
+         Result::failed,
          {JapaneseFormat(MessageId::PasswordEntryCancelled)},
          2,
          "",
@@ -519,7 +528,7 @@ TEST_F(CreationTest, PasswordEntryAndThePasswordThatOpensTheArchive) {
          PasswordMode::given,
          {""},
          {},
-         -1,
+         Result::failed,
          {JapaneseFormat(MessageId::PasswordNotEntered)},
          1,
          "",
@@ -528,7 +537,7 @@ TEST_F(CreationTest, PasswordEntryAndThePasswordThatOpensTheArchive) {
          PasswordMode::given,
          {"secret", ""},
          {},
-         -1,
+         Result::failed,
          {JapaneseFormat(MessageId::PasswordNotEntered)},
          2,
          "",
@@ -537,7 +546,7 @@ TEST_F(CreationTest, PasswordEntryAndThePasswordThatOpensTheArchive) {
          PasswordMode::given,
          {japanese, japanese},
          {},
-         0,
+         Result::done,
          {},
          2,
          japanese,
@@ -546,7 +555,7 @@ TEST_F(CreationTest, PasswordEntryAndThePasswordThatOpensTheArchive) {
          PasswordMode::publicDerived,
          {"secret", "secret"},
          {},
-         0,
+         Result::done,
          {notice},
          2,
          publicOfSecret,
@@ -555,7 +564,7 @@ TEST_F(CreationTest, PasswordEntryAndThePasswordThatOpensTheArchive) {
          PasswordMode::given,
          {publicOfSecret, publicOfSecret},
          {},
-         0,
+         Result::done,
          {},
          2,
          "secret",
@@ -564,7 +573,7 @@ TEST_F(CreationTest, PasswordEntryAndThePasswordThatOpensTheArchive) {
          PasswordMode::publicDerived,
          {publicOfSecret, publicOfSecret},
          {},
-         0,
+         Result::done,
          {},
          2,
          "secret",
@@ -585,19 +594,19 @@ TEST_F(CreationTest, PasswordEntryAndThePasswordThatOpensTheArchive) {
                       requests[i]);
         }
         std::vector<std::string> infos = user.Texts("info");
-        if (c.result == 0) {
+        if (c.result == Result::done) {
             ASSERT_FALSE(infos.empty());
             EXPECT_TRUE(StartsWith(infos.back(),
                                    TextBeforeFields(JapaneseFormat(MessageId::CreationFinished))));
             infos.pop_back();
         }
         EXPECT_EQ(c.infos, infos);
-        if (c.result != 0) {
+        if (c.result != Result::done) {
             EXPECT_TRUE(ListDirectory(out).empty());
             continue;
         }
-        EXPECT_EQ(-1, ExtractWith(out + "p.kq5", c.doesNotOpen));
-        ASSERT_EQ(0, ExtractWith(out + "p.kq5", c.opens));
+        EXPECT_EQ(Result::failed, ExtractWith(out + "p.kq5", c.doesNotOpen));
+        ASSERT_EQ(Result::done, ExtractWith(out + "p.kq5", c.opens));
         EXPECT_EQ(Compressible(6000), ReadWholeFile(x + "p.txt"));
     }
 }
@@ -605,7 +614,7 @@ TEST_F(CreationTest, PasswordEntryAndThePasswordThatOpensTheArchive) {
 TEST_F(CreationTest, CancelAtEitherBarLeavesTheOlderOutputAlone) {
     Put("big.txt", Compressible(300000));
     ScriptedInteraction full;
-    ASSERT_EQ(0, Create("big.txt", full));
+    ASSERT_EQ(Result::done, Create("big.txt", full));
     // Where the bars were updated, in the order of all progress calls.
     std::vector<std::string> bars;
     for (const InteractionCall& call : full.calls) {
@@ -621,7 +630,7 @@ TEST_F(CreationTest, CancelAtEitherBarLeavesTheOlderOutputAlone) {
         SCOPED_TRACE(at);
         ScriptedInteraction user;
         user.cancelAt = static_cast<int>(at) + 1;
-        EXPECT_EQ(-2, Create("big.txt", user));
+        EXPECT_EQ(Result::cancelled, Create("big.txt", user));
         EXPECT_TRUE(user.Texts("warning").empty());
         EXPECT_EQ("the older archive", ReadWholeFile(out + "big.kq5"));
         EXPECT_EQ(std::vector<std::string>{"big.kq5"}, ListDirectory(out));
@@ -689,14 +698,14 @@ TEST_F(CreationTest, AFileChangedAfterTheScanFailsTheRunByItsName) {
             request.interaction = &user;
             request.outputDir = out.c_str();
             request.level = level;
-            std::future<int> run = std::async(
+            std::future<Result> run = std::async(
                 std::launch::async, [&] { return CreateArchive(request, (in + "d").c_str()); });
             // An open that waits for a writer of the FIFO would never
             // return: after a while one comes and goes, and the run ends.
             if (run.wait_for(std::chrono::seconds(10)) == std::future_status::timeout) {
                 ReleaseFifo(z);
             }
-            EXPECT_EQ(-1, run.get());
+            EXPECT_EQ(Result::failed, run.get());
             EXPECT_TRUE(swapped);
             EXPECT_EQ(std::vector<std::string>{FormatText(JapaneseFormat(MessageId::EntryChanged),
                                                           z.c_str(), "")},
@@ -738,7 +747,7 @@ TEST_F(CreationTest, EachInputIsOpenedOnceAtEveryLevel) {
 
 TEST_F(CreationTest, AnInputThatCannotBeReadStopsWithItsMessage) {
     ScriptedInteraction user;
-    EXPECT_EQ(-1, Create("missing.txt", user));
+    EXPECT_EQ(Result::failed, Create("missing.txt", user));
     EXPECT_EQ(std::vector<std::string>{FormatText(JapaneseFormat(MessageId::InputStatFailed),
                                                   (in + "missing.txt").c_str())},
               user.Texts("warning"));
@@ -750,7 +759,7 @@ TEST_F(CreationTest, AnInputThatCannotBeReadStopsWithItsMessage) {
     intoMissing.interaction = &blocked;
     const std::string nowhere = temp / "no\\such\\dir\\";
     intoMissing.outputDir = nowhere.c_str();
-    EXPECT_EQ(-1, CreateArchive(intoMissing, (in + "a.txt").c_str()));
+    EXPECT_EQ(Result::failed, CreateArchive(intoMissing, (in + "a.txt").c_str()));
     EXPECT_EQ(std::vector<std::string>{FormatText(JapaneseFormat(MessageId::OutputOpenFailed),
                                                   (nowhere + "a.kq5").c_str())},
               blocked.Texts("warning"));
@@ -766,7 +775,7 @@ TEST_F(CreationTest, SeveralInputsGiveTheArchiveOfOneDirectoryHoldingThem) {
         Put(at + "f.txt", Compressible(700), 1400000008);
     }
     ScriptedInteraction one;
-    ASSERT_EQ(0, Create("ab", one));
+    ASSERT_EQ(Result::done, Create("ab", one));
     const std::string expected = ReadWholeFile(request.outputPath);
     FileRemove(request.outputPath.c_str());
 
@@ -780,7 +789,7 @@ TEST_F(CreationTest, SeveralInputsGiveTheArchiveOfOneDirectoryHoldingThem) {
                                                {in + "c", "ab\\c"},
                                                {in + "a.txt", "ab\\a.txt"},
                                                {in + "B.txt", "ab\\B.txt"}};
-    ASSERT_EQ(0, CreateArchive(request, (in + "ab").c_str(), inputs));
+    ASSERT_EQ(Result::done, CreateArchive(request, (in + "ab").c_str(), inputs));
     EXPECT_EQ(out + "ab.kq5", request.outputPath);
     EXPECT_EQ(expected, ReadWholeFile(request.outputPath));
     EXPECT_EQ(one.Texts("status"), several.Texts("status"));
@@ -796,7 +805,7 @@ TEST_F(CreationTest, SeveralInputPathsAreNamedBelowTheGroup) {
         Put(at + "B.txt", Compressible(3000), 1400000000);
     }
     ScriptedInteraction one;
-    ASSERT_EQ(0, Create("ab", one));
+    ASSERT_EQ(Result::done, Create("ab", one));
     const std::string expected = ReadWholeFile(out + "ab.kq5");
     FileRemove((out + "ab.kq5").c_str());
 
@@ -806,7 +815,7 @@ TEST_F(CreationTest, SeveralInputPathsAreNamedBelowTheGroup) {
     request.interaction = &several;
     request.outputDir = out.c_str();
     const std::vector<std::string> inputs = {in + "ab\\f.txt", in + "ab\\c", in + "x\\"};
-    ASSERT_EQ(0, CreateArchive(request, (in + "ab").c_str(), inputs));
+    ASSERT_EQ(Result::done, CreateArchive(request, (in + "ab").c_str(), inputs));
     EXPECT_EQ(out + "ab.kq5", request.outputPath);
     EXPECT_EQ(expected, ReadWholeFile(request.outputPath));
     EXPECT_TRUE(several.Texts("warning").empty());
@@ -847,7 +856,7 @@ TEST_F(CreationTest, AnOutputThatIsAnInputOrNotAFileIsRefusedBeforeAnythingIsWri
             ASSERT_TRUE(GetFileIdentity(c.finalOutput.c_str(), &finalOutput));
             request.finalOutput = &finalOutput;
         }
-        EXPECT_EQ(-1, CreateArchive(request, (in + c.input).c_str()));
+        EXPECT_EQ(Result::failed, CreateArchive(request, (in + c.input).c_str()));
         EXPECT_EQ(std::vector<std::string>{c.warning}, user.Texts("warning"));
         EXPECT_TRUE(user.Texts("question").empty()) << "refused before the question";
         EXPECT_EQ(before, ReadWholeFile(c.output));
@@ -894,7 +903,7 @@ TEST_F(CreationTest, WhatCannotBeArchivedWholeLeavesTheOlderOutput) {
         request = CreationRequest();
         request.interaction = &user;
         request.outputDir = out.c_str();
-        EXPECT_EQ(-1, CreateArchive(request, (in + "ab").c_str(), c.inputs));
+        EXPECT_EQ(Result::failed, CreateArchive(request, (in + "ab").c_str(), c.inputs));
         EXPECT_EQ(std::vector<std::string>{c.warning}, user.Texts("warning"));
         EXPECT_EQ(c.removedWhileWriting ? 1u : 0u, user.Texts("question").size());
         EXPECT_EQ("the older archive", ReadWholeFile(out + "ab.kq5"));
@@ -911,9 +920,9 @@ TEST_F(CreationTest, AShortWriteIsReportedAndLeavesNoFile) {
         SCOPED_TRACE(room);
         ScriptedInteraction user;
         win32::writeFileBudget = room;
-        int result = Create("a.txt", user);
+        Result result = Create("a.txt", user);
         win32::writeFileBudget = -1;
-        EXPECT_EQ(-1, result);
+        EXPECT_EQ(Result::failed, result);
         EXPECT_EQ(std::vector<std::string>{FormatText(JapaneseFormat(MessageId::OutputWriteFailed),
                                                       (out + "a.kq5").c_str())},
                   user.Texts("warning"));
@@ -945,7 +954,7 @@ TEST_F(CreationTest, TotalsOfTwoGigabytesAreRefusedBeforeAnythingIsWritten) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.input);
         ScriptedInteraction user;
-        EXPECT_EQ(-1, Create(c.input, user));
+        EXPECT_EQ(Result::failed, Create(c.input, user));
         EXPECT_EQ(std::vector<std::string>{FormatText(JapaneseFormat(MessageId::InputTooLarge),
                                                       (in + c.input).c_str(),
                                                       Thousands(c.total).c_str())},

@@ -192,12 +192,12 @@ constexpr int kFailureLimit = 20;
 // to examine; then checks that nothing appeared beside out\\ and deletes the
 // case. verifyCheckRecord: as the reader's. Returns the result of Extract.
 template <typename Examine>
-int ExtractInCase(const TempDirectory& temp, const std::string& archive, bool verifyCheckRecord,
-                  Examine examine) {
+Result ExtractInCase(const TempDirectory& temp, const std::string& archive, bool verifyCheckRecord,
+                     Examine examine) {
     const std::string caseDir = temp / "case\\";
     const std::string out = caseDir + "out\\";
     const std::string path = caseDir + "damaged.kq5";
-    int result = -100;
+    Result result = Result::failed;
     if (!CreateDirectoryA((temp / "case").c_str(), nullptr) ||
         !CreateDirectoryA((caseDir + "out").c_str(), nullptr) || !WriteWholeFile(path, archive)) {
         ADD_FAILURE() << "cannot set up the case directory";
@@ -244,33 +244,34 @@ class DamageSweep : public ::testing::TestWithParam<Variant> {
         archive = BuildArchive(entries, options);
         headerAt = v.selfExtracting ? std::strlen(kStub) : 0;
         // Without this the sweep would prove nothing.
-        ASSERT_EQ(0, Extract(archive, Damage::harmlessFlip, "intact")) << "the intact archive";
+        ASSERT_EQ(Result::done, Extract(archive, Damage::harmlessFlip, "intact"))
+            << "the intact archive";
     }
 
     // Extracts the damaged archive in a fresh case directory and checks what
     // every damaged archive must do. Returns the result of Extract.
-    int Extract(const std::string& damaged, Damage damage, const std::string& what,
-                std::vector<std::string>* written = nullptr) {
+    Result Extract(const std::string& damaged, Damage damage, const std::string& what,
+                   std::vector<std::string>* written = nullptr) {
         SCOPED_TRACE(what);
         return ExtractInCase(temp, damaged, true,
-                             [&](int result, const ScriptedInteraction& user,
+                             [&](Result result, const ScriptedInteraction& user,
                                  const ArchiveReader& reader, const std::string& out) {
                                  CheckOutcome(result, user, reader, damaged, damage, out);
                                  if (written) reader_fuzz::List(out, "", true, *written);
                              });
     }
 
-    void CheckOutcome(int result, const ScriptedInteraction& user, const ArchiveReader& reader,
+    void CheckOutcome(Result result, const ScriptedInteraction& user, const ArchiveReader& reader,
                       const std::string& damaged, Damage damage, const std::string& out) {
-        if (result != 0) {
-            EXPECT_EQ(-1, result);
+        if (result != Result::done) {
+            EXPECT_EQ(Result::failed, result);
             EXPECT_FALSE(user.Texts("warning").empty() && user.Texts("info").empty())
                 << "a failure always comes with a message";
         }
         if (damage == Damage::cut) {
-            EXPECT_EQ(-1, result) << "a cut archive never succeeds";
+            EXPECT_EQ(Result::failed, result) << "a cut archive never succeeds";
         } else if (damage == Damage::harmlessFlip) {
-            EXPECT_EQ(0, result);
+            EXPECT_EQ(Result::done, result);
         }
 
         // What each entry holds: what the archive was made of, unless a
@@ -282,7 +283,7 @@ class DamageSweep : public ::testing::TestWithParam<Variant> {
             const size_t streamEnd =
                 damaged.size() - (GetParam().selfExtracting ? kTrailerSize : 0);
             held = HeldEntries(damaged, headerAt, streamEnd, *reader.Directory());
-            if (result == 0) {
+            if (result == Result::done) {
                 EXPECT_EQ(static_cast<size_t>(reader.Directory()->fileCount), held.size())
                     << "the reader succeeded where the segments do not decode";
             }
@@ -305,7 +306,7 @@ class DamageSweep : public ::testing::TestWithParam<Variant> {
                                << file;
             EXPECT_TRUE(matched || !named) << "a file differs from its entry: " << file;
         }
-        if (result == 0) {
+        if (result == Result::done) {
             for (const Entry& e : held) {
                 std::string bytes;
                 EXPECT_TRUE(ReadWholeFile(out + e.name, bytes)) << "missing: " << e.name;
@@ -353,13 +354,14 @@ TEST_P(DamageSweep, EveryCutFailsAndKeepsOnlyCompleteFiles) {
     };
     for (size_t cut = 0; cut < archive.size() && Failures() < kFailureLimit; ++cut) {
         if (!chosen(cut, archive.size())) continue;
-        Extract(Cut(cut, false), Damage::cut, "cut at " + std::to_string(cut));
+        (void)Extract(Cut(cut, false), Damage::cut, "cut at " + std::to_string(cut));
     }
     if (!GetParam().selfExtracting) return;
     const size_t embeddedEnd = archive.size() - kTrailerSize;
     for (size_t cut = headerAt; cut < embeddedEnd && Failures() < kFailureLimit; ++cut) {
         if (!chosen(cut - headerAt, embeddedEnd - headerAt)) continue;
-        Extract(Cut(cut, true), Damage::cut, "cut at " + std::to_string(cut) + ", trailer kept");
+        (void)Extract(Cut(cut, true), Damage::cut,
+                      "cut at " + std::to_string(cut) + ", trailer kept");
     }
 }
 
@@ -379,7 +381,8 @@ TEST_P(DamageSweep, ACutInTheLastSegmentKeepsTheFilesOfTheEarlierOnes) {
     const bool selfExtracting = GetParam().selfExtracting;
     const size_t streamEnd = archive.size() - (selfExtracting ? kTrailerSize : 0);
     std::vector<std::string> written;
-    EXPECT_EQ(-1, Extract(Cut(streamEnd - 1, selfExtracting), Damage::cut, "last byte", &written));
+    EXPECT_EQ(Result::failed,
+              Extract(Cut(streamEnd - 1, selfExtracting), Damage::cut, "last byte", &written));
     std::vector<std::string> expected;
     for (int32_t i = 0; i < lastFirst; ++i) expected.push_back(HostForm(entries[i].name));
     for (std::string& name : written) name = HostForm(name);
@@ -428,8 +431,8 @@ TEST_P(DamageSweep, AFlippedByteFailsWithAMessageOrGivesWhatTheArchiveHolds) {
         if (Failures() >= kFailureLimit) break;
         std::string damaged = archive;
         damaged[flip.pos] = static_cast<char>(damaged[flip.pos] ^ flip.value);
-        Extract(damaged, harmless(flip.pos) ? Damage::harmlessFlip : Damage::flip,
-                "byte " + std::to_string(flip.pos) + " xor " + std::to_string(flip.value));
+        (void)Extract(damaged, harmless(flip.pos) ? Damage::harmlessFlip : Damage::flip,
+                      "byte " + std::to_string(flip.pos) + " xor " + std::to_string(flip.value));
     }
 }
 
@@ -484,33 +487,33 @@ class RecordDamageSweep : public ::testing::TestWithParam<Variant> {
                                options.password);
         ASSERT_EQ(DirectoryBlock(entries), layout.directory);
         ASSERT_LT(layout.directoryEnd, layout.recordStart) << "data between directory and record";
-        ASSERT_EQ(0, Check(archive, "intact")) << "the intact archive";
+        ASSERT_EQ(Result::done, Check(archive, "intact")) << "the intact archive";
     }
 
     // Extracts a damaged copy and checks the strict outcome, and what the
     // damage demands besides; passwordRefusal: the damage lies where a wrong
     // password is an answer too (the flags, the check byte). Returns the
     // result of Extract.
-    int Check(const std::string& damaged, const std::string& what,
-              Demand demand = Demand::nothingMore, bool passwordRefusal = false) {
+    Result Check(const std::string& damaged, const std::string& what,
+                 Demand demand = Demand::nothingMore, bool passwordRefusal = false) {
         SCOPED_TRACE(what);
         return ExtractInCase(
             temp, damaged, true,
-            [&](int result, const ScriptedInteraction& user, const ArchiveReader&,
+            [&](Result result, const ScriptedInteraction& user, const ArchiveReader&,
                 const std::string& out) {
-                if (result != 0) {
-                    EXPECT_EQ(-1, result);
+                if (result != Result::done) {
+                    EXPECT_EQ(Result::failed, result);
                     const bool refused =
                         passwordRefusal &&
                         user.Has("info", JapaneseFormat(MessageId::PasswordMismatch));
                     EXPECT_TRUE(!user.Texts("warning").empty() || refused)
                         << "a failure comes with a warning";
                 }
-                const size_t files = ExpectOnlyOriginals(out, result == 0);
+                const size_t files = ExpectOnlyOriginals(out, result == Result::done);
                 if (demand == Demand::extracts) {
-                    EXPECT_EQ(0, result) << "damage where the reader never looks";
+                    EXPECT_EQ(Result::done, result) << "damage where the reader never looks";
                 } else if (demand == Demand::failsWritingNothing) {
-                    EXPECT_EQ(-1, result);
+                    EXPECT_EQ(Result::failed, result);
                     EXPECT_EQ(0u, files) << "written before the record was found wanting";
                 }
             });
@@ -561,11 +564,11 @@ class RecordDamageSweep : public ::testing::TestWithParam<Variant> {
                              (inHeader == 6 && (mask & 0xF0) != 0) ||
                              (inHeader == 7 && !GetParam().password);
         const bool flagsOrCheckByte = pos >= layout.headerAt && (inHeader == 6 || inHeader == 7);
-        Check(damaged, "byte " + std::to_string(pos) + " bit " + std::to_string(bit % 8),
-              ignored      ? Demand::extracts
-              : recordFlag ? Demand::failsWritingNothing
-                           : Demand::nothingMore,
-              flagsOrCheckByte);
+        (void)Check(damaged, "byte " + std::to_string(pos) + " bit " + std::to_string(bit % 8),
+                    ignored      ? Demand::extracts
+                    : recordFlag ? Demand::failsWritingNothing
+                                 : Demand::nothingMore,
+                    flagsOrCheckByte);
     }
 
     TempDirectory temp;
@@ -607,8 +610,8 @@ TEST_P(RecordDamageSweep, ACutFailsBeforeAnythingIsWritten) {
     const size_t stride = GetParam().corpus ? kDensity.corpusCutStride : kDensity.smallCutStride;
     for (size_t length = 0; length < archive.size() && Failures() < kFailureLimit;
          length += stride) {
-        Check(archive.substr(0, length), "cut at " + std::to_string(length),
-              Demand::failsWritingNothing);
+        (void)Check(archive.substr(0, length), "cut at " + std::to_string(length),
+                    Demand::failsWritingNothing);
     }
     if (!GetParam().selfExtracting) return;
     for (size_t length = layout.headerAt; length < layout.streamEnd && Failures() < kFailureLimit;
@@ -617,22 +620,22 @@ TEST_P(RecordDamageSweep, ACutFailsBeforeAnythingIsWritten) {
         uint8_t trailer[kTrailerSize];
         WriteBigEndian32(static_cast<uint32_t>(length - layout.headerAt), trailer);
         damaged.append(reinterpret_cast<const char*>(trailer), kTrailerSize);
-        Check(damaged, "cut at " + std::to_string(length) + ", trailer kept",
-              Demand::failsWritingNothing);
+        (void)Check(damaged, "cut at " + std::to_string(length) + ", trailer kept",
+                    Demand::failsWritingNothing);
     }
 }
 
 // A reader that does not know the record follows the format without it: the
 // record is only bytes after the stream, and every file comes out.
 TEST_P(RecordDamageSweep, AReaderWithoutTheRecordExtractsTheOriginal) {
-    ExtractInCase(temp, archive, false,
-                  [&](int result, const ScriptedInteraction& user, const ArchiveReader& reader,
-                      const std::string& out) {
-                      EXPECT_EQ(0, result);
-                      EXPECT_TRUE(reader.AnnouncesCheckRecord());
-                      EXPECT_TRUE(user.Texts("warning").empty());
-                      ExpectOnlyOriginals(out, true);
-                  });
+    (void)ExtractInCase(temp, archive, false,
+                        [&](Result result, const ScriptedInteraction& user,
+                            const ArchiveReader& reader, const std::string& out) {
+                            EXPECT_EQ(Result::done, result);
+                            EXPECT_TRUE(reader.AnnouncesCheckRecord());
+                            EXPECT_TRUE(user.Texts("warning").empty());
+                            ExpectOnlyOriginals(out, true);
+                        });
 }
 
 INSTANTIATE_TEST_SUITE_P(Archives, RecordDamageSweep, ::testing::ValuesIn(kRecordVariants),

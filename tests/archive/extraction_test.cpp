@@ -43,8 +43,8 @@ class ExtractionTest : public ::testing::Test {
         EXPECT_TRUE(WriteWholeFile(path, BuildArchive(entries, options)));
         return path;
     }
-    int Extract(const std::vector<Entry>& entries, ScriptedInteraction& user,
-                const BuildOptions& options = {}) {
+    Result Extract(const std::vector<Entry>& entries, ScriptedInteraction& user,
+                   const BuildOptions& options = {}) {
         std::string path = Archive(entries, options);
         ArchiveReader reader(user);
         return OpenAndExtract(reader, path.c_str(), out.c_str());
@@ -67,7 +67,7 @@ class ExtractionTest : public ::testing::Test {
 
 TEST_F(ExtractionTest, WritesEveryFileWithItsTimeAndReportsEachStep) {
     ScriptedInteraction user;
-    ASSERT_EQ(0, Extract(kEntries, user));
+    ASSERT_EQ(Result::done, Extract(kEntries, user));
     ExpectExtracted(kEntries);
     EXPECT_EQ(std::vector<std::string>{"docs"}, ListDirectory(out)) << "no temporary file stays";
 
@@ -106,7 +106,7 @@ TEST_F(ExtractionTest, OnlyTheSelectedEntriesAreWrittenOrLookedFor) {
     ScriptedInteraction user;
     ArchiveReader reader(user);
     reader.Select(&selected);
-    ASSERT_EQ(0, OpenAndExtract(reader, Archive(kEntries).c_str(), out.c_str()));
+    ASSERT_EQ(Result::done, OpenAndExtract(reader, Archive(kEntries).c_str(), out.c_str()));
     ExpectExtracted({kEntries[1], kEntries[3]});
     EXPECT_EQ("mine", ReadWholeFile(out + "docs\\a.txt"));
     EXPECT_FALSE(Exists(out + "docs\\empty"));
@@ -128,7 +128,7 @@ TEST_F(ExtractionTest, ProtectedArchivesInEveryModeExtract) {
         ScriptedInteraction user;
         user.password = options.password;
         user.yesToAll = true;
-        ASSERT_EQ(0, Extract(entries, user, options));
+        ASSERT_EQ(Result::done, Extract(entries, user, options));
         ExpectExtracted(entries);
     }
 }
@@ -137,7 +137,7 @@ TEST_F(ExtractionTest, WithoutAnOutputDirectoryTheArchivesOwnIsUsed) {
     ScriptedInteraction user;
     std::string path = Archive({{"single.txt", "only one", 1000}});
     ArchiveReader reader(user);
-    ASSERT_EQ(0, OpenAndExtract(reader, path.c_str(), nullptr));
+    ASSERT_EQ(Result::done, OpenAndExtract(reader, path.c_str(), nullptr));
     EXPECT_EQ("only one", ReadWholeFile(temp / "in\\single.txt"));
     // One entry: no OutDir line.
     EXPECT_EQ(2u, user.Texts("status").size());
@@ -147,10 +147,10 @@ TEST_F(ExtractionTest, WithoutAnOutputDirectoryTheArchivesOwnIsUsed) {
 TEST_F(ExtractionTest, EmptyFilesAndNoFiles) {
     const std::vector<Entry> empty = {{"a", "", 1000}, {"b", "", 2000}, {"c\\d", "", 3000}};
     ScriptedInteraction user;
-    ASSERT_EQ(0, Extract(empty, user));
+    ASSERT_EQ(Result::done, Extract(empty, user));
     ExpectExtracted(empty);
     ScriptedInteraction none;
-    ASSERT_EQ(0, Extract({}, none));
+    ASSERT_EQ(Result::done, Extract({}, none));
     EXPECT_EQ(1u, none.Texts("info").size());
 }
 
@@ -159,7 +159,7 @@ TEST_F(ExtractionTest, ExistingFilesAskOnceThenOverwriteCompareOrStop) {
         const char* what;
         bool yesToAll;
         std::deque<Answer> answers;
-        int result;
+        Result result;
         size_t questions;
         bool overwritten;
         const char* lastInfo;
@@ -167,28 +167,28 @@ TEST_F(ExtractionTest, ExistingFilesAskOnceThenOverwriteCompareOrStop) {
         {"overwrite",
          false,
          {Answer::Yes},
-         0,
+         Result::done,
          1,
          true,
          JapaneseFormat(MessageId::ExtractionFinished)},
         {"compare",
          false,
          {Answer::No, Answer::Yes},
-         -1,
+         Result::failed,
          2,
          false,
          JapaneseFormat(MessageId::CompareFinishedDifferent)},
         {"neither",
          false,
          {Answer::No, Answer::No},
-         -1,
+         Result::failed,
          2,
          false,
          JapaneseFormat(MessageId::EndWithoutOutput)},
         {"-y overwrites unasked",
          true,
          {},
-         0,
+         Result::done,
          0,
          true,
          JapaneseFormat(MessageId::ExtractionFinished)},
@@ -263,15 +263,15 @@ TEST_F(ExtractionTest, NamesRefusedHereStopBeforeAnythingIsWritten) {
 #endif
         ScriptedInteraction user;
         // A harmless entry first: it must not be written either.
-        const int result = Extract({{"fine.txt", "fine"}, {c.name, "archived"}}, user);
+        const Result result = Extract({{"fine.txt", "fine"}, {c.name, "archived"}}, user);
         if (refused) {
-            EXPECT_EQ(-1, result);
+            EXPECT_EQ(Result::failed, result);
             EXPECT_EQ(std::vector<std::string>{FormatText(JapaneseFormat(MessageId::RefusedName),
                                                           c.shown.c_str())},
                       user.Texts("warning"));
             EXPECT_TRUE(ListDirectory(out).empty());
         } else {
-            EXPECT_EQ(0, result);
+            EXPECT_EQ(Result::done, result);
             EXPECT_TRUE(user.Texts("warning").empty());
             EXPECT_EQ("fine", ReadWholeFile(out + "fine.txt"));
             EXPECT_EQ("archived", ReadWholeFile(out + c.name));
@@ -314,7 +314,7 @@ TEST_F(ExtractionTest, HostileArchivesWriteNothing) {
         options.directoryBlock = c.block;
         ScriptedInteraction user;
         user.yesToAll = true;
-        EXPECT_EQ(-1, Extract(c.entries, user, options));
+        EXPECT_EQ(Result::failed, Extract(c.entries, user, options));
         EXPECT_EQ(std::vector<std::string>{JapaneseFormat(MessageId::MissingDataExtract)},
                   user.Texts("warning"));
         EXPECT_TRUE(ListDirectory(out).empty());
@@ -340,16 +340,16 @@ TEST_F(ExtractionTest, ASecondEntryOnAFileOfThisRunStopsIt) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ScriptedInteraction user;
-        const int result = Extract({{c.first, "first"}, {c.second, "second"}}, user);
+        const Result result = Extract({{c.first, "first"}, {c.second, "second"}}, user);
         if (c.oneFileHere) {
-            EXPECT_EQ(-1, result);
+            EXPECT_EQ(Result::failed, result);
             EXPECT_EQ(std::vector<std::string>{FormatText(JapaneseFormat(MessageId::SameFileTwice),
                                                           c.second.c_str(), c.first.c_str())},
                       user.Texts("warning"));
             // The first file stays as the first entry wrote it.
             EXPECT_EQ("first", ReadWholeFile(out + c.first));
         } else {
-            EXPECT_EQ(0, result);
+            EXPECT_EQ(Result::done, result);
             EXPECT_EQ("first", ReadWholeFile(out + c.first));
             EXPECT_EQ("second", ReadWholeFile(out + c.second));
         }
@@ -361,7 +361,7 @@ TEST_F(ExtractionTest, ASecondEntryOnAFileOfThisRunStopsIt) {
 TEST_F(ExtractionTest, CancelAtTheProgressBarStopsWithMinusTwo) {
     ScriptedInteraction user;
     user.cancelAt = 2;  // the first update of the lower bar
-    EXPECT_EQ(-2, Extract(kEntries, user));
+    EXPECT_EQ(Result::cancelled, Extract(kEntries, user));
     EXPECT_TRUE(ListDirectory(out).empty());
     EXPECT_TRUE(user.Texts("info").empty());
 }
@@ -372,7 +372,7 @@ TEST_F(ExtractionTest, OnceCancelledWhileAFileIsWrittenNoFileTakesItsName) {
     // file was written.
     ScriptedInteraction user;
     user.cancelAfterStatus = "OutFile(2/";
-    EXPECT_EQ(-2, Extract(kEntries, user));
+    EXPECT_EQ(Result::cancelled, Extract(kEntries, user));
     ExpectExtracted({kEntries[0]});
     EXPECT_EQ((std::vector<std::string>{"a.txt", "sub"}), ListDirectory(out + "docs\\"));
     EXPECT_TRUE(ListDirectory(out + "docs\\sub\\deeper\\").empty()) << "no temporary file stays";
@@ -386,7 +386,7 @@ TEST_F(ExtractionTest, ACutArchiveNeverSucceeds) {
         ASSERT_TRUE(WriteWholeFile(path, archive.substr(0, cut)));
         ScriptedInteraction user;
         ArchiveReader reader(user);
-        EXPECT_EQ(-1, OpenAndExtract(reader, path.c_str(), out.c_str()));
+        EXPECT_EQ(Result::failed, OpenAndExtract(reader, path.c_str(), out.c_str()));
         EXPECT_EQ(1u, user.Texts("warning").size());
         DeleteTree(PathString((out + "docs").c_str()));
     }
@@ -408,7 +408,7 @@ TEST_F(ExtractionTest, AFailedWriteLeavesWhatWasThereAndNoTemporaryFile) {
         SCOPED_TRACE(c.name);
         ScriptedInteraction user;
         user.yesToAll = true;
-        EXPECT_EQ(-1, Extract({{c.name, "archived text"}}, user));
+        EXPECT_EQ(Result::failed, Extract({{c.name, "archived text"}}, user));
         EXPECT_EQ(std::vector<std::string>{FormatText(JapaneseFormat(MessageId::OutputOpenFailed),
                                                       c.failed.c_str())},
                   user.Texts("warning"));
@@ -441,15 +441,15 @@ TEST_F(ExtractionTest, PathsTheHostCannotTakeAreRefusedBeforeAnythingIsWritten) 
         SCOPED_TRACE(c.what);
         ScriptedInteraction user;
         const std::vector<Entry> entries = {{"first.txt", "first"}, {c.name, "x"}};
-        const int result = Extract(entries, user);
+        const Result result = Extract(entries, user);
         if (c.refusedHere) {
-            EXPECT_EQ(-1, result);
+            EXPECT_EQ(Result::failed, result);
             EXPECT_EQ(std::vector<std::string>{FormatText(JapaneseFormat(MessageId::NameTooLong),
                                                           (out + c.name).c_str())},
                       user.Texts("warning"));
             EXPECT_TRUE(ListDirectory(out).empty()) << "not even the first file";
         } else {
-            EXPECT_EQ(0, result);
+            EXPECT_EQ(Result::done, result);
             ExpectExtracted(entries);
         }
         DeleteTree(PathString(out.c_str()));
@@ -466,16 +466,16 @@ TEST_F(ExtractionTest, LongPathsExtractWhereTheHostTakesThem) {
         {levels + "g.txt", "beside it", 1200000000},
     };
     ScriptedInteraction user;
-    const int result = Extract(entries, user);
+    const Result result = Extract(entries, user);
 #ifdef _WIN32
     // Beyond MAX_PATH: refused whole.
-    EXPECT_EQ(-1, result);
+    EXPECT_EQ(Result::failed, result);
     EXPECT_EQ(std::vector<std::string>{FormatText(JapaneseFormat(MessageId::NameTooLong),
                                                   (out + entries[0].name).c_str())},
               user.Texts("warning"));
     EXPECT_TRUE(ListDirectory(out).empty());
 #else
-    ASSERT_EQ(0, result) << ::testing::PrintToString(user.Texts("warning"));
+    ASSERT_EQ(Result::done, result) << ::testing::PrintToString(user.Texts("warning"));
     ExpectExtracted(entries);
 #endif
 }
@@ -534,7 +534,8 @@ TEST_F(ExtractionLinkTest, NoEntryIsWrittenThroughALinkBelowTheOutputDirectory) 
         ScriptedInteraction user;
         user.yesToAll = true;
         ArchiveReader reader(user);
-        EXPECT_EQ(-1, OpenAndExtract(reader, Archive(c.entries).c_str(), below.c_str()));
+        EXPECT_EQ(Result::failed,
+                  OpenAndExtract(reader, Archive(c.entries).c_str(), below.c_str()));
         EXPECT_EQ(std::vector<std::string>{FormatText(JapaneseFormat(MessageId::LinkOnTheWay),
                                                       c.named, (below + c.link).c_str())},
                   user.Texts("warning"));
@@ -548,7 +549,7 @@ TEST_F(ExtractionLinkTest, ALinkPutOnTheWayDuringTheRunStopsItAtThatEntry) {
     user.onStatus = [&](const std::string& line) {
         if (StartsWith(line, "OutFile(2/2)")) MakeLink("../outside", out + "d");
     };
-    EXPECT_EQ(-1, Extract({{"one.txt", "one"}, {"d\\two.txt", "two"}}, user));
+    EXPECT_EQ(Result::failed, Extract({{"one.txt", "one"}, {"d\\two.txt", "two"}}, user));
     EXPECT_EQ(std::vector<std::string>{FormatText(JapaneseFormat(MessageId::LinkAtWrite),
                                                   "d\\two.txt", (out + "d").c_str())},
               user.Texts("warning"));
@@ -594,12 +595,12 @@ TEST_F(ExtractionLinkTest, ALevelMovedAwayDuringTheRunStopsItAtThatEntry) {
             if (armed) move();
         };
         ArchiveReader reader(user);
-        EXPECT_EQ(-1, OpenAndExtract(reader,
-                                     Archive({{"d\\sub\\one.txt", "one"},
-                                              {"d\\sub\\two.txt", "two"},
-                                              {"d\\sub\\three.txt", "three"}})
-                                         .c_str(),
-                                     into.c_str()));
+        EXPECT_EQ(Result::failed, OpenAndExtract(reader,
+                                                 Archive({{"d\\sub\\one.txt", "one"},
+                                                          {"d\\sub\\two.txt", "two"},
+                                                          {"d\\sub\\three.txt", "three"}})
+                                                     .c_str(),
+                                                 into.c_str()));
         EXPECT_EQ(std::vector<std::string>{FormatText(JapaneseFormat(MessageId::LevelMoved),
                                                       "d\\sub\\two.txt", (into + "d").c_str())},
                   user.Texts("warning"));
@@ -615,7 +616,7 @@ TEST_F(ExtractionLinkTest, TheOutputDirectoryMayBeALinkAndALinkInPlaceOfAFileIsR
     user.answers = {Answer::Yes};  // overwrite the one entry that is there
     std::string path = Archive({{"f.txt", "archived"}, {"g\\h.txt", "h"}});
     ArchiveReader reader(user);
-    ASSERT_EQ(0, OpenAndExtract(reader, path.c_str(), (temp / "through\\").c_str()));
+    ASSERT_EQ(Result::done, OpenAndExtract(reader, path.c_str(), (temp / "through\\").c_str()));
     EXPECT_EQ(std::vector<std::string>{FormatText(JapaneseFormat(MessageId::FilesExist), "1")},
               user.Texts("question"));
     EXPECT_FALSE(IsLink((out + "f.txt").c_str()));
@@ -632,7 +633,7 @@ TEST_F(ExtractionTest, AFileThatCannotBeReplacedKeepsItsContents) {
     ASSERT_TRUE(SetFileAttributesA((out + "kept.txt").c_str(), FILE_ATTRIBUTE_READONLY));
     ScriptedInteraction user;
     user.yesToAll = true;
-    EXPECT_EQ(-1, Extract({{"kept.txt", "archived text"}}, user));
+    EXPECT_EQ(Result::failed, Extract({{"kept.txt", "archived text"}}, user));
     EXPECT_EQ(std::vector<std::string>{FormatText(JapaneseFormat(MessageId::OutputOpenFailed),
                                                   (out + "kept.txt").c_str())},
               user.Texts("warning"));
@@ -649,9 +650,9 @@ TEST_F(ExtractionTest, AFailedEntryLeavesNoDirectoryMadeForIt) {
     ScriptedInteraction user;
     ArchiveReader reader(user);
     win32::writeFileBudget = 5;  // the first file fits, the second does not
-    const int result = OpenAndExtract(reader, path.c_str(), out.c_str());
+    const Result result = OpenAndExtract(reader, path.c_str(), out.c_str());
     win32::writeFileBudget = -1;
-    EXPECT_EQ(-1, result);
+    EXPECT_EQ(Result::failed, result);
     EXPECT_EQ(std::vector<std::string>{FormatText(JapaneseFormat(MessageId::OutputWriteFailed),
                                                   (out + "old\\new\\deeper\\f.txt").c_str())},
               user.Texts("warning"));

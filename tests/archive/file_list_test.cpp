@@ -50,7 +50,7 @@ class FileListTest : public ::testing::Test {
         return names;
     }
     // Gathers one input of the test's directory under its own name.
-    int Gather(FileList& list, const std::string& input) {
+    Result Gather(FileList& list, const std::string& input) {
         return list.Gather(temp / input, input);
     }
 #ifndef _WIN32
@@ -68,7 +68,7 @@ class FileListTest : public ::testing::Test {
 TEST_F(FileListTest, AFileIsItsOwnOnlyName) {
     Make({"docs.txt"}, {});
     FileList list(user);
-    ASSERT_EQ(0, Gather(list, "docs.txt"));
+    ASSERT_EQ(Result::done, Gather(list, "docs.txt"));
     ASSERT_EQ(1u, list.entries.size());
     EXPECT_EQ("docs.txt", list.entries[0].name);
     EXPECT_EQ(temp / "docs.txt", list.entries[0].path);
@@ -79,7 +79,7 @@ TEST_F(FileListTest, ATreeGivesItsFilesDepthFirstWithoutEmptyDirectories) {
           "docs\\z.txt"},
          {"docs", "docs\\sub", "docs\\sub\\deep", "docs\\empty"});
     FileList list(user);
-    ASSERT_EQ(0, Gather(list, "docs"));
+    ASSERT_EQ(Result::done, Gather(list, "docs"));
     EXPECT_EQ(InOrder({"docs\\.hidden", "docs\\a.txt", "docs\\sub\\b.txt", "docs\\sub\\deep\\c.txt",
                        "docs\\z.txt"}),
               InOrder(Names(list)));
@@ -96,10 +96,10 @@ TEST_F(FileListTest, ManyFilesAndAnEmptyDirectory) {
     }
     Make(files, {"many", "none"});
     FileList list(user);
-    ASSERT_EQ(0, Gather(list, "many"));
+    ASSERT_EQ(Result::done, Gather(list, "many"));
     EXPECT_EQ(InOrder(files), InOrder(Names(list)));
     FileList empty(user);
-    ASSERT_EQ(0, Gather(empty, "none"));
+    ASSERT_EQ(Result::done, Gather(empty, "none"));
     EXPECT_TRUE(empty.entries.empty());
 }
 
@@ -144,7 +144,7 @@ TEST_F(FileListTest, ANameThatDoesNotFitIsRefusedNeverCut) {
     ASSERT_GE(full.size(), limit);
     ASSERT_TRUE(MakeLongFile(full));
     FileList list(user);
-    EXPECT_EQ(-1, Gather(list, "long"));
+    EXPECT_EQ(Result::failed, Gather(list, "long"));
     EXPECT_EQ(
         std::vector<std::string>{FormatText(JapaneseFormat(MessageId::NameTooLong), full.c_str())},
         user.Texts("warning"));
@@ -159,7 +159,7 @@ TEST_F(FileListTest, NamesWithAFaithfulFormAreKeptExactly) {
         ASSERT_TRUE(wide.File(temp / "kept\\", name, "bytes"));
     }
     FileList list(user);
-    ASSERT_EQ(0, Gather(list, "kept"));
+    ASSERT_EQ(Result::done, Gather(list, "kept"));
     EXPECT_EQ(InOrder({"kept\\\x81\x60.txt", "kept\\\x95\x5c.txt", "kept\\\xfb\xfc\xfa\xb1.txt"}),
               InOrder(Names(list)));
     EXPECT_TRUE(user.calls.empty());
@@ -201,7 +201,7 @@ TEST_F(FileListTest, NamesWithoutAFaithfulFormAreRefusedByTheNameTheUserSees) {
         ASSERT_TRUE(wide.File(temp / input + "\\", c.file, "bytes"));
         ScriptedInteraction warned;
         FileList list(warned);
-        EXPECT_EQ(-1, Gather(list, input));
+        EXPECT_EQ(Result::failed, Gather(list, input));
         EXPECT_EQ(std::vector<std::string>{FormatText(JapaneseFormat(MessageId::NameWithoutForm),
                                                       (temp / input + "\\" + c.shown).c_str())},
                   warned.Texts("warning"));
@@ -253,7 +253,7 @@ TEST_F(FileListTest, WhatIsNeitherAFileNorADirectoryIsRefusedUnopened) {
         for (const std::string& input : {tree, std::string(c.name)}) {
             ScriptedInteraction warned;
             FileList list(warned);
-            EXPECT_EQ(-1, Gather(list, input));
+            EXPECT_EQ(Result::failed, Gather(list, input));
             const std::string named = input == tree ? temp / tree + "\\" + c.name : temp / c.name;
             EXPECT_EQ(std::vector<std::string>{FormatText(c.refusal, named.c_str())},
                       warned.Texts("warning"));
@@ -265,7 +265,7 @@ TEST_F(FileListTest, WhatIsNeitherAFileNorADirectoryIsRefusedUnopened) {
     Make({}, {"linked"});
     ASSERT_EQ(0, symlink("../target.txt", Host("linked\\to-file").c_str()));
     FileList list(user);
-    ASSERT_EQ(0, Gather(list, "linked"));
+    ASSERT_EQ(Result::done, Gather(list, "linked"));
     EXPECT_EQ(std::vector<std::string>{"linked\\to-file"}, Names(list));
 }
 
@@ -276,12 +276,12 @@ TEST_F(FileListTest, ALinkBackUpThePathIsNotFollowed) {
     ASSERT_EQ(0, symlink("..", Host("loop\\sub\\back").c_str()));
     ASSERT_EQ(0, symlink(".", Host("loop\\self").c_str()));
     FileList one(user);
-    ASSERT_EQ(0, Gather(one, "loop"));
+    ASSERT_EQ(Result::done, Gather(one, "loop"));
     EXPECT_EQ((std::vector<std::string>{"loop\\a.txt", "loop\\sub\\b.txt"}), Names(one));
 
     FileList several(user);
-    ASSERT_EQ(0, several.Gather(temp / "other.txt", "ab\\other.txt"));
-    ASSERT_EQ(0, several.Gather(temp / "loop", "ab\\loop"));
+    ASSERT_EQ(Result::done, several.Gather(temp / "other.txt", "ab\\other.txt"));
+    ASSERT_EQ(Result::done, several.Gather(temp / "loop", "ab\\loop"));
     EXPECT_EQ(
         (std::vector<std::string>{"ab\\other.txt", "ab\\loop\\a.txt", "ab\\loop\\sub\\b.txt"}),
         Names(several));
@@ -294,7 +294,7 @@ TEST_F(FileListTest, ADirectoryThatCannotBeListedIsRefused) {
     // Reading is refused to anyone but the superuser.
     const bool listable = access(Host("closed").c_str(), R_OK) == 0;
     FileList list(user);
-    EXPECT_EQ(listable ? 0 : -1, Gather(list, "closed"));
+    EXPECT_EQ(listable ? Result::done : Result::failed, Gather(list, "closed"));
     if (!listable) {
         EXPECT_EQ(std::vector<std::string>{FormatText(
                       JapaneseFormat(MessageId::DirectoryListFailed), (temp / "closed").c_str())},
@@ -310,10 +310,10 @@ TEST_F(FileListTest, SeveralInputsStandBelowOneNameInTheOrderOfOneListing) {
          {"alpha", "alpha\\.git", "alpha\\sub", "beta", "beta\\nested"});
     FileList list(user);
     // In command order; "beta\" gives its contents.
-    ASSERT_EQ(0, list.Gather(temp / "c.txt", "ab\\c.txt"));
-    ASSERT_EQ(0, list.Gather(temp / "beta\\", "ab"));
-    ASSERT_EQ(0, list.Gather(temp / "alpha", "ab\\alpha"));
-    ASSERT_EQ(0, list.CheckNamesAreDistinct());
+    ASSERT_EQ(Result::done, list.Gather(temp / "c.txt", "ab\\c.txt"));
+    ASSERT_EQ(Result::done, list.Gather(temp / "beta\\", "ab"));
+    ASSERT_EQ(Result::done, list.Gather(temp / "alpha", "ab\\alpha"));
+    ASSERT_EQ(Result::done, list.CheckNamesAreDistinct());
     list.SortAsOneTree();
     const std::vector<std::string> names = {
         "ab\\alpha\\.git\\config", "ab\\alpha\\.hidden", "ab\\alpha\\sub\\x.txt",
@@ -364,9 +364,9 @@ TEST_F(FileListTest, TwoEntriesOfOneNameAreRefused) {
         ScriptedInteraction warned;
         FileList list(warned);
         for (const auto& input : c.inputs) {
-            ASSERT_EQ(0, list.Gather(temp / input.first, input.second));
+            ASSERT_EQ(Result::done, list.Gather(temp / input.first, input.second));
         }
-        EXPECT_EQ(-1, list.CheckNamesAreDistinct());
+        EXPECT_EQ(Result::failed, list.CheckNamesAreDistinct());
         EXPECT_EQ(std::vector<std::string>{FormatText(JapaneseFormat(MessageId::SameArchiveName),
                                                       (temp / c.first).c_str(),
                                                       (temp / c.second).c_str(), c.name.c_str())},

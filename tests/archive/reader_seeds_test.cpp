@@ -29,45 +29,46 @@ std::string ReadSeed(const std::string& name) {
 TEST(ReaderSeeds, EverySeedEndsAsItShould) {
     struct Seed {
         const char* name;
-        int opened;
-        int extracted;
+        Result opened;
+        Result extracted;
         int32_t fileCount;    // -1: not opened
         size_t filesWritten;  // in the output tree afterwards
     };
+    using enum Result;
     const Seed seeds[] = {
-        {"plain.kq5", 0, 0, 3, 3},
+        {"plain.kq5", done, done, 3, 3},
         // The silent interaction gives an empty password: refused before the
         // directory.
-        {"password.kq5", -1, -1, -1, 0},
-        {"self_extracting.kq5", 0, 0, 3, 3},
-        {"large_mode.kq5", 0, 0, 4, 4},
-        {"full_update.kq5", 0, 0, 4, 4},
-        {"large_full_update.kq5", 0, 0, 4, 4},
-        {"segments.kq5", 0, 0, 4, 4},
-        {"no_files.kq5", 0, 0, 0, 0},
-        {"empty_files.kq5", 0, 0, 2, 2},
-        {"names.kq5", 0, 0, 2, 2},
+        {"password.kq5", failed, failed, -1, 0},
+        {"self_extracting.kq5", done, done, 3, 3},
+        {"large_mode.kq5", done, done, 4, 4},
+        {"full_update.kq5", done, done, 4, 4},
+        {"large_full_update.kq5", done, done, 4, 4},
+        {"segments.kq5", done, done, 4, 4},
+        {"no_files.kq5", done, done, 0, 0},
+        {"empty_files.kq5", done, done, 2, 2},
+        {"names.kq5", done, done, 2, 2},
         // Found by the fuzzer: headers that claim a directory of 1.5 and 2
         // GiB in a file of a few hundred bytes, refused as soon as the
         // stream ends instead of after the whole claimed size.
-        {"huge_directory_claim.kq5", -1, -1, -1, 0},
-        {"two_gigabyte_directory_claim.kq5", -1, -1, -1, 0},
-        {"sizes_beyond_data.kq5", -1, -1, -1, 0},
+        {"huge_directory_claim.kq5", failed, failed, -1, 0},
+        {"two_gigabyte_directory_claim.kq5", failed, failed, -1, 0},
+        {"sizes_beyond_data.kq5", failed, failed, -1, 0},
         // The second entry stops the run; the first file stays.
-        {"same_file_twice.kq5", 0, -1, 2, 1},
+        {"same_file_twice.kq5", done, failed, 2, 1},
 #ifdef _WIN32
-        {"through_link.kq5", 0, 0, 2, 2},
+        {"through_link.kq5", done, done, 2, 2},
 #else
         // Natively the case's output directory holds a link of that name.
-        {"through_link.kq5", 0, -1, 2, 0},
+        {"through_link.kq5", done, failed, 2, 0},
 #endif
         // With the check record: verified, so every file is written; the
         // protected one again stops at the empty password.
-        {"check_record.kq5", 0, 0, 3, 3},
-        {"check_record_password.kq5", -1, -1, -1, 0},
-        {"check_record_self_extracting.kq5", 0, 0, 3, 3},
-        {"check_record_no_stub.kq5", 0, 0, 3, 3},
-        {"check_record_segments.kq5", 0, 0, 4, 4},
+        {"check_record.kq5", done, done, 3, 3},
+        {"check_record_password.kq5", failed, failed, -1, 0},
+        {"check_record_self_extracting.kq5", done, done, 3, 3},
+        {"check_record_no_stub.kq5", done, done, 3, 3},
+        {"check_record_segments.kq5", done, done, 4, 4},
     };
     TempDirectory temp;
     std::set<std::string> named;
@@ -93,31 +94,32 @@ TEST(ReaderSeeds, EverySeedEndsAsItShould) {
 TEST(ReaderSeeds, EverySeedDecodesIntoMemoryAsItShould) {
     struct Seed {
         const char* name;
-        int opened;  // and decoded: nothing but Open fails in memory
+        Result opened;  // and decoded: nothing but Open fails in memory
         int32_t entries;
     };
+    using enum Result;
     const Seed seeds[] = {
-        {"plain.kq5", 0, 3},
-        {"password.kq5", -1, 0},
-        {"self_extracting.kq5", 0, 3},
-        {"large_mode.kq5", 0, 4},
-        {"full_update.kq5", 0, 4},
-        {"large_full_update.kq5", 0, 4},
-        {"segments.kq5", 0, 4},
-        {"no_files.kq5", 0, 0},
-        {"empty_files.kq5", 0, 2},
-        {"names.kq5", 0, 2},
-        {"huge_directory_claim.kq5", -1, 0},
-        {"two_gigabyte_directory_claim.kq5", -1, 0},
-        {"sizes_beyond_data.kq5", -1, 0},
+        {"plain.kq5", done, 3},
+        {"password.kq5", failed, 0},
+        {"self_extracting.kq5", done, 3},
+        {"large_mode.kq5", done, 4},
+        {"full_update.kq5", done, 4},
+        {"large_full_update.kq5", done, 4},
+        {"segments.kq5", done, 4},
+        {"no_files.kq5", done, 0},
+        {"empty_files.kq5", done, 2},
+        {"names.kq5", done, 2},
+        {"huge_directory_claim.kq5", failed, 0},
+        {"two_gigabyte_directory_claim.kq5", failed, 0},
+        {"sizes_beyond_data.kq5", failed, 0},
         // Neither the same file twice nor a link: nothing is written.
-        {"same_file_twice.kq5", 0, 2},
-        {"through_link.kq5", 0, 2},
-        {"check_record.kq5", 0, 3},
-        {"check_record_password.kq5", -1, 0},
-        {"check_record_self_extracting.kq5", 0, 3},
-        {"check_record_no_stub.kq5", 0, 3},
-        {"check_record_segments.kq5", 0, 4},
+        {"same_file_twice.kq5", done, 2},
+        {"through_link.kq5", done, 2},
+        {"check_record.kq5", done, 3},
+        {"check_record_password.kq5", failed, 0},
+        {"check_record_self_extracting.kq5", done, 3},
+        {"check_record_no_stub.kq5", done, 3},
+        {"check_record_segments.kq5", done, 4},
     };
     TempDirectory temp;
     for (const Seed& seed : seeds) {

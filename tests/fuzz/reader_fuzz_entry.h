@@ -73,10 +73,10 @@ inline bool IsTemporaryName(const std::string& path) {
 }
 
 struct Outcome {
-    int opened = -1;          // Open's result
-    int extracted = -1;       // Extract's result
-    int32_t fileCount = -1;   // the entries of the opened archive, -1 when not open
-    size_t filesWritten = 0;  // files in the output tree afterwards
+    Result opened = Result::failed;     // Open's result
+    Result extracted = Result::failed;  // Extract's result
+    int32_t fileCount = -1;             // the entries of the opened archive, -1 when not open
+    size_t filesWritten = 0;            // files in the output tree afterwards
 };
 
 // The bytes of the files of the tree (relative names).
@@ -124,7 +124,7 @@ inline Outcome RunCase(const std::string& workDirectory, const uint8_t* data, si
         Interaction silent;
         ArchiveReader reader(silent);
         outcome.opened = reader.Open(archive.c_str());
-        if (outcome.opened == 0) {
+        if (outcome.opened == Result::done) {
             const ArchiveDirectory& directory = *reader.Directory();
             outcome.fileCount = directory.fileCount;
             int64_t sum = 0;
@@ -134,9 +134,10 @@ inline Outcome RunCase(const std::string& workDirectory, const uint8_t* data, si
         outcome.extracted = OpenAndExtract(reader, archive.c_str(), (out + "\\").c_str());
         dataSize = reader.DataSize();
     }
-    Require(outcome.opened == 0 || outcome.opened == -1, "Open ends with 0 or -1");
-    Require(outcome.extracted == 0 || outcome.extracted == -1, "Extract ends with 0 or -1");
-    Require(outcome.opened == 0 || outcome.extracted == -1, "Extract fails where Open did");
+    Require(outcome.opened != Result::cancelled, "Open is never cancelled");
+    Require(outcome.extracted != Result::cancelled, "Extract is never cancelled");
+    Require(outcome.opened == Result::done || outcome.extracted == Result::failed,
+            "Extract fails where Open did");
 
     std::vector<std::string> written;
     List(out + "\\", "", true, written);
@@ -144,7 +145,8 @@ inline Outcome RunCase(const std::string& workDirectory, const uint8_t* data, si
         Require(!IsTemporaryName(name), "no temporary file stays");
     }
     outcome.filesWritten = written.size();
-    Require(outcome.opened == 0 || written.empty(), "nothing is written where Open failed");
+    Require(outcome.opened == Result::done || written.empty(),
+            "nothing is written where Open failed");
     // (A header refused for its sizes may announce less than nothing.)
     Require(BytesOf(out + "\\", written) <= std::max<int64_t>(dataSize, 0),
             "no more bytes than the header's data");

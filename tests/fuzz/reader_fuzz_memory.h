@@ -27,13 +27,13 @@ namespace reader_fuzz {
 // Reads every byte it is handed, so that the sanitizers check the buffer.
 class CountingConsumer : public EntryConsumer {
   public:
-    EntryResult Take(const DecodedEntry& entry) override {
+    Result Take(const DecodedEntry& entry) override {
         Require(entry.index == entries, "the entries come in order");
         Require(entry.size >= 0, "no entry has a negative size");
         for (int32_t i = 0; i < entry.size; ++i) checksum += entry.data[i];
         bytes += entry.size;
         ++entries;
-        return EntryResult::Done;
+        return Result::done;
     }
 
     int32_t entries = 0;
@@ -42,9 +42,9 @@ class CountingConsumer : public EntryConsumer {
 };
 
 struct MemoryOutcome {
-    int opened = -1;      // Open's result
-    int decoded = -1;     // the decoding's, or Open's when it failed
-    int32_t entries = 0;  // handed to the consumer
+    Result opened = Result::failed;   // Open's result
+    Result decoded = Result::failed;  // the decoding's, or Open's when it failed
+    int32_t entries = 0;              // handed to the consumer
 };
 
 // archivePath: the one file of the caller's that the case overwrites.
@@ -56,9 +56,9 @@ inline MemoryOutcome RunInMemory(const std::string& archivePath, const uint8_t* 
 
     Interaction silent;
     ArchiveReader reader(silent);
-    const int opened = reader.Open(archivePath.c_str());
-    Require(opened == 0 || opened == -1, "Open ends with 0 or -1");
-    if (opened == 0) {
+    const Result opened = reader.Open(archivePath.c_str());
+    Require(opened != Result::cancelled, "Open is never cancelled");
+    if (opened == Result::done) {
         const ArchiveDirectory& directory = *reader.Directory();
         int64_t sum = 0;
         for (int32_t i = 0; i < directory.fileCount; ++i) sum += directory.sizes[i];
@@ -66,14 +66,17 @@ inline MemoryOutcome RunInMemory(const std::string& archivePath, const uint8_t* 
     }
 
     // Only an open reader has entries to decode: a failed Open leaves none.
-    Require(opened == 0 || reader.Directory() == nullptr, "nothing to decode where Open failed");
+    Require(opened == Result::done || reader.Directory() == nullptr,
+            "nothing to decode where Open failed");
     CountingConsumer consumer;
-    const int decoded = opened == 0 ? reader.DecodeEntries(archivePath.c_str(), consumer) : opened;
-    Require(decoded == 0 || decoded == -1, "the decoding ends with 0 or -1");
+    const Result decoded =
+        opened == Result::done ? reader.DecodeEntries(archivePath.c_str(), consumer) : opened;
+    Require(decoded != Result::cancelled, "the decoding is never cancelled");
     // (A header refused for its sizes may announce less than nothing.)
     Require(consumer.bytes <= std::max<int64_t>(reader.DataSize(), 0),
             "no more bytes than the header's data");
-    Require(decoded != 0 || consumer.entries == reader.FileCount(), "every entry is handed out");
+    Require(decoded != Result::done || consumer.entries == reader.FileCount(),
+            "every entry is handed out");
     return {opened, decoded, consumer.entries};
 }
 

@@ -60,13 +60,13 @@ std::string FileCount(long long count) {
     return std::to_string(count) + (count == 1 ? " file" : " files");
 }
 
-int ListArchive(const ArchiveReader& reader, const std::vector<bool>& selected,
-                const char* archivePath, ListForm form, const Terminal& terminal) {
+Result ListArchive(const ArchiveReader& reader, const std::vector<bool>& selected,
+                   const char* archivePath, ListForm form, const Terminal& terminal) {
     const ArchiveDirectory& directory = *reader.Directory();
     long long total = 0;
     long long count = 0;
     for (int32_t i = 0; i < directory.fileCount; ++i) {
-        if (CancelRequested()) return -2;
+        if (CancelRequested()) return Result::cancelled;
         if (!selected[static_cast<size_t>(i)]) continue;
         // Both forms part the name into characters and convert it alike;
         // they differ only in how a tab and a line break are written.
@@ -89,7 +89,7 @@ int ListArchive(const ArchiveReader& reader, const std::vector<bool>& selected,
     if (form == ListForm::Human) {
         std::printf("%s\n", Totals(reader, archivePath, count, total).c_str());
     }
-    return 0;
+    return Result::done;
 }
 
 void PrintTested(const ArchiveReader& reader, const std::vector<bool>& selected) {

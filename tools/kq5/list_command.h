@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "archive/report/result.h"
 #include "ui/terminal.h"
 
 class ArchiveReader;
@@ -13,9 +14,9 @@ class ArchiveReader;
 enum class ListForm { Human, Tabs };
 
 // Lists the selected entries of the archive open in reader, whose file is
-// archivePath, on stdout: 0 listed, -2 cancelled.
-int ListArchive(const ArchiveReader& reader, const std::vector<bool>& selected,
-                const char* archivePath, ListForm form, const Terminal& terminal);
+// archivePath, on stdout: done, or cancelled by the signal.
+Result ListArchive(const ArchiveReader& reader, const std::vector<bool>& selected,
+                   const char* archivePath, ListForm form, const Terminal& terminal);
 
 // t's last line: "OK: 2 files, 11 bytes", of the selected entries.
 void PrintTested(const ArchiveReader& reader, const std::vector<bool>& selected);

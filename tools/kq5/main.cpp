@@ -31,12 +31,11 @@ int Usage(const std::string& complaint) {
     return 2;
 }
 
-int CommandExitStatus(int result) {
-    Outcome outcome = OutcomeOf(result);
+int CommandExitStatus(Result result) {
     // A question or password left unanswered because of the signal is part
     // of the cancel.
-    if (outcome == Outcome::Failed && CancelRequested()) outcome = Outcome::Cancelled;
-    return ExitStatus(outcome, kCancelledStatus);
+    if (result == Result::failed && CancelRequested()) result = Result::cancelled;
+    return ExitStatus(result, kCancelledStatus);
 }
 
 int Run(int argc, char** argv, const Terminal& terminal) {
@@ -60,7 +59,7 @@ int Run(int argc, char** argv, const Terminal& terminal) {
     std::string password;
     if (!options.passwordFile.empty()) {
         if (!ReadPasswordFile(options.passwordFile, terminal.encoding, password)) {
-            return CommandExitStatus(-1);
+            return CommandExitStatus(Result::failed);
         }
     } else if (!options.password.empty()) {
 #ifdef _WIN32
@@ -68,7 +67,7 @@ int Run(int argc, char** argv, const Terminal& terminal) {
 #else
         if (!FromTerminalEncoding(options.password, terminal.encoding, password)) {
             Complain(N_("the password has no Shift-JIS form"));
-            return 1;
+            return ExitStatus(Result::failed, kCancelledStatus);
         }
 #endif
     }
@@ -81,8 +80,8 @@ int Run(int argc, char** argv, const Terminal& terminal) {
     ArchiveReader reader(user);
     OpenedArchive opened;
     PrivateTemp stdinCopy;
-    int result = OpenCommandArchive(options, terminal, reader, opened, stdinCopy);
-    if (result != 0) return CommandExitStatus(result);
+    Result result = OpenCommandArchive(options, terminal, reader, opened, stdinCopy);
+    if (result != Result::done) return CommandExitStatus(result);
     // Without a record, damage that still decodes looks like the original:
     // said once, before the contents are read, and under -i too, so that a
     // stripped record never goes unnoticed.
@@ -102,7 +101,7 @@ int Run(int argc, char** argv, const Terminal& terminal) {
             break;
         default:
             result = TestCommand(reader, opened, user);
-            if (result == 0) PrintTested(reader, opened.selected);
+            if (result == Result::done) PrintTested(reader, opened.selected);
             break;
     }
     return CommandExitStatus(result);

@@ -145,32 +145,34 @@ bool ToLibraryPath(const std::string& typed, const Terminal& terminal, std::stri
     return true;
 }
 
-int CreateCommand(const ToolOptions& options, const Terminal& terminal, TerminalInteraction& user) {
+Result CreateCommand(const ToolOptions& options, const Terminal& terminal,
+                     TerminalInteraction& user) {
     const bool toStdout = options.archive == "-";
     if (toStdout && isatty(fileno(stdout))) {
         Complain(N_("an archive is not written to a terminal"));
-        return -1;
+        return Result::failed;
     }
     std::string base;
-    if (options.hasDirectory && !ToLibraryPath(options.directory, terminal, base)) return -1;
+    if (options.hasDirectory && !ToLibraryPath(options.directory, terminal, base))
+        return Result::failed;
     std::string stubPath;
     if (options.hasStub) {
         std::string stub;
         if (options.stub.empty()) {
             stub = DefaultStub();
         } else if (!ToLibraryPath(options.stub, terminal, stub)) {
-            return -1;
+            return Result::failed;
         }
         if (FindStub(stub, stubPath) != StubSearch::found) {
             Complain(N_("stub %s not found"), Shown(stub, terminal));
-            return -1;
+            return Result::failed;
         }
     }
     CreationCommand command;
     const bool several = options.operands.size() > 1;
     for (const std::string& typed : options.operands) {
         CreationInput input;
-        if (!ReadInput(typed, options, terminal, base, input, several)) return -1;
+        if (!ReadInput(typed, options, terminal, base, input, several)) return Result::failed;
         command.inputs.push_back(input);
     }
 
@@ -179,11 +181,11 @@ int CreateCommand(const ToolOptions& options, const Terminal& terminal, Terminal
     if (toStdout) {
         if (!temp.Make()) {
             Complain(N_("no temporary directory for the archive"));
-            return -1;
+            return Result::failed;
         }
         archive = temp.File();
     } else if (!ToLibraryPath(options.archive, terminal, archive)) {
-        return -1;
+        return Result::failed;
     }
 
     command.archive = archive;
@@ -212,42 +214,41 @@ int CreateCommand(const ToolOptions& options, const Terminal& terminal, Terminal
     // Times past the 32-bit field are kept at its ends, with a notice.
     request.keepTimesInRange = true;
 
-    const int result = RunCreate(command);
+    const Result result = RunCreate(command);
     user.CloseProgress();
-    if (result != 0 || !toStdout) return result;
+    if (result != Result::done || !toStdout) return result;
     UseBinaryMode(stdout);
     if (!CopyFileToStream(archive, stdout)) {
         // A reader that stalls keeps the write waiting until the signal.
-        if (CancelRequested()) return -2;
+        if (CancelRequested()) return Result::cancelled;
         Complain(N_("the archive could not be written to standard output"));
-        return -1;
+        return Result::failed;
     }
-    return 0;
+    return Result::done;
 }
 
-int OpenCommandArchive(const ToolOptions& options, const Terminal& terminal, ArchiveReader& reader,
-                       OpenedArchive& opened, PrivateTemp& stdinCopy) {
+Result OpenCommandArchive(const ToolOptions& options, const Terminal& terminal,
+                          ArchiveReader& reader, OpenedArchive& opened, PrivateTemp& stdinCopy) {
     if (options.archive == "-") {
         if (isatty(fileno(stdin))) {
             Complain(N_("an archive is not read from a terminal"));
-            return -1;
+            return Result::failed;
         }
         if (!stdinCopy.Make()) {
             Complain(N_("no temporary directory for the archive from standard input"));
-            return -1;
+            return Result::failed;
         }
         UseBinaryMode(stdin);
         if (!CopyStreamToFile(stdin, stdinCopy.File())) {
-            if (CancelRequested()) return -2;
+            if (CancelRequested()) return Result::cancelled;
             Complain(N_("the archive could not be read from standard input"));
-            return -1;
+            return Result::failed;
         }
         opened.path = stdinCopy.File();
     } else if (!ToLibraryPath(options.archive, terminal, opened.path)) {
-        return -1;
+        return Result::failed;
     }
-    const int result = reader.Open(opened.path.c_str());
-    if (result != 0) return result;
+    if (reader.Open(opened.path.c_str()) != Result::done) return Result::failed;
     const ArchiveDirectory& directory = *reader.Directory();
 
     std::vector<std::string> names = options.operands;
@@ -271,7 +272,7 @@ int OpenCommandArchive(const ToolOptions& options, const Terminal& terminal, Arc
     }
     if (!typedDirectory.empty()) {
         std::string dir;
-        if (!ToLibraryPath(typedDirectory, terminal, dir)) return -1;
+        if (!ToLibraryPath(typedDirectory, terminal, dir)) return Result::failed;
         std::string bare = dir;  // a file named with "/" after it is no directory
         while (bare.size() > 1 && EndsWithSeparator(bare)) bare.pop_back();
         const FileKind kind = GetFileKind(bare.c_str());
@@ -283,7 +284,7 @@ int OpenCommandArchive(const ToolOptions& options, const Terminal& terminal, Arc
                          ? N_("%s: no such directory, and no entry of that name")
                          : N_("%s: no such directory"),
                      typedDirectory);
-            return -1;
+            return Result::failed;
         }
         opened.outputDir = EndsWithSeparator(dir) ? dir : dir + "\\";
     }
@@ -293,37 +294,41 @@ int OpenCommandArchive(const ToolOptions& options, const Terminal& terminal, Arc
         // Nothing is done when a name selects nothing: a typo never
         // extracts the rest.
         for (const std::string& name : unmatched) Complain(N_("%s: not in the archive"), name);
-        return -1;
+        return Result::failed;
     }
     reader.Select(&opened.selected);
-    return 0;
+    return Result::done;
 }
 
-int ExtractCommand(ArchiveReader& reader, const OpenedArchive& opened, TerminalInteraction& user) {
+Result ExtractCommand(ArchiveReader& reader, const OpenedArchive& opened,
+                      TerminalInteraction& user) {
     bool compared = false;
-    int result = ExtractArchive(reader, user, opened.outputDir, opened.path.c_str(), compared);
+    const Result result =
+        ExtractArchive(reader, user, opened.outputDir, opened.path.c_str(), compared);
     user.CloseProgress();
     return result;
 }
 
-int CompareCommand(ArchiveReader& reader, const OpenedArchive& opened, TerminalInteraction& user,
-                   const Terminal& terminal) {
+Result CompareCommand(ArchiveReader& reader, const OpenedArchive& opened, TerminalInteraction& user,
+                      const Terminal& terminal) {
     // The files compared are read where extraction would write them, under
     // the same rules.
-    if (CheckEntryPaths(*reader.Directory(), user, opened.outputDir) != 0) return -1;
+    if (CheckEntryPaths(*reader.Directory(), user, opened.outputDir) != Result::done) {
+        return Result::failed;
+    }
     EntryComparer comparer(user, opened.outputDir, reader.FileCount(), reader.DataSize());
     comparer.askOnDifference = false;
-    int result = reader.DecodeEntries(opened.path.c_str(), comparer);
+    const Result result = reader.DecodeEntries(opened.path.c_str(), comparer);
     user.CloseProgress();
-    if (result != 0) return result;
+    if (result != Result::done) return result;
     for (const std::string& name : comparer.differing) {
         std::printf("%s\n", ShownName(name, terminal).c_str());
     }
-    return comparer.differing.empty() ? 0 : -1;
+    return comparer.differing.empty() ? Result::done : Result::failed;
 }
 
-int TestCommand(ArchiveReader& reader, const OpenedArchive& opened, TerminalInteraction& user) {
-    int result = TestOpenedArchive(reader, opened.path.c_str());
+Result TestCommand(ArchiveReader& reader, const OpenedArchive& opened, TerminalInteraction& user) {
+    const Result result = TestOpenedArchive(reader, opened.path.c_str());
     user.CloseProgress();
     return result;
 }

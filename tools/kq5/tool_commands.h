@@ -1,11 +1,11 @@
-// The tool's commands on the drivers: each returns the driver's result (0,
-// -1 after a message, -2 cancelled), which outcome.h turns into the exit
-// status.
+// The tool's commands on the drivers: each returns the driver's result,
+// which outcome.h turns into the exit status.
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "archive/report/result.h"
 #include "tool_options.h"
 
 class ArchiveReader;
@@ -17,7 +17,8 @@ struct Terminal;
 bool ToLibraryPath(const std::string& typed, const Terminal& terminal, std::string& path);
 
 // c: the archive written under the name typed, or to standard output.
-int CreateCommand(const ToolOptions& options, const Terminal& terminal, TerminalInteraction& user);
+Result CreateCommand(const ToolOptions& options, const Terminal& terminal,
+                     TerminalInteraction& user);
 
 // An archive opened for x, d, l or t: where it is read from, the directory
 // to write or compare below ("\"-terminated, or empty), and the entries the
@@ -30,11 +31,13 @@ struct OpenedArchive {
 // Opens it in reader (standard input first copied to the file of
 // stdinCopy, made here), resolves DIR and the names, and sets the reader's
 // selection to opened.selected.
-int OpenCommandArchive(const ToolOptions& options, const Terminal& terminal, ArchiveReader& reader,
-                       OpenedArchive& opened, class PrivateTemp& stdinCopy);
+Result OpenCommandArchive(const ToolOptions& options, const Terminal& terminal,
+                          ArchiveReader& reader, OpenedArchive& opened,
+                          class PrivateTemp& stdinCopy);
 
 // x, d and t on the opened archive.
-int ExtractCommand(ArchiveReader& reader, const OpenedArchive& opened, TerminalInteraction& user);
-int CompareCommand(ArchiveReader& reader, const OpenedArchive& opened, TerminalInteraction& user,
-                   const Terminal& terminal);
-int TestCommand(ArchiveReader& reader, const OpenedArchive& opened, TerminalInteraction& user);
+Result ExtractCommand(ArchiveReader& reader, const OpenedArchive& opened,
+                      TerminalInteraction& user);
+Result CompareCommand(ArchiveReader& reader, const OpenedArchive& opened, TerminalInteraction& user,
+                      const Terminal& terminal);
+Result TestCommand(ArchiveReader& reader, const OpenedArchive& opened, TerminalInteraction& user);

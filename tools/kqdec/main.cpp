@@ -33,7 +33,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int) {
 
     char self[MAX_PATH];
     DWORD length = GetModuleFileNameA(nullptr, self, MAX_PATH);
-    if (length == 0 || length >= MAX_PATH) return 1;
+    if (length == 0 || length >= MAX_PATH) return ExitStatus(Result::failed, kStubCancelledStatus);
 
     // The extract command's rules, with this file as the archive: options
     // before it, an output directory (ending with "\" or "/") after it.
@@ -53,7 +53,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int) {
             MessageBoxA(nullptr, FormatText(kStubUsage, bad.c_str()).c_str(), kBoxCaption,
                         MB_OK | MB_ICONWARNING);
         }
-        return 1;
+        return ExitStatus(Result::failed, kStubCancelledStatus);
     }
     const std::string outputDir = line.baseDirIndex >= 0
                                       ? line.tokens[static_cast<size_t>(line.baseDirIndex)]
@@ -63,7 +63,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int) {
     dialogs.yesToAll = line.yes;
     dialogs.quiet = line.quiet;
     dialogs.presetPassword = line.hasPassword ? line.password.c_str() : nullptr;
-    int result;
+    Result result;
     bool compared = false;
     int32_t files;
     {
@@ -73,11 +73,12 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int) {
     }
     dialogs.CloseProgress();
     // One closing notice; a comparison has told its outcome already.
-    if (!line.quiet && !(result == 0 && compared)) {
+    if (!line.quiet && !(result == Result::done && compared)) {
         std::string text =
-            result == 0 ? FormatText(kStubExtracted, Thousands(files).c_str(), outputDir.c_str())
-                        : std::string(kStubNothingExtracted);
+            result == Result::done
+                ? FormatText(kStubExtracted, Thousands(files).c_str(), outputDir.c_str())
+                : std::string(kStubNothingExtracted);
         MessageBoxA(nullptr, text.c_str(), kBoxCaption, MB_OK | MB_ICONINFORMATION);
     }
-    return ExitStatus(OutcomeOf(result), kStubCancelledStatus);
+    return ExitStatus(result, kStubCancelledStatus);
 }

@@ -72,7 +72,7 @@ bool ObtainKey(Interaction& interaction, PasswordMode passwordMode, PasswordKey*
 }
 
 // One run of the driver: the input's files and the directory block made of
-// them; the output takes its name when the writing returns 0.
+// them; the output takes its name when the writing is done.
 struct CreationRun {
     CreationRequest& request;
     Interaction& interaction;
@@ -136,15 +136,16 @@ uint32_t StoredTime(const CreationRun& run, const FileList::Entry& entry, int64_
     return TimeField(modified, true);
 }
 
-// The size and time of every entry, and their sum. -1 after a message, also
-// when an input is the output itself.
-int ExamineEntries(CreationRun& run, const std::string& inputPath, const ExistingOutput& output) {
+// The size and time of every entry, and their sum; an input that is the
+// output itself is refused.
+Result ExamineEntries(CreationRun& run, const std::string& inputPath,
+                      const ExistingOutput& output) {
     Interaction& interaction = run.interaction;
     const int64_t size = DirectoryBlockSize(run.list);
     if (size >= kLargestTotal) {
         interaction.ShowWarning(
             {.id = MessageId::InputTooLarge, .paths = {inputPath}, .numbers = {size}});
-        return -1;
+        return Result::failed;
     }
     const FileIdentity* finalOutput = run.request.finalOutput;
     for (const FileList::Entry& entry : run.list.entries) {
@@ -153,13 +154,13 @@ int ExamineEntries(CreationRun& run, const std::string& inputPath, const Existin
         if (FileStat(path.c_str(), &status) != 0) {
             interaction.ShowWarning(
                 {.id = MessageId::InputStatFailed, .paths = {path}, .error = errno});
-            return -1;
+            return Result::failed;
         }
         const FileIdentity& identity = entry.scanned.identity;
         if ((output.identified && identity == output.identity) ||
             (finalOutput && identity == *finalOutput)) {
             interaction.ShowWarning({.id = MessageId::ExeInputRefused, .paths = {path}});
-            return -1;
+            return Result::failed;
         }
         // The size of the file the scan met: no other is read.
         const int64_t fileSize = entry.scanned.size;
@@ -168,12 +169,12 @@ int ExamineEntries(CreationRun& run, const std::string& inputPath, const Existin
             interaction.ShowWarning({.id = MessageId::InputTooLarge,
                                      .paths = {inputPath},
                                      .numbers = {size + run.sum}});
-            return -1;
+            return Result::failed;
         }
         run.sizes.push_back(static_cast<int32_t>(fileSize));
         run.times.push_back(StoredTime(run, entry, status.modified));
     }
-    return 0;
+    return Result::done;
 }
 
 // Whether the file's bytes are compressed already, by its name or else by
@@ -213,15 +214,14 @@ void PutInCodingOrder(CreationRun& run) {
     run.inputs.Reorder(order);
 }
 
-// The directory block of the entries: sizes, times, then the names. -1
-// after a message.
-int BuildDirectory(CreationRun& run) {
+// The directory block of the entries: sizes, times, then the names.
+Result BuildDirectory(CreationRun& run) {
     const FileList& list = run.list;
     const int64_t n = static_cast<int64_t>(list.entries.size());
     const int64_t size = DirectoryBlockSize(list);
     if (!run.block.Allocate(static_cast<uint32_t>(size))) {
         run.interaction.ShowWarning({.id = MessageId::HeaderMemoryFailed, .numbers = {size}});
-        return -1;
+        return Result::failed;
     }
     uint8_t* block = run.block.Data();
     for (int64_t i = 0; i < n; ++i) {
@@ -236,11 +236,11 @@ int BuildDirectory(CreationRun& run) {
     run.blockSize = size;
     run.check.directoryCrc = Crc32(block, static_cast<size_t>(size));
     run.check.fileCrcs.assign(static_cast<size_t>(n), 0);
-    return 0;
+    return Result::done;
 }
 
 // Reads the files of one data segment into the buffer, in order.
-int ReadSegment(CreationRun& run, int32_t first, int32_t end, uint8_t* buffer) {
+Result ReadSegment(CreationRun& run, int32_t first, int32_t end, uint8_t* buffer) {
     const int32_t n = static_cast<int32_t>(run.list.entries.size());
     for (int32_t i = first; i < end; ++i) {
         const FileList::Entry& entry = run.list.entries[static_cast<size_t>(i)];
@@ -253,14 +253,14 @@ int ReadSegment(CreationRun& run, int32_t first, int32_t end, uint8_t* buffer) {
                                          .error = error,
                                          .entry = i,
                                          .entryName = entry.name});
-            return -1;
+            return Result::failed;
         }
         if (opened == InputFile::Opened::changed) {
             run.interaction.ShowWarning({.id = MessageId::EntryChanged,
                                          .paths = {entry.path},
                                          .entry = i,
                                          .entryName = entry.name});
-            return -1;
+            return Result::failed;
         }
         if (run.interaction.entryTaken) run.interaction.entryTaken(entry.name.c_str());
         EntryStatus(run.interaction, MessageId::InFileCountedStatus, i, n, entry.name, size);
@@ -271,19 +271,19 @@ int ReadSegment(CreationRun& run, int32_t first, int32_t end, uint8_t* buffer) {
                                          .error = error,
                                          .entry = i,
                                          .entryName = entry.name});
-            return -1;
+            return Result::failed;
         }
         if (read == EntryInputs::Read::changed) {
             run.interaction.ShowWarning({.id = MessageId::EntryChanged,
                                          .paths = {entry.path},
                                          .entry = i,
                                          .entryName = entry.name});
-            return -1;
+            return Result::failed;
         }
         run.check.fileCrcs[static_cast<size_t>(i)] = Crc32(buffer, static_cast<size_t>(size));
         buffer += size;
     }
-    return 0;
+    return Result::done;
 }
 
 // Each data segment read from its files into a buffer, then encoded. With
@@ -299,50 +299,50 @@ class Encoding : public SegmentWork {
 
     // While the directory block is the current segment: as many data
     // segments as there are buffers, and parses beside the block's.
-    int QueueFirst() {
+    Result QueueFirst() {
         const int wanted = std::min(bufferCount, encoder.SegmentsInHand() - 1);
         while (inHand < wanted && readEnd < FileCount()) {
-            if (QueueNext() != 0) return -1;
+            if (QueueNext() != Result::done) return Result::failed;
         }
-        return 0;
+        return Result::done;
     }
 
-    int BeginSegment(int32_t, int32_t, int64_t) override {
-        if (inHand == 0 && QueueNext() != 0) return -1;
+    Result BeginSegment(int32_t, int32_t, int64_t) override {
+        if (inHand == 0 && QueueNext() != Result::done) return Result::failed;
         encoder.Next();
         --inHand;
         // The buffer of the segment before is free now; the current one
         // holds its own.
         while (inHand + 1 < bufferCount && readEnd < FileCount()) {
-            if (QueueNext() != 0) return -1;
+            if (QueueNext() != Result::done) return Result::failed;
         }
-        return 0;
+        return Result::done;
     }
     Progress ShowProgress(int percent) override {
         return run.interaction.SetUpperProgress(percent);
     }
-    int Step(int32_t pos) override {
+    Result Step(int32_t pos) override {
         encoder.EncodeUntil(pos);
-        return 0;
+        return Result::done;
     }
-    int EndSegment(int32_t, int32_t, int64_t) override { return 0; }
+    Result EndSegment(int32_t, int32_t, int64_t) override { return Result::done; }
 
   private:
     int32_t FileCount() const { return static_cast<int32_t>(run.sizes.size()); }
 
     // Reads the segment after the last one read into the next buffer, and
     // hands it to the encoder.
-    int QueueNext() {
+    Result QueueNext() {
         const int32_t first = readEnd;
         const int32_t end = SegmentEnd(run.sizes.data(), FileCount(), first, limit);
         uint8_t* buffer = buffers[nextBuffer].Data();
-        if (ReadSegment(run, first, end, buffer) != 0) return -1;
+        if (ReadSegment(run, first, end, buffer) != Result::done) return Result::failed;
         encoder.Queue(buffer, static_cast<int32_t>(SegmentBytes(run.sizes.data(), first, end)),
                       OnlyCompressed(first, end));
         nextBuffer = (nextBuffer + 1) % bufferCount;
         readEnd = end;
         ++inHand;
-        return 0;
+        return Result::done;
     }
 
     // A segment of files that are compressed already: no parse makes them
@@ -451,7 +451,7 @@ void WriteHeader(const CreationRun& run, FileByteSink& sink, StreamModes modes,
 }
 
 // The stream: the directory block, then the data segment by segment.
-int WriteStream(CreationRun& run, FileByteSink& sink, StreamModes modes) {
+Result WriteStream(CreationRun& run, FileByteSink& sink, StreamModes modes) {
     const CreationRequest& request = run.request;
     Interaction& interaction = run.interaction;
     const int32_t n = static_cast<int32_t>(run.list.entries.size());
@@ -462,13 +462,13 @@ int WriteStream(CreationRun& run, FileByteSink& sink, StreamModes modes) {
     OwnedArray<uint8_t> buffers[kParseAhead];
     if (!buffers[0].Allocate(static_cast<uint32_t>(largest))) {
         interaction.ShowWarning({.id = MessageId::SourceMemoryFailed, .numbers = {largest}});
-        return -1;
+        return Result::failed;
     }
     std::unique_ptr<StreamEncoder> encoder(
         MakeArchiveEncoder(sink, modes, request.level, ParseWorkers(request, largest)));
     if (!encoder) {
         interaction.ShowWarning({.id = MessageId::CodeTableFailed});
-        return -1;
+        return Result::failed;
     }
     encoder->WatchCancel(interaction.cancelFlag);
     // Fewer buffers than the encoder could take only cost time.
@@ -492,30 +492,31 @@ int WriteStream(CreationRun& run, FileByteSink& sink, StreamModes modes) {
     // at once.
     Encoding encoding{run, *encoder, buffers, bufferCount, largest};
     encoder->Queue(run.block.Data(), static_cast<int32_t>(run.blockSize));
-    if (encoding.QueueFirst() != 0) return -1;
+    if (encoding.QueueFirst() != Result::done) return Result::failed;
     encoder->Next();
     encoder->EncodeUntil(static_cast<int32_t>(run.blockSize));
 
-    if (int result = WalkSegments(run.sizes.data(), n, largest, totalSize, encoding)) {
-        return result;
+    if (Result walked = WalkSegments(run.sizes.data(), n, largest, totalSize, encoding);
+        walked != Result::done) {
+        return walked;
     }
     interaction.SetUpperProgress(100);  // the upper bar simply ends full
     if (encoder->Finish() != FinishResult::Done) {
         interaction.ShowWarning({.id = MessageId::CodeTableFailed});
-        return -1;
+        return Result::failed;
     }
     if (sink.sinkState == FileByteSink::writeFailed) {
         interaction.ShowWarning({.id = MessageId::OutputWriteFailed,
                                  .paths = {request.outputPath},
                                  .error = sink.writeError});
-        return -1;
+        return Result::failed;
     }
-    if (sink.sinkState == FileByteSink::cancelled) return -2;
-    return 0;
+    if (sink.sinkState == FileByteSink::cancelled) return Result::cancelled;
+    return Result::done;
 }
 
 // The check record and the trailer after the stream, and the file closed.
-int WriteEnd(CreationRun& run, FileByteSink& sink, const PasswordKey& key, int32_t stubLength) {
+Result WriteEnd(CreationRun& run, FileByteSink& sink, const PasswordKey& key, int32_t stubLength) {
     const CreationRequest& request = run.request;
     if (request.checkRecord) {
         // Keyed like the stream, from the offset where the stream ended.
@@ -535,42 +536,42 @@ int WriteEnd(CreationRun& run, FileByteSink& sink, const PasswordKey& key, int32
         const int error = sink.writeError ? sink.writeError : PlatformErrno();
         run.interaction.ShowWarning(
             {.id = MessageId::OutputWriteFailed, .paths = {request.outputPath}, .error = error});
-        return -1;
+        return Result::failed;
     }
-    return 0;
+    return Result::done;
 }
 
 // Stub, header, stream and trailer into the sink's open output.
-int WriteArchive(CreationRun& run, FileByteSink& sink, const PasswordKey& key) {
+Result WriteArchive(CreationRun& run, FileByteSink& sink, const PasswordKey& key) {
     const int32_t stubLength = WriteStub(run.request, sink);
     const StreamModes modes = ArchiveModes(run);
     WriteHeader(run, sink, modes, key);
-    if (int result = WriteStream(run, sink, modes)) return result;
+    if (Result written = WriteStream(run, sink, modes); written != Result::done) return written;
     return WriteEnd(run, sink, key, stubLength);
 }
 
 // The group's own name begins every name in the archive: refused when it
 // is an archive's, a program's under a stub, or without a faithful form.
-int CheckGroupName(const CreationRun& run, const char* groupPath) {
+Result CheckGroupName(const CreationRun& run, const char* groupPath) {
     Interaction& interaction = run.interaction;
     const PathParts input = SplitPath(groupPath);
     if (input.extension == ".kq5" || input.extension == ".KQ5") {
         interaction.ShowWarning(
             {.id = MessageId::Kq5InputRefused, .paths = {input.baseName}, .text = input.extension});
-        return -1;
+        return Result::failed;
     }
     if (run.request.stubPath && (input.extension == ".exe" || input.extension == ".EXE")) {
         interaction.ShowWarning(
             {.id = MessageId::ExeInputRefused, .paths = {input.baseName}, .text = input.extension});
-        return -1;
+        return Result::failed;
     }
     // The format's rule must read the name as the platform does.
     if (!IsEntryPath(input.fileName)) {
         interaction.ShowWarning(
             {.id = MessageId::NameWithoutForm, .paths = {ShownName(groupPath)}});
-        return -1;
+        return Result::failed;
     }
-    return 0;
+    return Result::done;
 }
 
 // The output's path, and how messages name it.
@@ -588,33 +589,33 @@ void NameOutput(CreationRun& run, const char* groupPath) {
 
 // Nothing but a file is replaced: not a directory, and not a device, which
 // a failed run must not be left to delete.
-int CheckOutput(CreationRun& run, ExistingOutput& existing) {
+Result CheckOutput(CreationRun& run, ExistingOutput& existing) {
     const char* output = run.request.outputPath.c_str();
     switch (GetFileKind(output)) {
         case FileKind::missing:
-            return 0;
+            return Result::done;
         case FileKind::regular: {
             FileStatus status;
             existing.exists = FileStat(output, &status) == 0;
             existing.identified = GetFileIdentity(output, &existing.identity);
-            return 0;
+            return Result::done;
         }
         default:
             run.interaction.ShowWarning(
                 {.id = MessageId::OutputNotARegularFile, .paths = {run.shownOutput}});
-            return -1;
+            return Result::failed;
     }
 }
 
 // Every file of the inputs found, their names checked against each other.
-int ScanInputs(CreationRun& run, const std::vector<CreationInput>& inputs) {
+Result ScanInputs(CreationRun& run, const std::vector<CreationInput>& inputs) {
     for (const CreationInput& each : inputs) {
-        if (run.list.Gather(each.path, each.name) != 0) return -1;
+        if (run.list.Gather(each.path, each.name) != Result::done) return Result::failed;
     }
-    if (run.list.CheckNamesAreDistinct() != 0) return -1;
+    if (run.list.CheckNamesAreDistinct() != Result::done) return Result::failed;
     if (inputs.size() > 1) run.list.SortAsOneTree();
     NoteNamesWindowsRefuses(run.interaction, run.list);
-    return 0;
+    return Result::done;
 }
 
 // False when the user keeps the existing output.
@@ -631,20 +632,20 @@ bool AskOverwrite(const CreationRun& run, const ExistingOutput& existing) {
 // directory held open (no buffer cuts the name, however deep the
 // directory), and takes the output's name only when complete: an earlier
 // file of that name survives every failure and every cancel.
-int OpenOutput(const CreationRun& run, OutputTree& place, FileByteSink& sink) {
+Result OpenOutput(const CreationRun& run, OutputTree& place, FileByteSink& sink) {
     if (place.Enter("").step != OutputTree::Step::entered || !sink.output.CreateTemporary(place)) {
         run.interaction.ShowWarning({.id = MessageId::OutputOpenFailed,
                                      .paths = {run.shownOutput},
                                      .error = PlatformErrno()});
-        return -1;
+        return Result::failed;
     }
-    return 0;
+    return Result::done;
 }
 
-// The archive judged by its size and given the output's name: 0, -1 when
-// the user does not keep a larger one (or it cannot take the name), -2
+// The archive judged by its size and given the output's name: failed when
+// the user does not keep a larger one (or it cannot take the name),
 // cancelled up to the last moment.
-int FinishOutput(const CreationRun& run, FileByteSink& sink, ClockReading start) {
+Result FinishOutput(const CreationRun& run, FileByteSink& sink, ClockReading start) {
     Interaction& interaction = run.interaction;
     const std::string& shown = run.shownOutput;
     const int32_t n = static_cast<int32_t>(run.list.entries.size());
@@ -660,50 +661,50 @@ int FinishOutput(const CreationRun& run, FileByteSink& sink, ClockReading start)
                    Answer::No) {
             sink.output.Discard();
             interaction.ShowInfo({.id = MessageId::FileNotOutput, .paths = {shown}});
-            return -1;
+            return Result::failed;
         }
     } else {
         interaction.ShowStatus({.id = MessageId::OutFileRatioStatus,
                                 .paths = {shown},
                                 .numbers = {outputSize, run.sum}});
     }
-    if (interaction.SetLowerProgress(100) == Progress::Cancel) return -2;
+    if (interaction.SetLowerProgress(100) == Progress::Cancel) return Result::cancelled;
     if (!sink.output.Commit(SplitPath(run.request.outputPath).fileName)) {
         interaction.ShowWarning(
             {.id = MessageId::OutputOpenFailed, .paths = {shown}, .error = PlatformErrno()});
-        return -1;
+        return Result::failed;
     }
     if (!larger) {
         interaction.ShowInfo(
             {.id = MessageId::CreationFinished,
              .numbers = {ElapsedMilliseconds(start, ReadClock()), n, run.sum, outputSize}});
     }
-    return 0;
+    return Result::done;
 }
 
 }  // namespace
 
-int CreateArchive(CreationRequest& request, const char* inputPath) {
+Result CreateArchive(CreationRequest& request, const char* inputPath) {
     const std::vector<CreationInput> inputs = {{inputPath, SplitPath(inputPath).fileName}};
     return CreateArchive(request, inputPath, inputs);
 }
 
-int CreateArchive(CreationRequest& request, const char* groupPath,
-                  const std::vector<CreationInput>& inputs) {
+Result CreateArchive(CreationRequest& request, const char* groupPath,
+                     const std::vector<CreationInput>& inputs) {
     Interaction& interaction = *request.interaction;
     CreationRun run{request, interaction, FileList(interaction), {}, {}, 0, {}, {}, 0, {}, {}};
-    if (CheckGroupName(run, groupPath) != 0) return -1;
+    if (CheckGroupName(run, groupPath) != Result::done) return Result::failed;
     NameOutput(run, groupPath);
     ExistingOutput existing;
-    if (CheckOutput(run, existing) != 0) return -1;
+    if (CheckOutput(run, existing) != Result::done) return Result::failed;
 
     // Every file is found and examined before anything is asked or written.
-    if (ScanInputs(run, inputs) != 0) return -1;
-    if (ExamineEntries(run, groupPath, existing) != 0) return -1;
+    if (ScanInputs(run, inputs) != Result::done) return Result::failed;
+    if (ExamineEntries(run, groupPath, existing) != Result::done) return Result::failed;
     // Every entry has passed every check in the order of the scan.
     if (PlanOfLevel(request.level).codingOrder) PutInCodingOrder(run);
-    if (BuildDirectory(run) != 0) return -1;
-    if (!AskOverwrite(run, existing)) return -1;
+    if (BuildDirectory(run) != Result::done) return Result::failed;
+    if (!AskOverwrite(run, existing)) return Result::failed;
 
     const ClockReading start = ReadClock();
     const int32_t n = static_cast<int32_t>(run.list.entries.size());
@@ -715,17 +716,17 @@ int CreateArchive(CreationRequest& request, const char* groupPath,
     // The place outlives the sink's temporary, which is removed in it.
     OutputTree place(SplitPath(request.outputPath).directory);
     FileByteSink sink(interaction);
-    if (OpenOutput(run, place, sink) != 0) return -1;
+    if (OpenOutput(run, place, sink) != Result::done) return Result::failed;
     PasswordKey key;
     if (request.passwordMode != PasswordMode::none) {
-        if (!ObtainKey(interaction, request.passwordMode, &key)) return -1;
+        if (!ObtainKey(interaction, request.passwordMode, &key)) return Result::failed;
         sink.key = key.key;
     }
-    if (int written = WriteArchive(run, sink, key)) return written;
+    if (Result written = WriteArchive(run, sink, key); written != Result::done) return written;
     return FinishOutput(run, sink, start);
 }
 
-int CreateArchive(CreationRequest& request, const char* groupPath,
-                  const std::vector<std::string>& inputPaths) {
+Result CreateArchive(CreationRequest& request, const char* groupPath,
+                     const std::vector<std::string>& inputPaths) {
     return CreateArchive(request, groupPath, InputsBelowGroup(groupPath, inputPaths));
 }

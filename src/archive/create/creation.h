@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "archive/create/password_mode.h"
+#include "archive/report/result.h"
 #include "util/crt_files.h"
 
 class Interaction;
@@ -63,21 +64,20 @@ struct CreationInput {
     std::string name;
 };
 
-// 0 written (also when the user keeps an output larger than its input), -1
-// after a message, -2 cancelled at a progress bar. inputPath is the full
-// path of a file or a directory. Nothing is written unless every file found
-// is archived whole, and an existing output stays unless a complete archive
-// replaces it.
-int CreateArchive(CreationRequest& request, const char* inputPath);
+// Done when written, also when the user keeps an output larger than its
+// input. inputPath is the full path of a file or a directory. Nothing is
+// written unless every file found is archived whole, and an existing output
+// stays unless a complete archive replaces it.
+Result CreateArchive(CreationRequest& request, const char* inputPath);
 
 // The same for several inputs, archived as if they were the contents of the
 // directory groupPath (which need not exist): it names the output and the
 // input in messages, and the inputs' names begin with its last component.
 // Their entries stand in the order one listing of them all would give.
-int CreateArchive(CreationRequest& request, const char* groupPath,
-                  const std::vector<CreationInput>& inputs);
+Result CreateArchive(CreationRequest& request, const char* groupPath,
+                     const std::vector<CreationInput>& inputs);
 
 // The same for inputs named as if they were copied into the directory
 // groupPath (InputsBelowGroup, creation_names.h).
-int CreateArchive(CreationRequest& request, const char* groupPath,
-                  const std::vector<std::string>& inputPaths);
+Result CreateArchive(CreationRequest& request, const char* groupPath,
+                     const std::vector<std::string>& inputPaths);

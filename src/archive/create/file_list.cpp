@@ -58,21 +58,20 @@ std::vector<std::string> Components(const std::string& name) {
 
 FileList::FileList(Interaction& interaction) : interaction(interaction) {}
 
-int FileList::Refuse(MessageId id, const std::string& shownPath, int error) {
+Result FileList::Refuse(MessageId id, const std::string& shownPath, int error) {
     interaction.ShowWarning({.id = id, .paths = {shownPath}, .error = error});
-    return -1;
+    return Result::failed;
 }
 
 // Whether the path fits every buffer and the system's limit; a name is never
 // cut, it is refused.
 bool FileList::Fits(const std::string& path) {
     if (path.size() < kPathLimit && path.size() < kNameBuffer) return true;
-    Refuse(MessageId::NameTooLong, path);
-    return false;
+    return Refuse(MessageId::NameTooLong, path) == Result::done;
 }
 
-int FileList::Gather(const std::string& path, const std::string& name) {
-    if (!Fits(path)) return -1;
+Result FileList::Gather(const std::string& path, const std::string& name) {
+    if (!Fits(path)) return Result::failed;
     if (!IsEntryPath(name)) return Refuse(MessageId::NameWithoutForm, ShownName(path));
     switch (GetFileKind(path.c_str())) {
         case FileKind::regular:
@@ -88,12 +87,12 @@ int FileList::Gather(const std::string& path, const std::string& name) {
 }
 
 // The file as it is now, which is what the archive must hold.
-int FileList::AddFile(const std::string& path, const std::string& name) {
+Result FileList::AddFile(const std::string& path, const std::string& name) {
     ScannedFile scanned;
     switch (ScanFile(path.c_str(), &scanned)) {
         case FileKind::regular:
             entries.push_back({name, path, scanned});
-            return 0;
+            return Result::done;
         case FileKind::missing:
             return Refuse(MessageId::InputStatFailed, path, PlatformErrno());
         default:
@@ -101,23 +100,23 @@ int FileList::AddFile(const std::string& path, const std::string& name) {
     }
 }
 
-int FileList::ScanDirectory(const std::string& path, const std::string& name) {
+Result FileList::ScanDirectory(const std::string& path, const std::string& name) {
     const std::string pattern = JoinPath(path, "*");
-    if (!Fits(pattern)) return -1;
+    if (!Fits(pattern)) return Result::failed;
     WideText widePattern;
     WIN32_FIND_DATAW found;
     HANDLE find = ToWideText(pattern, widePattern) ? FindFirstFileW(widePattern.c_str(), &found)
                                                    : INVALID_HANDLE_VALUE;
     if (find == INVALID_HANDLE_VALUE) {
         // Nothing at all (a drive's root lists no "." either).
-        if (GetLastError() == ERROR_FILE_NOT_FOUND) return 0;
+        if (GetLastError() == ERROR_FILE_NOT_FOUND) return Result::done;
         return Refuse(MessageId::DirectoryListFailed, path, PlatformErrno());
     }
     FileIdentity identity;
     const bool known = GetFileIdentity(path.c_str(), &identity);
     if (known) openDirectories.push_back(identity);
 
-    int result = 0;
+    Result result = Result::done;
     do {
         const WideText wideName(found.cFileName);
         if (IsSelfOrParent(wideName)) continue;
@@ -128,7 +127,7 @@ int FileList::ScanDirectory(const std::string& path, const std::string& name) {
         }
         const std::string childPath = JoinPath(path, childName);
         if (!Fits(childPath)) {
-            result = -1;
+            result = Result::failed;
             break;
         }
         // Links are followed; the listing marks what is neither a file nor
@@ -154,13 +153,13 @@ int FileList::ScanDirectory(const std::string& path, const std::string& name) {
             result = kind == FileKind::other ? Refuse(MessageId::NotARegularFile, childPath)
                                              : Refuse(MessageId::InputStatFailed, childPath, error);
         }
-    } while (result == 0 && FindNextFileW(find, &found));
+    } while (result == Result::done && FindNextFileW(find, &found));
     FindClose(find);
     if (known) openDirectories.pop_back();
     return result;
 }
 
-int FileList::CheckNamesAreDistinct() {
+Result FileList::CheckNamesAreDistinct() {
     std::unordered_map<std::string, size_t> files;
     for (size_t i = 0; i < entries.size(); ++i) {
         auto [at, added] = files.emplace(entries[i].name, i);
@@ -168,7 +167,7 @@ int FileList::CheckNamesAreDistinct() {
             const Entry& first = entries[at->second];
             interaction.ShowWarning({.id = MessageId::SameArchiveName,
                                      .paths = {first.path, entries[i].path, first.name}});
-            return -1;
+            return Result::failed;
         }
     }
     // A file's name as a directory of another entry.
@@ -182,10 +181,10 @@ int FileList::CheckNamesAreDistinct() {
             interaction.ShowWarning(
                 {.id = MessageId::SameArchiveName,
                  .paths = {entries[file->second].path, directory, file->first}});
-            return -1;
+            return Result::failed;
         }
     }
-    return 0;
+    return Result::done;
 }
 
 void FileList::SortAsOneTree() {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "archive/report/messages.h"
+#include "archive/report/result.h"
 #include "util/crt_files.h"
 #include "util/input_file.h"
 
@@ -27,15 +28,15 @@ class FileList {
 
     // Adds one input under its archive name: the input itself when it is a
     // file, every file below it when it is a directory (an empty name puts
-    // them at the top). 0, or -1 after a warning naming what cannot be
+    // them at the top). Failed after a warning naming what cannot be
     // archived: a name without a faithful form, a name that does not fit,
     // what is not a file (a FIFO, a socket, a device), a link to nothing, a
     // directory that cannot be listed.
-    int Gather(const std::string& path, const std::string& name);
+    Result Gather(const std::string& path, const std::string& name);
 
-    // 0, or -1 after a warning when two entries would have the same name in
+    // Failed after a warning when two entries would have the same name in
     // the archive, or one's name would be a directory of another.
-    int CheckNamesAreDistinct();
+    Result CheckNamesAreDistinct();
 
     // Orders the entries as one listing of all inputs together would: depth
     // first, the entries of each directory in the platform's listing order.
@@ -44,10 +45,10 @@ class FileList {
     std::vector<Entry> entries;
 
   private:
-    int ScanDirectory(const std::string& path, const std::string& name);
-    int AddFile(const std::string& path, const std::string& name);
+    Result ScanDirectory(const std::string& path, const std::string& name);
+    Result AddFile(const std::string& path, const std::string& name);
     bool Fits(const std::string& path);
-    int Refuse(MessageId id, const std::string& shownPath, int error = 0);
+    Result Refuse(MessageId id, const std::string& shownPath, int error = 0);
 
     Interaction& interaction;
     // The directories of the current path: one met again is a link back to

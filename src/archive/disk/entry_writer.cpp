@@ -12,20 +12,20 @@ EntryWriter::EntryWriter(Interaction& interaction, const std::string& outputDir,
                    MessageId::OutFileStatus),
       tree(outputDir) {}
 
-EntryResult EntryWriter::Refuse(const Message& message) {
+Result EntryWriter::Refuse(const Message& message) {
     tree.Abandon();
     interaction.ShowWarning(message);
-    return EntryResult::Stopped;
+    return Result::failed;
 }
 
-EntryResult EntryWriter::RefuseMoved(const DecodedEntry& entry, const std::string& level) {
+Result EntryWriter::RefuseMoved(const DecodedEntry& entry, const std::string& level) {
     return Refuse({.id = MessageId::LevelMoved,
                    .paths = {entry.name, level},
                    .entry = entry.index,
                    .entryName = entry.name});
 }
 
-EntryResult EntryWriter::Take(const DecodedEntry& entry) {
+Result EntryWriter::Take(const DecodedEntry& entry) {
     const std::string name = entry.name;
     ShowFileStatus(entry);
     const std::string full = outputDir + name;
@@ -92,7 +92,7 @@ EntryResult EntryWriter::Take(const DecodedEntry& entry) {
     // file takes its name any more.
     if (interaction.SetLowerProgress(entry.percent) == Progress::Cancel) {
         file.Discard();
-        return EntryResult::Cancelled;
+        return Result::cancelled;
     }
     if (!file.Commit(fileName)) {
         return Refuse({.id = MessageId::OutputOpenFailed,
@@ -116,5 +116,5 @@ EntryResult EntryWriter::Take(const DecodedEntry& entry) {
                               .error = timeError,
                               .entry = entry.index,
                               .entryName = entry.name});
-    return EntryResult::Done;
+    return Result::done;
 }

@@ -21,14 +21,14 @@ class EntryWriter : public DiskConsumer {
     // file that was there before. It is never written through a link, nor
     // over a file of this run; a link that takes the place of a directory
     // on the way meanwhile stops the run.
-    EntryResult Take(const DecodedEntry& entry) override;
+    Result Take(const DecodedEntry& entry) override;
 
   private:
     // Stops at the entry: the levels made for it go again. The message
     // tells why.
-    EntryResult Refuse(const Message& message);
+    Result Refuse(const Message& message);
     // A level that moved from its place while the entry was written.
-    EntryResult RefuseMoved(const DecodedEntry& entry, const std::string& level);
+    Result RefuseMoved(const DecodedEntry& entry, const std::string& level);
 
     // The directories of the entry at hand, held from one entry to the next.
     OutputTree tree;

@@ -58,20 +58,20 @@ class Decoding : public SegmentWork {
           check(check),
           selected(selected) {}
 
-    int BeginSegment(int32_t first, int32_t, int64_t length) override {
+    Result BeginSegment(int32_t first, int32_t, int64_t length) override {
         segmentFirst = first;
         decoder.Reset(buffer, static_cast<int32_t>(length));
-        return 0;
+        return Result::done;
     }
     Progress ShowProgress(int percent) override { return interaction.SetLowerProgress(percent); }
-    int Step(int32_t pos) override {
+    Result Step(int32_t pos) override {
         DecodeStatus status = decoder.DecodeUntil(pos);
-        if (status == DecodeStatus::Ok) return 0;
+        if (status == DecodeStatus::Ok) return Result::done;
         WarnDamaged(interaction, status, consumer.Compares(), archivePath, segmentFirst,
                     entries.names[segmentFirst]);
-        return -1;
+        return Result::failed;
     }
-    int EndSegment(int32_t first, int32_t end, int64_t done) override {
+    Result EndSegment(int32_t first, int32_t end, int64_t done) override {
         const uint8_t* data = buffer;
         for (int32_t i = first; i < end; ++i) {
             if (selected && !(*selected)[static_cast<size_t>(i)]) {
@@ -85,17 +85,15 @@ class Decoding : public SegmentWork {
                                          .archive = archivePath,
                                          .entry = i,
                                          .entryName = entries.names[i]});
-                return -1;
+                return Result::failed;
             }
             const DecodedEntry entry{i,    entries.names[i], entries.times[i],
                                      data, entries.sizes[i], ProgressPercent(done, totalSize)};
             if (interaction.entryTaken) interaction.entryTaken(entry.name);
-            EntryResult result = consumer.Take(entry);
-            if (result == EntryResult::Stopped) return -1;
-            if (result == EntryResult::Cancelled) return -2;
+            if (Result taken = consumer.Take(entry); taken != Result::done) return taken;
             data += entries.sizes[i];
         }
-        return 0;
+        return Result::done;
     }
 
   private:
@@ -115,16 +113,16 @@ class Decoding : public SegmentWork {
 
 // Finds the 20 header bytes at the start of the file or where the trailer
 // points, and leaves the file at the first byte of the stream.
-int ArchiveReader::LocateHeader(const char* archivePath, uint8_t header[]) {
+Result ArchiveReader::LocateHeader(const char* archivePath, uint8_t header[]) {
     FILE* file = source->File();
     if (std::fread(header, 1, kHeaderSize, file) != kHeaderSize) {
         interaction.ShowWarning(
             {.id = MessageId::ArchiveReadFailed, .archive = archivePath, .error = ReadErrno(file)});
-        return -1;
+        return Result::failed;
     }
     streamStart = static_cast<int64_t>(kHeaderSize);
     trailerAt = -1;
-    if (HasSignature(header)) return 0;
+    if (HasSignature(header)) return Result::done;
 
     // A self-extracting file: stub, header, stream, then the stream's length
     // from the header on in the last 4 bytes.
@@ -148,12 +146,12 @@ int ArchiveReader::LocateHeader(const char* archivePath, uint8_t header[]) {
     }
     if (!found) {
         interaction.ShowWarning({.id = MessageId::NotAnArchive, .archive = archivePath});
-        return -1;
+        return Result::failed;
     }
-    return 0;
+    return Result::done;
 }
 
-int ArchiveReader::Open(const char* archivePath) {
+Result ArchiveReader::Open(const char* archivePath) {
     // Everything of an earlier call goes first: a fresh source, a fresh key.
     directory.reset();
     decoder.reset();
@@ -165,10 +163,10 @@ int ArchiveReader::Open(const char* archivePath) {
         interaction.ShowWarning({.id = MessageId::ArchiveOpenFailed,
                                  .archive = archivePath,
                                  .error = source ? source->openError : ENOMEM});
-        return -1;
+        return Result::failed;
     }
     uint8_t bytes[kHeaderSize];
-    if (LocateHeader(archivePath, bytes) != 0) return -1;
+    if (LocateHeader(archivePath, bytes) != Result::done) return Result::failed;
 
     ArchiveHeader header = DecodeHeader(bytes);
     totalSize = header.totalSize;
@@ -181,20 +179,20 @@ int ArchiveReader::Open(const char* archivePath) {
     announcesCheckRecord = (header.flags & kFlagCheckRecord) != 0;
     if (!IsPlausibleHeader(header)) {
         interaction.ShowWarning({.id = MessageId::MissingDataExtract, .archive = archivePath});
-        return -1;
+        return Result::failed;
     }
 
     if (header.flags & kFlagPassword) {
         const char* password = interaction.AskPassword({.id = MessageId::PasswordPrompt});
         if (password[0] == '\0') {
             interaction.ShowInfo({.id = MessageId::PasswordNotEntered, .archive = archivePath});
-            return -1;
+            return Result::failed;
         }
         PasswordKey key = DeriveKey(password, std::strlen(password));
         std::memcpy(source->key, key.key, sizeof key.key);
         if (key.checkByte != header.checkByte) {
             interaction.ShowInfo({.id = MessageId::PasswordMismatch, .archive = archivePath});
-            return -1;
+            return Result::failed;
         }
     }
     // The record is read before the directory: nothing of a damaged archive
@@ -211,7 +209,7 @@ int ArchiveReader::Open(const char* archivePath) {
             interaction.ShowWarning({.id = passwordInDoubt ? MessageId::CheckRecordDamagedPassword
                                                            : MessageId::CheckRecordDamaged,
                                      .archive = archivePath});
-            return -1;
+            return Result::failed;
         }
         if (found) {
             source->LimitTo(recordStart - streamStart);
@@ -275,17 +273,17 @@ bool ArchiveReader::FindCheckRecord(int64_t& recordStart) {
 
 // Decodes the first segment, the directory block, and builds the directory
 // from it.
-int ArchiveReader::DecodeDirectory(const char* archivePath) {
+Result ArchiveReader::DecodeDirectory(const char* archivePath) {
     if (!directoryBuffer.Allocate(static_cast<uint32_t>(directorySize))) {
         interaction.ShowWarning({.id = MessageId::DecodeMemoryFailed, .numbers = {directorySize}});
-        return -1;
+        return Result::failed;
     }
     // The decoder reads the stream's code tables at once: the key is in place.
     decoder.reset(new (std::nothrow) StreamDecoder(*source, fullUpdate, largeMode));
     if (!decoder || !decoder->Ready()) {
         int64_t tables = StreamDecoder::TableBytes(largeMode);
         interaction.ShowWarning({.id = MessageId::DecodeMemoryFailed, .numbers = {tables}});
-        return -1;
+        return Result::failed;
     }
     uint8_t* block = directoryBuffer.Data();
     decoder->Reset(block, directorySize);
@@ -296,13 +294,13 @@ int ArchiveReader::DecodeDirectory(const char* archivePath) {
         DecodeStatus status = decoder->DecodeUntil(static_cast<int32_t>(pos));
         if (status != DecodeStatus::Ok) {
             WarnDamaged(interaction, status, false, archivePath, -1);
-            return -1;
+            return Result::failed;
         }
     }
 
     if (checking && Crc32(block, static_cast<size_t>(directorySize)) != check.directoryCrc) {
         interaction.ShowWarning({.id = MessageId::DirectoryDamaged, .archive = archivePath});
-        return -1;
+        return Result::failed;
     }
 
     // The validity rule, in 64-bit arithmetic: both tables inside the block,
@@ -314,7 +312,7 @@ int ArchiveReader::DecodeDirectory(const char* archivePath) {
         const int64_t bytes =
             static_cast<int64_t>(sizeof *built) + static_cast<int64_t>(sizeof(const char*)) * n;
         interaction.ShowWarning({.id = MessageId::DecodeMemoryFailed, .numbers = {bytes}});
-        return -1;
+        return Result::failed;
     }
     auto* sizes = reinterpret_cast<int32_t*>(block);
     auto* times = reinterpret_cast<int32_t*>(block + 4 * n);
@@ -329,7 +327,7 @@ int ArchiveReader::DecodeDirectory(const char* archivePath) {
         }
         if (walk >= end) {
             WarnDamaged(interaction, DecodeStatus::BadReference, false, archivePath, -1);
-            return -1;
+            return Result::failed;
         }
         built->names[static_cast<uint32_t>(i)] = name;
         name = walk + 1;
@@ -337,34 +335,34 @@ int ArchiveReader::DecodeDirectory(const char* archivePath) {
         times[i] = static_cast<int32_t>(ReadBigEndian32(reinterpret_cast<uint8_t*>(times + i)));
         if (sizes[i] < 0) {
             WarnDamaged(interaction, DecodeStatus::BadReference, false, archivePath, -1);
-            return -1;
+            return Result::failed;
         }
         sizeSum += sizes[i];
         if (sizes[i] > built->largestSize) built->largestSize = sizes[i];
     }
     if (name != end || sizeSum != dataSize) {
         WarnDamaged(interaction, DecodeStatus::BadReference, false, archivePath, -1);
-        return -1;
+        return Result::failed;
     }
     built->fileCount = fileCount;
     built->sizes = sizes;
     built->times = times;
     directory = std::move(built);
-    return 0;
+    return Result::done;
 }
 
 int64_t ArchiveReader::StubSize() const {
     return streamStart - static_cast<int64_t>(kHeaderSize);
 }
 
-int ArchiveReader::DecodeEntries(const char* archivePath, EntryConsumer& consumer) {
+Result ArchiveReader::DecodeEntries(const char* archivePath, EntryConsumer& consumer) {
     const PathParts archive = SplitPath(archivePath);
     const ArchiveDirectory& entries = *directory;
     OwnedArray<uint8_t> buffer;
     if (!buffer.Allocate(static_cast<uint32_t>(entries.largestSize))) {
         interaction.ShowWarning(
             {.id = MessageId::DecodeMemoryFailed, .numbers = {entries.largestSize}});
-        return -1;
+        return Result::failed;
     }
 
     FileStatus archiveStatus = {0, 0, false};
@@ -382,8 +380,9 @@ int ArchiveReader::DecodeEntries(const char* archivePath, EntryConsumer& consume
     Decoding decoding{interaction, archivePath, *decoder,      entries,
                       totalSize,   consumer,    buffer.Data(), checking ? &check : nullptr,
                       selected};
-    int result = WalkSegments(entries.sizes, fileCount, entries.largestSize, totalSize, decoding);
-    if (result != 0) return result;
+    Result walked =
+        WalkSegments(entries.sizes, fileCount, entries.largestSize, totalSize, decoding);
+    if (walked != Result::done) return walked;
     interaction.SetLowerProgress(100);
-    return 0;
+    return Result::done;
 }

@@ -20,14 +20,14 @@ class ArchiveReader {
   public:
     explicit ArchiveReader(Interaction& interaction) : interaction(interaction) {}
 
-    // 0 when open with its directory decoded; -1 after a message. May be
-    // called again: it starts over.
-    int Open(const char* archivePath);
+    // Done when open with its directory decoded. May be called again: it
+    // starts over.
+    Result Open(const char* archivePath);
     // Decodes the data of the opened archive segment by segment and hands
-    // each entry to the consumer: 0 done, -1 after a message (also the
-    // consumer's), -2 cancelled. Extraction, compare and test are such
-    // consumers (extraction.h, test_run.h).
-    int DecodeEntries(const char* archivePath, EntryConsumer& consumer);
+    // each entry to the consumer, stopping at the consumer's first result
+    // other than done. Extraction, compare and test are such consumers
+    // (extraction.h, test_run.h).
+    Result DecodeEntries(const char* archivePath, EntryConsumer& consumer);
 
     Interaction& User() const { return interaction; }
     const ArchiveDirectory* Directory() const { return directory.get(); }
@@ -59,10 +59,10 @@ class ArchiveReader {
     const std::vector<bool>* Selected() const { return selected; }
 
   private:
-    int LocateHeader(const char* archivePath, uint8_t header[]);
+    Result LocateHeader(const char* archivePath, uint8_t header[]);
     bool ReadCheckRecord(int64_t& recordStart);
     bool FindCheckRecord(int64_t& recordStart);
-    int DecodeDirectory(const char* archivePath);
+    Result DecodeDirectory(const char* archivePath);
 
     Interaction& interaction;
     int32_t totalSize = 0;

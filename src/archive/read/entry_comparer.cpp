@@ -102,21 +102,21 @@ EntryComparer::EntryComparer(Interaction& interaction, const std::string& output
     : DiskConsumer(interaction, outputDir, fileCount, dataSize, MessageId::CompDirStatus,
                    MessageId::CompFileStatus) {}
 
-EntryResult EntryComparer::Take(const DecodedEntry& entry) {
+Result EntryComparer::Take(const DecodedEntry& entry) {
     ShowFileStatus(entry);
     const Comparison comparison = CompareFile(interaction, outputDir + entry.name, entry);
     switch (comparison.outcome) {
         case Outcome::Same:
-            return EntryResult::Done;
+            return Result::done;
         case Outcome::Differs:
             different = true;
             differing.push_back(entry.name);
             if (askOnDifference && interaction.AskYesNo(*comparison.question) == Answer::No) {
-                return EntryResult::Stopped;
+                return Result::failed;
             }
-            return EntryResult::Done;
+            return Result::done;
         case Outcome::Stopped:
             break;
     }
-    return EntryResult::Stopped;
+    return Result::failed;
 }

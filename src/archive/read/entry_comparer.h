@@ -15,7 +15,7 @@ class EntryComparer : public DiskConsumer {
     EntryComparer(Interaction& interaction, const std::string& outputDir, int32_t fileCount,
                   int32_t dataSize);
     // A difference asks whether to go on: Done when the user does.
-    EntryResult Take(const DecodedEntry& entry) override;
+    Result Take(const DecodedEntry& entry) override;
     bool Compares() const override { return true; }
 
     // Whether an entry differed from its file.

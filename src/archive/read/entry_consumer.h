@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "archive/report/result.h"
+
 // One decoded entry, valid while the consumer takes it.
 struct DecodedEntry {
     int32_t index = 0;
@@ -14,16 +16,14 @@ struct DecodedEntry {
     int percent = 0;  // where the lower bar stands once the entry is taken
 };
 
-// Go on with the next entry, stop (the user's answer or a failure already
-// reported), or stop because the user cancelled.
-enum class EntryResult { Done, Stopped, Cancelled };
-
 class EntryConsumer {
   public:
     virtual ~EntryConsumer() = default;
     // Called once, when the progress display stands and before any entry.
     virtual void Begin() {}
-    virtual EntryResult Take(const DecodedEntry& entry) = 0;
+    // Done goes on with the next entry; failed stops at the user's answer or
+    // a failure already reported.
+    virtual Result Take(const DecodedEntry& entry) = 0;
     // Whether damage is reported in the words of a compare.
     virtual bool Compares() const { return false; }
 };

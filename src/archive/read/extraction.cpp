@@ -27,19 +27,20 @@ bool IsThere(const std::string& path) {
 // Decodes the whole archive into the consumer; the finishing notice, chosen
 // once the consumer is through, says how long it took.
 template <typename Notice>
-int Run(ArchiveReader& reader, Interaction& interaction, const char* archivePath,
-        EntryConsumer& consumer, Notice finished) {
+Result Run(ArchiveReader& reader, Interaction& interaction, const char* archivePath,
+           EntryConsumer& consumer, Notice finished) {
     const ClockReading start = ReadClock();
-    int result = reader.DecodeEntries(archivePath, consumer);
-    if (result != 0) return result;
+    if (Result decoded = reader.DecodeEntries(archivePath, consumer); decoded != Result::done) {
+        return decoded;
+    }
     interaction.ShowInfo({.id = finished(), .numbers = {ElapsedMilliseconds(start, ReadClock())}});
-    return 0;
+    return Result::done;
 }
 
 }  // namespace
 
-int CheckEntryPaths(const ArchiveDirectory& entries, Interaction& interaction,
-                    const std::string& outputDir) {
+Result CheckEntryPaths(const ArchiveDirectory& entries, Interaction& interaction,
+                       const std::string& outputDir) {
     const int32_t fileCount = entries.fileCount;
     for (int32_t i = 0; i < fileCount; ++i) {
         if (IsRefusedName(entries.names[i])) {
@@ -47,7 +48,7 @@ int CheckEntryPaths(const ArchiveDirectory& entries, Interaction& interaction,
                                      .paths = {entries.names[i]},
                                      .entry = i,
                                      .entryName = entries.names[i]});
-            return -1;
+            return Result::failed;
         }
     }
     std::string checked;  // the directory part of the entry before
@@ -65,7 +66,7 @@ int CheckEntryPaths(const ArchiveDirectory& entries, Interaction& interaction,
                                      .paths = {full},
                                      .entry = i,
                                      .entryName = entries.names[i]});
-            return -1;
+            return Result::failed;
         }
         // Entries come directory by directory: each is looked at once.
         if (i > 0 && part == checked) continue;
@@ -76,20 +77,20 @@ int CheckEntryPaths(const ArchiveDirectory& entries, Interaction& interaction,
                                      .paths = {name, link},
                                      .entry = i,
                                      .entryName = entries.names[i]});
-            return -1;
+            return Result::failed;
         }
     }
-    return 0;
+    return Result::done;
 }
 
-int ExtractArchive(ArchiveReader& reader, Interaction& interaction, const std::string& outputDir,
-                   const char* archivePath, bool& compared) {
+Result ExtractArchive(ArchiveReader& reader, Interaction& interaction, const std::string& outputDir,
+                      const char* archivePath, bool& compared) {
     const ArchiveDirectory& entries = *reader.Directory();
     const int32_t fileCount = entries.fileCount;
 
     // Every name is checked before anything is written or compared, and so
     // is the way to it.
-    if (CheckEntryPaths(entries, interaction, outputDir) != 0) return -1;
+    if (CheckEntryPaths(entries, interaction, outputDir) != Result::done) return Result::failed;
 
     int32_t existing = 0;
     for (int32_t i = 0; i < fileCount; ++i) {
@@ -101,7 +102,7 @@ int ExtractArchive(ArchiveReader& reader, Interaction& interaction, const std::s
         interaction.AskYesNo({.id = MessageId::FilesExist, .numbers = {existing}}) == Answer::No) {
         if (interaction.AskYesNo({.id = MessageId::AskCompare}) == Answer::No) {
             interaction.ShowInfo({.id = MessageId::EndWithoutOutput});
-            return -1;
+            return Result::failed;
         }
         compared = true;
         EntryComparer comparer(interaction, outputDir, fileCount, reader.DataSize());
@@ -115,12 +116,12 @@ int ExtractArchive(ArchiveReader& reader, Interaction& interaction, const std::s
                [] { return MessageId::ExtractionFinished; });
 }
 
-int OpenAndExtract(ArchiveReader& reader, const char* archivePath, const char* outputDir,
-                   bool* compared) {
-    if (int opened = reader.Open(archivePath)) return opened;
+Result OpenAndExtract(ArchiveReader& reader, const char* archivePath, const char* outputDir,
+                      bool* compared) {
+    if (reader.Open(archivePath) != Result::done) return Result::failed;
     const std::string dir = outputDir ? outputDir : SplitPath(archivePath).directory;
     bool comparedHere = false;
-    const int result = ExtractArchive(reader, reader.User(), dir, archivePath, comparedHere);
+    const Result result = ExtractArchive(reader, reader.User(), dir, archivePath, comparedHere);
     if (compared) *compared = comparedHere;
     return result;
 }

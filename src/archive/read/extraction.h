@@ -5,23 +5,24 @@
 
 #include <string>
 
+#include "archive/report/result.h"
+
 class ArchiveReader;
 class Interaction;
 class ArchiveDirectory;
 
 // Every name safe on this host, a path the host takes, and no link on the
-// way to it below outputDir ("\"-terminated or empty): 0, else -1 after a
-// warning naming it.
-int CheckEntryPaths(const ArchiveDirectory& entries, Interaction& interaction,
-                    const std::string& outputDir);
+// way to it below outputDir ("\"-terminated or empty); failed after a
+// warning naming the first that is not.
+Result CheckEntryPaths(const ArchiveDirectory& entries, Interaction& interaction,
+                       const std::string& outputDir);
 
-// outputDir ends with "\" or is empty. 0 done, -1 after a message, -2
-// cancelled at the progress bar; compared tells whether it compared.
-int ExtractArchive(ArchiveReader& reader, Interaction& interaction, const std::string& outputDir,
-                   const char* archivePath, bool& compared);
+// outputDir ends with "\" or is empty; compared tells whether it compared.
+Result ExtractArchive(ArchiveReader& reader, Interaction& interaction, const std::string& outputDir,
+                      const char* archivePath, bool& compared);
 
 // Opens the archive and extracts or compares it as ExtractArchive does,
 // through the reader's interaction. outputDir ends with "\"; null: the
 // archive's own directory. compared, when given, tells whether it compared.
-int OpenAndExtract(ArchiveReader& reader, const char* archivePath, const char* outputDir,
-                   bool* compared = nullptr);
+Result OpenAndExtract(ArchiveReader& reader, const char* archivePath, const char* outputDir,
+                      bool* compared = nullptr);

@@ -11,10 +11,10 @@ class Discard : public EntryConsumer {
   public:
     Discard(Interaction& interaction, int32_t fileCount)
         : interaction(interaction), fileCount(fileCount) {}
-    EntryResult Take(const DecodedEntry& entry) override {
+    Result Take(const DecodedEntry& entry) override {
         EntryStatus(interaction, MessageId::TestFileStatus, entry.index, fileCount, entry.name,
                     entry.size);
-        return EntryResult::Done;
+        return Result::done;
     }
 
   private:
@@ -24,12 +24,12 @@ class Discard : public EntryConsumer {
 
 }  // namespace
 
-int TestOpenedArchive(ArchiveReader& reader, const char* archivePath) {
+Result TestOpenedArchive(ArchiveReader& reader, const char* archivePath) {
     Discard nothing(reader.User(), reader.FileCount());
     return reader.DecodeEntries(archivePath, nothing);
 }
 
-int TestArchive(ArchiveReader& reader, const char* archivePath) {
-    if (int opened = reader.Open(archivePath)) return opened;
+Result TestArchive(ArchiveReader& reader, const char* archivePath) {
+    if (reader.Open(archivePath) != Result::done) return Result::failed;
     return TestOpenedArchive(reader, archivePath);
 }

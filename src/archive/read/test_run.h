@@ -2,11 +2,12 @@
 // each named as it passes.
 #pragma once
 
+#include "archive/report/result.h"
+
 class ArchiveReader;
 
-// The archive the reader opened: 0 intact, -1 after a message, -2
-// cancelled at the progress bar.
-int TestOpenedArchive(ArchiveReader& reader, const char* archivePath);
+// The archive the reader opened: done when intact.
+Result TestOpenedArchive(ArchiveReader& reader, const char* archivePath);
 
 // The same after opening it.
-int TestArchive(ArchiveReader& reader, const char* archivePath);
+Result TestArchive(ArchiveReader& reader, const char* archivePath);
