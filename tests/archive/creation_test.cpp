@@ -734,12 +734,12 @@ TEST_F(CreationTest, EachInputIsOpenedOnceAtEveryLevel) {
         request.level = level;
         {
             const OpenWatch watch([&](const std::string& path) { ++opens[path]; });
-            ASSERT_EQ(0, CreateArchive(request, (in + "t").c_str()));
+            ASSERT_EQ(Result::done, CreateArchive(request, (in + "t").c_str()));
         }
         std::map<std::string, int> once;
         for (const Entry& e : entries) once[in + e.name] = 1;
         EXPECT_EQ(once, opens);
-        ASSERT_EQ(0, ExtractWith(out + "t.kq5", ""));
+        ASSERT_EQ(Result::done, ExtractWith(out + "t.kq5", ""));
         ExpectExtracted(entries);
         FileRemove((out + "t.kq5").c_str());
     }

@@ -34,7 +34,7 @@ class EntryInputsTest : public ::testing::Test {
     Scanned Scan() {
         ScriptedInteraction quiet;
         FileList list(quiet);
-        EXPECT_EQ(0, list.Gather(temp / "d", "d"));
+        EXPECT_EQ(Result::done, list.Gather(temp / "d", "d"));
         return {list.entries};
     }
     std::string ReadAll(EntryInputs& inputs, size_t index, EntryInputs::Read expected) {
