@@ -9,6 +9,7 @@ cd "$(dirname "$0")/.."
 mapfile -d '' files < <(find src tools tests bench examples include -type f \
   \( -name '*.c' -o -name '*.cc' -o -name '*.cpp' -o -name '*.h' -o -name '*.hpp' \) -print0 \
   | sort -z)
+command -v clang-format >/dev/null || { echo "clang-format is missing" >&2; exit 1; }
 drifted=()
 for file in "${files[@]}"; do
   clang-format --dry-run -Werror "$file" >/dev/null 2>&1 || drifted+=("$file")

@@ -23,6 +23,8 @@ bin=$(pwd)/build/fuzz/bin
 runs=$(pwd)/build/fuzz/runs
 rm -rf "$runs"
 pids=()
+# An interrupted or failed run ends the fuzzers it started, and only those.
+trap 'kill "${pids[@]}" 2>/dev/null || true' EXIT
 for entry in "${targets[@]}"; do
   IFS='|' read -r target seeds options <<<"$entry"
   dir=$runs/$target
@@ -47,4 +49,5 @@ for i in "${!targets[@]}"; do
     failed=1
   fi
 done
+trap - EXIT  # all of them have ended
 exit $failed

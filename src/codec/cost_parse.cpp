@@ -220,7 +220,7 @@ void Gather(const SlotHistory& history, const uint8_t* input, uint32_t size, uin
                 AddCoded(choices, StepOption{length, price, slot});
             }
         }
-        // The length stored with a literal is not the decoder's: never used.
+        // A literal's registration (length 1) never offers a copy.
         if (stored >= kMinCopyLength && stored <= limit) {
             const uint32_t slotPrice = prices.main[SlotLengthCopySymbol(d, offset)];
             if (WantsSlotLength(choices, slotPrice) &&

@@ -101,8 +101,14 @@ FinishResult StreamEncoder::Finish() {
     if (state == nullptr) {
         return FinishResult::NoCodeTables;
     }
+    // A stopped stream is incomplete: nothing of it is worth writing out.
+    if (state->cancelled) return FinishResult::NoCodeTables;
     const FinishResult written = state->writer.Finish();
-    return state->ready && !state->cancelled ? written : FinishResult::NoCodeTables;
+    return state->ready ? written : FinishResult::NoCodeTables;
+}
+
+bool StreamEncoder::Stopped() const {
+    return state != nullptr && state->cancelled;
 }
 
 void StreamEncoder::State::WatchCancel(const std::atomic<bool>* flag) {

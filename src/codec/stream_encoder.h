@@ -35,7 +35,7 @@ class StreamEncoder {
     // most kParseAhead) parse that many segments at once, each on a thread.
     StreamEncoder(ByteSink& sink, bool fullUpdate, bool largeMode, int costPasses = 0,
                   int parseWorkers = 1);
-    // Writes the last bytes of a finished stream.
+    // Stops and joins the parses still under way.
     ~StreamEncoder();
     StreamEncoder(const StreamEncoder&) = delete;
     StreamEncoder& operator=(const StreamEncoder&) = delete;
@@ -48,8 +48,10 @@ class StreamEncoder {
     // running cost parses stop within a window of positions, and EncodeUntil
     // returns without coding what waited for them, so that the caller comes
     // to its cancel check at once; the stream is then incomplete and Finish
-    // says so. A greedy segment goes on to the target. Null: never.
+    // says so. Null: never.
     void WatchCancel(const std::atomic<bool>* flag);
+    // Whether a parse stopped on that flag: the stream is incomplete.
+    bool Stopped() const;
 
     // Starts a segment over size bytes at input, with an empty history;
     // greedy: parsed greedily even when cost passes were asked for (data

@@ -44,10 +44,14 @@ TEST(EncoderCancelTest, ARunningParseStopsOnTheFlag) {
         encoder.Next();
         // The parse is under way, a hundredth of it done.
         encoder.EncodeUntil(half / 100);
+        EXPECT_FALSE(encoder.Stopped());
         cancel = true;
         // Without the stop this would wait for the whole parse, then code
         // the segment: the stream would be whole.
         encoder.EncodeUntil(half);
+        // What the creation driver asks after its last step: a stop there
+        // is the cancel, not a failure to build the codes.
+        EXPECT_TRUE(encoder.Stopped());
         EXPECT_EQ(encoder.Finish(), FinishResult::NoCodeTables);
     }
 }

@@ -500,6 +500,9 @@ Result WriteStream(CreationRun& run, FileByteSink& sink, StreamModes modes) {
         walked != Result::done) {
         return walked;
     }
+    // A cancel during the last step stopped a parse after the walk's last
+    // check: the stream is incomplete, and the run was cancelled.
+    if (encoder->Stopped()) return Result::cancelled;
     interaction.SetUpperProgress(100);  // the upper bar simply ends full
     if (encoder->Finish() != FinishResult::Done) {
         interaction.ShowWarning({.id = MessageId::CodeTableFailed});
