@@ -1,7 +1,6 @@
 #include "util/crt_files.h"
 
 #ifdef _WIN32
-#include <direct.h>
 #include <sys/stat.h>
 #include <sys/utime.h>
 #include <windows.h>
@@ -23,9 +22,6 @@ FILE* FileOpen(const char* path, const char* mode) {
 }
 int FileRemove(const char* path) {
     return std::remove(path);
-}
-int MakeDirectory(const char* path) {
-    return _mkdir(path);
 }
 
 int FileStat(const char* path, FileStatus* status) {
@@ -123,11 +119,6 @@ FILE* FileOpen(const char* path, const char* mode) {
 int FileRemove(const char* path) {
     std::string host;
     return HostPath(path, host) ? std::remove(host.c_str()) : -1;
-}
-
-int MakeDirectory(const char* path) {
-    std::string host;
-    return HostPath(path, host) ? mkdir(host.c_str(), 0777) : -1;
 }
 
 int FileStat(const char* path, FileStatus* status) {

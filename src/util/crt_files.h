@@ -16,7 +16,6 @@ struct FileStatus {
 FILE* FileOpen(const char* path, const char* mode);                             // fopen
 int FileRemove(const char* path);                                               // remove
 int FileStat(const char* path, FileStatus* status);                             // stat
-int MakeDirectory(const char* path);                                            // mkdir
 int SetModificationTime(const char* path, int64_t accessed, int64_t modified);  // utime
 
 // What tells two names of one directory apart from two directories: device

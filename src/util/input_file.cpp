@@ -70,6 +70,7 @@ bool GetStreamIdentity(std::FILE* stream, FileIdentity* identity) {
 
 InputFile::Opened InputFile::Open(const char* path, const ScannedFile& scanned) {
     Close();
+    readFailed = false;  // a file opened again starts with no failed read
     if (openWatcher) openWatcher(path);
     // The sharing of the C runtime's fopen, so that a file is read as before.
     handle = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
@@ -138,6 +139,7 @@ bool GetStreamIdentity(std::FILE* stream, FileIdentity* identity) {
 
 InputFile::Opened InputFile::Open(const char* path, const ScannedFile& scanned) {
     Close();
+    readFailed = false;  // a file opened again starts with no failed read
     if (openWatcher) openWatcher(path);
     std::string host;
     if (!win32::ToHostPath(path, host)) {

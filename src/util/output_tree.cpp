@@ -165,7 +165,7 @@ OutputTree::Entered OutputTree::Descend(const std::string& name, const std::stri
     if (!(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
         CloseHandle(handle);
         SetLastError(ERROR_DIRECTORY);
-        return {Step::notADirectory, path};
+        return {Step::openFailed, path};
     }
     levels.push_back({name, path, handle, made});
     return {Step::entered, ""};
@@ -255,7 +255,7 @@ OutputTree::Entered OutputTree::Descend(const std::string& name, const std::stri
             return {Step::link, path};
         }
         errno = error;
-        return {error == ENOTDIR ? Step::notADirectory : Step::openFailed, path};
+        return {Step::openFailed, path};
     }
     struct stat info;
     if (fstat(fd, &info) != 0) {

@@ -24,7 +24,7 @@ class OutputTree {
     OutputTree(const OutputTree&) = delete;
     OutputTree& operator=(const OutputTree&) = delete;
 
-    enum class Step { entered, link, notADirectory, mkdirFailed, openFailed };
+    enum class Step { entered, link, mkdirFailed, openFailed };
     // A failure leaves its reason in PlatformErrno.
     struct Entered {
         Step step;

@@ -46,7 +46,6 @@ Result EntryWriter::Take(const DecodedEntry& entry) {
                            .error = PlatformErrno(),
                            .entry = entry.index,
                            .entryName = entry.name});
-        case OutputTree::Step::notADirectory:
         case OutputTree::Step::openFailed:
             return Refuse({.id = MessageId::OutputOpenFailed,
                            .paths = {full},
@@ -64,10 +63,6 @@ Result EntryWriter::Take(const DecodedEntry& entry) {
                            .entryName = entry.name});
         }
     }
-
-    // A level moved since it was entered would take the file elsewhere.
-    const std::string moved = tree.MovedLevel();
-    if (!moved.empty()) return RefuseMoved(entry, moved);
 
     OutputFile file;
     if (!file.CreateTemporary(tree)) {
@@ -94,6 +89,13 @@ Result EntryWriter::Take(const DecodedEntry& entry) {
         file.Discard();
         return Result::cancelled;
     }
+    // A level moved since it was entered takes the file elsewhere: then no
+    // file there, an earlier one of that name included, is replaced.
+    const std::string moved = tree.MovedLevel();
+    if (!moved.empty()) {
+        file.Discard();
+        return RefuseMoved(entry, moved);
+    }
     if (!file.Commit(fileName)) {
         return Refuse({.id = MessageId::OutputOpenFailed,
                        .paths = {full},
@@ -101,8 +103,8 @@ Result EntryWriter::Take(const DecodedEntry& entry) {
                        .entry = entry.index,
                        .entryName = entry.name});
     }
-    // Once more now that the file has its name: moved meanwhile, the file
-    // lies outside the output directory and goes again.
+    // Once more now that the file has its name: moved in the moment since,
+    // the file lies outside the output directory and goes again.
     const std::string movedWhileWritten = tree.MovedLevel();
     if (!movedWhileWritten.empty()) {
         tree.Remove(fileName);

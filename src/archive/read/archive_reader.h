@@ -33,7 +33,6 @@ class ArchiveReader {
     const ArchiveDirectory* Directory() const { return directory.get(); }
     // From the header; the file count is there before the password is
     // asked for.
-    int32_t TotalSize() const { return totalSize; }
     int32_t FileCount() const { return fileCount; }
     int32_t DataSize() const { return dataSize; }
     // What the opened archive's header and layout say of it.
