@@ -12,6 +12,7 @@ void SetTerminalEcho(std::FILE* input, bool on) {
 }
 
 #else
+#include <errno.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -20,9 +21,20 @@ namespace {
 int savedDescriptor = -1;
 termios savedState;
 
+// tcsetattr with TCSAFLUSH waits for the output to drain, and a signal
+// (a cancel, or the alarm that repeats after it) ends that wait: the
+// setting is then tried again, so the echo always comes back.
+int SetAttributes(int descriptor, const termios& state) {
+    int result;
+    do {
+        result = tcsetattr(descriptor, TCSAFLUSH, &state);
+    } while (result != 0 && errno == EINTR);
+    return result;
+}
+
 }  // namespace
 
-// A signal while the echo is off needs nothing here: the terminal
+// A signal while the echo is off needs nothing more here: the terminal
 // interaction catches it, the read returns and the echo comes back on.
 void SetTerminalEcho(std::FILE* input, bool on) {
     int descriptor = fileno(input);
@@ -32,11 +44,11 @@ void SetTerminalEcho(std::FILE* input, bool on) {
         savedDescriptor = descriptor;
         savedState = state;
         state.c_lflag &= ~static_cast<tcflag_t>(ECHO);
-        tcsetattr(descriptor, TCSAFLUSH, &state);
+        SetAttributes(descriptor, state);
         return;
     }
     if (savedDescriptor != descriptor) return;
-    tcsetattr(descriptor, TCSAFLUSH, &savedState);
+    SetAttributes(descriptor, savedState);
     savedDescriptor = -1;
 }
 

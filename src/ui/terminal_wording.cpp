@@ -245,10 +245,6 @@ std::string ShownPath(const std::string& path, const WordingContext& context) {
                               context.encoding);
 }
 
-const char* EnglishFormat(MessageId id) {
-    return kEnglish[static_cast<size_t>(id)].text;
-}
-
 std::string WordedMessage(const Message& message, const WordingContext& context) {
     const MessageText& row = kEnglish[static_cast<size_t>(message.id)];
     std::vector<std::string> fields;

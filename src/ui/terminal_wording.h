@@ -30,10 +30,6 @@ std::string Filled(const char* format, const std::vector<std::string>& fields);
 // for escaped (PrintableName's name), in the terminal's encoding.
 std::string ShownPath(const std::string& path, const WordingContext& context);
 
-// The English text of the id (a message id of the catalogue), its fields
-// as "%s".
-const char* EnglishFormat(MessageId id);
-
 // The message in the user's language and the terminal's encoding, each line
 // as the terminal may show it, with the system's reason after a failed call.
 std::string WordedMessage(const Message& message, const WordingContext& context);
