@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "archive/create/creation_names.h"
 #include "archive/create/file_list.h"
 #include "archive/create/public_password.h"
 #include "archive/read/archive_reader.h"
@@ -25,6 +26,7 @@
 #include "util/crt_files.h"
 #include "util/file_system.h"
 #include "util/number_format.h"
+#include "util/path_toolkit.h"
 #ifndef _WIN32
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -814,7 +816,10 @@ TEST_F(CreationTest, SeveralInputPathsAreNamedBelowTheGroup) {
     CreationRequest request;
     request.interaction = &several;
     request.outputDir = out.c_str();
-    const std::vector<std::string> inputs = {in + "ab\\f.txt", in + "ab\\c", in + "x\\"};
+    std::vector<CreationInput> inputs;
+    for (const std::string& path : {in + "ab\\f.txt", in + "ab\\c", in + "x\\"}) {
+        inputs.push_back({path, NameBelowGroup("ab", SplitPath(path).fileName)});
+    }
     ASSERT_EQ(Result::done, CreateArchive(request, (in + "ab").c_str(), inputs));
     EXPECT_EQ(out + "ab.kq5", request.outputPath);
     EXPECT_EQ(expected, ReadWholeFile(request.outputPath));

@@ -728,8 +728,3 @@ Result CreateArchive(CreationRequest& request, const char* groupPath,
     if (Result written = WriteArchive(run, sink, key); written != Result::done) return written;
     return FinishOutput(run, sink, start);
 }
-
-Result CreateArchive(CreationRequest& request, const char* groupPath,
-                     const std::vector<std::string>& inputPaths) {
-    return CreateArchive(request, groupPath, InputsBelowGroup(groupPath, inputPaths));
-}

@@ -76,8 +76,3 @@ Result CreateArchive(CreationRequest& request, const char* inputPath);
 // Their entries stand in the order one listing of them all would give.
 Result CreateArchive(CreationRequest& request, const char* groupPath,
                      const std::vector<CreationInput>& inputs);
-
-// The same for inputs named as if they were copied into the directory
-// groupPath (InputsBelowGroup, creation_names.h).
-Result CreateArchive(CreationRequest& request, const char* groupPath,
-                     const std::vector<std::string>& inputPaths);

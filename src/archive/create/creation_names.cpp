@@ -16,13 +16,3 @@ std::string NameBelowGroup(const std::string& groupName, const std::string& item
     if (itemName.empty() || itemName == "." || itemName == "..") return groupName;
     return groupName + "\\" + itemName;
 }
-
-std::vector<CreationInput> InputsBelowGroup(const std::string& groupPath,
-                                            const std::vector<std::string>& inputPaths) {
-    const std::string group = SplitPath(groupPath).fileName;
-    std::vector<CreationInput> inputs;
-    for (const std::string& path : inputPaths) {
-        inputs.push_back({path, NameBelowGroup(group, SplitPath(path).fileName)});
-    }
-    return inputs;
-}

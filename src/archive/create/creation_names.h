@@ -20,8 +20,3 @@ std::string GroupOfArchive(const std::string& archivePath);
 // name alone for an empty item, "." or "..", whose contents go right below
 // it.
 std::string NameBelowGroup(const std::string& groupName, const std::string& itemName);
-
-// Inputs named as if they were copied into the directory groupPath: each by
-// its last component below the group's ("sub\" by its contents).
-std::vector<CreationInput> InputsBelowGroup(const std::string& groupPath,
-                                            const std::vector<std::string>& inputPaths);
