@@ -4,7 +4,9 @@
 // file's turn is kept: the whole of a file while the kept bytes stay within
 // kMostKeptBytes (it is closed then), else the file stays open to its read,
 // at most kMostHeldOpen of them; past both it is closed and opened again
-// for its read, with the same checks. What went wrong at the open or on
+// for its read, with the same checks. The stream modes' sample reads on
+// through its few files (at most one per sample piece) and leaves them open
+// to their read, beside that limit. What went wrong at the open or on
 // the way is reported when the file's turn comes, as if it were read then.
 #pragma once
 
