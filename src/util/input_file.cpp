@@ -100,6 +100,14 @@ size_t InputFile::Read(void* buffer, size_t count) {
     return got;
 }
 
+bool InputFile::SeekTo(int64_t offset) {
+    LARGE_INTEGER at;
+    at.QuadPart = offset;
+    if (SetFilePointerEx(handle, at, nullptr, FILE_BEGIN)) return true;
+    readFailed = true;
+    return false;
+}
+
 void InputFile::Close() {
     if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
     handle = INVALID_HANDLE_VALUE;
@@ -172,6 +180,12 @@ size_t InputFile::Read(void* buffer, size_t count) {
         got += static_cast<size_t>(read);
     }
     return got;
+}
+
+bool InputFile::SeekTo(int64_t offset) {
+    if (lseek(fd, static_cast<off_t>(offset), SEEK_SET) >= 0) return true;
+    readFailed = true;
+    return false;
 }
 
 void InputFile::Close() {

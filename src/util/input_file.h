@@ -1,5 +1,5 @@
 // The files an archive is made of, as the scan meets them and as they are
-// opened again to be read: without waiting (a FIFO put in a file's place
+// opened to be read: without waiting (a FIFO put in a file's place
 // would block an open for reading until a writer came), and only when the
 // open file is still the regular file the scan recorded, of the same size.
 // Checking the open handle, not the path, leaves no moment between the
@@ -55,6 +55,8 @@ class InputFile {
     bool failed() const { return readFailed; }
     // Whether a byte follows where reading stands: the file has grown.
     bool HasMore();
+    // Reading goes on from offset; false on failure, as Read.
+    bool SeekTo(int64_t offset);
     void Close();
 
   private:

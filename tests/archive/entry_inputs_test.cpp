@@ -7,8 +7,10 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cstdlib>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -49,6 +51,39 @@ class EntryInputsTest : public ::testing::Test {
     Scanned scanned;
 };
 
+// The system's temporary directory, where spill files go, named otherwise
+// for the object's life (left as it is for an empty name).
+class TemporaryDirectoryOf {
+  public:
+    explicit TemporaryDirectoryOf(const std::string& directory) {
+        if (directory.empty()) return;
+        for (const char* name : kNames) {
+            const char* value = std::getenv(name);
+            saved.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
+            SetVariable(name, directory.c_str());
+        }
+    }
+    ~TemporaryDirectoryOf() {
+        for (const auto& [name, value] : saved) SetVariable(name, value ? value->c_str() : nullptr);
+    }
+
+  private:
+    static constexpr const char* kNames[] = {"TMPDIR", "TMP", "TEMP"};
+    static void SetVariable(const char* name, const char* value) {
+#ifdef _WIN32
+        // GetTempPath reads the process's environment block, not the CRT's.
+        SetEnvironmentVariableA(name, value);
+#else
+        if (value) {
+            setenv(name, value, 1);
+        } else {
+            unsetenv(name);
+        }
+#endif
+    }
+    std::vector<std::pair<const char*, std::optional<std::string>>> saved;
+};
+
 std::string Text(size_t size, char seed) {
     std::string text;
     for (size_t i = 0; i < size; ++i) text += static_cast<char>(seed + i % 23);
@@ -66,17 +101,19 @@ TEST_F(EntryInputsTest, EveryFileReadWholeInAnyOrderWhateverTheLimits) {
         const char* what;
         int64_t keptBytes;
         int heldOpen;
-        int reopened;  // files opened a second time
+        bool spillFails;  // no temporary directory to spill to
     };
     const Case cases[] = {
-        {"all kept", 1 << 20, 0, 0},
-        {"all held open", 0, 4, 0},
-        {"some kept, some held", 3100, 1, 0},
-        {"past both limits", 0, 1, 2},
+        {"all kept", 1 << 20, 0, false},
+        {"all held open", 0, 4, false},
+        {"some kept, some held", 3100, 1, false},
+        {"past both limits: spilled", 0, 1, false},
+        {"past both limits, no spill: held beyond the limit", 0, 1, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         scanned = Scan();
+        const TemporaryDirectoryOf spillTo(c.spillFails ? temp / "missing" : std::string());
         std::map<std::string, int> opens;
         const OpenWatch watch([&](const std::string& path) { ++opens[path]; });
         EntryInputs inputs(scanned.entries, c.keptBytes, c.heldOpen);
@@ -98,10 +135,8 @@ TEST_F(EntryInputsTest, EveryFileReadWholeInAnyOrderWhateverTheLimits) {
             EXPECT_EQ(files.at(name),
                       ReadAll(inputs, scanned.IndexOf(name), EntryInputs::Read::ok));
         }
-        int twice = 0;
-        for (const auto& [path, count] : opens) twice += count - 1;
         EXPECT_EQ(4u, opens.size());
-        EXPECT_EQ(c.reopened, twice);
+        for (const auto& [path, count] : opens) EXPECT_EQ(1, count) << path;
     }
 }
 

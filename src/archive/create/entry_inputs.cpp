@@ -5,13 +5,21 @@
 
 #include "archive/report/message_parts.h"
 
+namespace {
+
+// What goes to the spill file at a time.
+constexpr uint32_t kSpillChunk = 1u << 20;
+
+}  // namespace
+
 struct EntryInputs::Slot {
     State state = State::unopened;
     InputFile file;
     OwnedArray<uint8_t> kept;
-    uint32_t keptCount = 0;  // the file's first bytes, in kept
-    uint32_t capacity = 0;   // of kept
-    bool held = false;       // open, and counted in heldOpen
+    uint32_t keptCount = 0;   // the file's first bytes, in kept
+    uint32_t capacity = 0;    // of kept
+    bool held = false;        // open, and counted in heldOpen
+    int64_t spillOffset = 0;  // where a spilled file's bytes start
     InputFile::Opened opened = InputFile::Opened::ok;
     Read read = Read::ok;
     int error = 0;
@@ -93,11 +101,53 @@ void EntryInputs::Fail(Slot& slot, Read read) {
     Close(slot, State::failed);
 }
 
+bool EntryInputs::Spill(size_t index) {
+    Slot& slot = SlotAt(index);
+    if (spillChunk.Data() == nullptr && !spillChunk.Allocate(kSpillChunk)) return false;
+    const int64_t start = spill.End();
+    if (!spill.Append(slot.kept.Data(), slot.keptCount)) return false;
+    int64_t left = entries[index].scanned.size - slot.keptCount;
+    while (left > 0) {
+        const size_t wanted = static_cast<size_t>(std::min<int64_t>(left, kSpillChunk));
+        const size_t got = slot.file.Read(spillChunk.Data(), wanted);
+        // What the input itself does wrong is told at its turn, as always.
+        if (slot.file.failed()) return Fail(slot, Read::failed), true;
+        if (got != wanted) return Fail(slot, Read::changed), true;
+        if (!spill.Append(spillChunk.Data(), got)) {
+            spill.DropFrom(start);
+            if (!slot.file.SeekTo(slot.keptCount)) Fail(slot, Read::failed);
+            return false;
+        }
+        left -= static_cast<int64_t>(got);
+    }
+    const bool grown = slot.file.HasMore();
+    if (slot.file.failed()) return Fail(slot, Read::failed), true;
+    if (grown) return Fail(slot, Read::changed), true;
+    Forget(slot);
+    slot.spillOffset = start;
+    Close(slot, State::spilled);
+    return true;
+}
+
+void EntryInputs::Unspill(size_t index, uint32_t upTo) {
+    Slot& slot = SlotAt(index);
+    if (slot.state != State::spilled || slot.keptCount >= upTo) return;
+    // Short of memory, or with the spill unreadable, the sample is only
+    // shorter; the read for the archive says what failed.
+    if (!slot.kept.Reallocate(upTo)) return;
+    keptBytes += upTo - slot.capacity;
+    slot.capacity = upTo;
+    if (spill.ReadAt(slot.spillOffset, slot.kept.Data(), upTo)) slot.keptCount = upTo;
+}
+
 size_t EntryInputs::Peek(size_t index, const uint8_t** bytes, size_t count) {
     Slot& slot = SlotAt(index);
     if (slot.state == State::unopened) OpenOnce(index);
     const int64_t size = entries[index].scanned.size;
-    Keep(index, static_cast<uint32_t>(std::min<int64_t>(static_cast<int64_t>(count), size)));
+    const uint32_t wanted =
+        static_cast<uint32_t>(std::min<int64_t>(static_cast<int64_t>(count), size));
+    Keep(index, wanted);
+    Unspill(index, wanted);
     *bytes = slot.kept.Data();
     return std::min<size_t>(count, slot.keptCount);
 }
@@ -115,9 +165,13 @@ void EntryInputs::Hold(size_t index) {
         ++heldOpen;
         return;
     }
-    // Neither fits: the file is opened again at its turn.
-    Forget(slot);
-    Close(slot, State::unopened);
+    // Neither fits: its bytes go to the spill file, so that it is never
+    // opened again; when the spill cannot take them, it stays open beyond
+    // the limit (and a later open may fail, saying why).
+    if (!Spill(index) && slot.state == State::open) {
+        slot.held = true;
+        ++heldOpen;
+    }
 }
 
 InputFile::Opened EntryInputs::Open(size_t index, int* error) {
@@ -134,6 +188,10 @@ EntryInputs::Read EntryInputs::ReadAll(size_t index, uint8_t* buffer, int* error
     *error = slot.error;
     if (slot.state == State::whole || slot.state == State::open) {
         if (slot.keptCount > 0) std::memcpy(buffer, slot.kept.Data(), slot.keptCount);
+    }
+    if (slot.state == State::spilled && !spill.ReadAt(slot.spillOffset, buffer, size)) {
+        result = Read::failed;
+        *error = PlatformErrno();
     }
     if (slot.state == State::open) {
         // Exactly the size of the scan: more or fewer bytes by now make it

@@ -3,8 +3,9 @@
 // one open, so a file cannot be swapped between them. What is read before a
 // file's turn is kept: the whole of a file while the kept bytes stay within
 // kMostKeptBytes (it is closed then), else the file stays open to its read,
-// at most kMostHeldOpen of them; past both it is closed and opened again
-// for its read, with the same checks. The stream modes' sample reads on
+// at most kMostHeldOpen of them; past both its bytes go to a spill file of
+// the run's own and it is closed, or, when the spill cannot be written, it
+// stays open beyond the limit. The stream modes' sample reads on
 // through its few files (at most one per sample piece) and leaves them open
 // to their read, beside that limit. What went wrong at the open or on
 // the way is reported when the file's turn comes, as if it were read then.
@@ -18,9 +19,10 @@
 #include "archive/create/file_list.h"
 #include "codec/owned_array.h"
 #include "util/input_file.h"
+#include "util/spill_file.h"
 
 inline constexpr int64_t kMostKeptBytes = int64_t{64} << 20;
-inline constexpr int kMostHeldOpen = 64;
+inline constexpr int kMostHeldOpen = 256;
 
 class EntryInputs {
   public:
@@ -55,16 +57,22 @@ class EntryInputs {
   private:
     enum class State {
         unopened,
-        open,    // bytes are left to read
-        whole,   // every byte is kept, the file closed
-        failed,  // closed; what failed is kept for the file's turn
-        taken,   // read for the archive
+        open,     // bytes are left to read
+        whole,    // every byte is kept, the file closed
+        spilled,  // every byte is in the spill file, the file closed
+        failed,   // closed; what failed is kept for the file's turn
+        taken,    // read for the archive
     };
     struct Slot;
     Slot& SlotAt(size_t index);
     void OpenOnce(size_t index);
     // Reads on until upTo first bytes are kept, while the file is open.
     void Keep(size_t index, uint32_t upTo);
+    // The whole file into the spill file and closed; false, with the file
+    // still open where it stood, when the spill could not be written.
+    bool Spill(size_t index);
+    // The first upTo bytes of a spilled file back in memory, for the sample.
+    void Unspill(size_t index, uint32_t upTo);
     void Close(Slot& slot, State state);
     // Closed with what went wrong, for the file's turn.
     void Fail(Slot& slot, Read read);
@@ -76,4 +84,6 @@ class EntryInputs {
     std::vector<std::unique_ptr<Slot>> slots;
     int64_t keptBytes = 0;
     int heldOpen = 0;
+    SpillFile spill;
+    OwnedArray<uint8_t> spillChunk;  // the bytes on their way to the spill
 };

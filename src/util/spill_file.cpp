@@ -1,0 +1,131 @@
+#include "util/spill_file.h"
+
+#include <algorithm>
+
+#ifndef _WIN32
+#include <errno.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+#endif
+
+#ifdef _WIN32
+
+bool SpillFile::Make() {
+    char directory[MAX_PATH];
+    char name[MAX_PATH];
+    const DWORD length = GetTempPathA(MAX_PATH, directory);
+    if (length == 0 || length >= MAX_PATH || GetTempFileNameA(directory, "kq5", 0, name) == 0) {
+        return false;
+    }
+    // Shared with no one, and deleted by the system when the handle goes.
+    handle = CreateFileA(name, GENERIC_READ | GENERIC_WRITE, 0, nullptr, TRUNCATE_EXISTING,
+                         FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        DeleteFileA(name);
+        SetLastError(error);
+        return false;
+    }
+    return true;
+}
+
+SpillFile::~SpillFile() {
+    if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
+}
+
+namespace {
+
+OVERLAPPED At(int64_t offset) {
+    OVERLAPPED at{};
+    at.Offset = static_cast<DWORD>(offset);
+    at.OffsetHigh = static_cast<DWORD>(static_cast<uint64_t>(offset) >> 32);
+    return at;
+}
+
+}  // namespace
+
+bool SpillFile::Append(const void* bytes, size_t count) {
+    if (handle == INVALID_HANDLE_VALUE && !Make()) return false;
+    size_t done = 0;
+    while (done < count) {
+        const DWORD wanted = static_cast<DWORD>(std::min<size_t>(count - done, 1u << 30));
+        OVERLAPPED at = At(end + static_cast<int64_t>(done));
+        DWORD written = 0;
+        if (!WriteFile(handle, static_cast<const char*>(bytes) + done, wanted, &written, &at)) {
+            return false;
+        }
+        done += written;
+    }
+    end += static_cast<int64_t>(count);
+    return true;
+}
+
+bool SpillFile::ReadAt(int64_t offset, void* bytes, size_t count) {
+    size_t done = 0;
+    while (done < count) {
+        const DWORD wanted = static_cast<DWORD>(std::min<size_t>(count - done, 1u << 30));
+        OVERLAPPED at = At(offset + static_cast<int64_t>(done));
+        DWORD read = 0;
+        if (!ReadFile(handle, static_cast<char*>(bytes) + done, wanted, &read, &at)) return false;
+        if (read == 0) {
+            SetLastError(ERROR_HANDLE_EOF);
+            return false;
+        }
+        done += read;
+    }
+    return true;
+}
+
+#else
+
+bool SpillFile::Make() {
+    const char* tmp = std::getenv("TMPDIR");
+    const std::string directory = tmp && tmp[0] ? tmp : "/tmp";
+    // A file without a name where the file system allows it; else a unique
+    // name removed at once.
+    fd = open(directory.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (fd >= 0) return true;
+    std::string pattern = directory + "/kq5-spill-XXXXXX";
+    fd = mkostemp(pattern.data(), O_CLOEXEC);
+    if (fd < 0) return false;
+    unlink(pattern.c_str());
+    return true;
+}
+
+SpillFile::~SpillFile() {
+    if (fd >= 0) close(fd);
+}
+
+bool SpillFile::Append(const void* bytes, size_t count) {
+    if (fd < 0 && !Make()) return false;
+    size_t done = 0;
+    while (done < count) {
+        const ssize_t written = pwrite(fd, static_cast<const char*>(bytes) + done, count - done,
+                                       static_cast<off_t>(end + static_cast<int64_t>(done)));
+        if (written < 0 && errno == EINTR) continue;
+        if (written < 0) return false;
+        done += static_cast<size_t>(written);
+    }
+    end += static_cast<int64_t>(count);
+    return true;
+}
+
+bool SpillFile::ReadAt(int64_t offset, void* bytes, size_t count) {
+    size_t done = 0;
+    while (done < count) {
+        const ssize_t read = pread(fd, static_cast<char*>(bytes) + done, count - done,
+                                   static_cast<off_t>(offset + static_cast<int64_t>(done)));
+        if (read < 0 && errno == EINTR) continue;
+        if (read <= 0) {
+            if (read == 0) errno = EIO;
+            return false;
+        }
+        done += static_cast<size_t>(read);
+    }
+    return true;
+}
+
+#endif
