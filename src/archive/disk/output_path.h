@@ -27,7 +27,7 @@ class LevelsOnTheWay {
 
   private:
     const std::string outputDir;
-    std::string looked;              // the directory part looked at last
+    std::string looked;               // the directory part looked at last
     size_t stop = std::string::npos;  // where its search ended: the end of that level
     Found found = Found::allThere;
     std::string link;
