@@ -43,6 +43,7 @@ struct OutputTree::Level {
     dev_t device;  // what the handle was opened on, to see it moved
     ino_t inode;
     std::string hostPath;  // the host names from the root down to this level, joined by "/"
+    bool ours;             // made by this tree, whatever Keep says since
 #endif
     bool made;  // made for the entry at hand, since the last Keep
 };
@@ -259,8 +260,11 @@ OutputTree::Entered OutputTree::Descend(const std::string& name, const std::stri
     if (!HostName(name, host)) return {Step::openFailed, path};
     const int parent = levels.empty() ? root : levels.back().handle;
     bool made = false;
-    int fd = openat(parent, host.c_str(), kLevelFlags);
-    if (fd < 0 && errno == ENOENT) {
+    // Below a level this tree made, a level is mostly not there yet: made
+    // at once, and opened then.
+    const bool newParent = !levels.empty() && levels.back().ours;
+    int fd = newParent ? -1 : openat(parent, host.c_str(), kLevelFlags);
+    if (newParent || (fd < 0 && errno == ENOENT)) {
         if (mkdirat(parent, host.c_str(), 0777) == 0) {
             made = true;
         } else if (errno != EEXIST) {
@@ -288,7 +292,7 @@ OutputTree::Entered OutputTree::Descend(const std::string& name, const std::stri
         return {Step::openFailed, path};
     }
     std::string hostPath = levels.empty() ? host : levels.back().hostPath + "/" + host;
-    levels.push_back({name, path, fd, info.st_dev, info.st_ino, std::move(hostPath), made});
+    levels.push_back({name, path, fd, info.st_dev, info.st_ino, std::move(hostPath), made, made});
     return {Step::entered, ""};
 }
 

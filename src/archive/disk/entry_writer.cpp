@@ -54,7 +54,8 @@ Result EntryWriter::Take(const DecodedEntry& entry) {
                            .entryName = entry.name});
     }
     FileIdentity identity;
-    if (tree.Identity(fileName, &identity)) {
+    const bool there = tree.Identity(fileName, &identity);
+    if (there) {
         auto earlier = writtenFiles.find(identity);
         if (earlier != writtenFiles.end()) {
             return Refuse({.id = MessageId::SameFileTwice,
@@ -95,7 +96,7 @@ Result EntryWriter::Take(const DecodedEntry& entry) {
     // Where nothing has the name, the file takes it without replacing
     // anything: a level moved meanwhile loses nothing but this file, which
     // the look below removes again.
-    if (!file.CommitToFreeName(fileName)) {
+    if (there || !file.CommitToFreeName(fileName)) {
         // A level moved since it was entered takes the file elsewhere: then
         // no file there, an earlier one of that name included, is replaced.
         const std::string moved = tree.MovedLevel();
