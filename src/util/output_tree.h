@@ -42,7 +42,8 @@ class OutputTree {
     // The first held level that is no longer where it was opened (moved
     // away, or swapped for a link: what is made in it then lies elsewhere),
     // as outputDir + the levels down to it; empty while all are in place.
-    // On Windows the held handles keep every level where it is.
+    // On Windows the held handles keep every level where it is. (Linux:
+    // one lookup of the whole chain; level by level only when that fails.)
     std::string MovedLevel() const;
 
     // Names directly in the current level. CreateTemporary makes a file
