@@ -569,18 +569,22 @@ TEST_F(ExtractionLinkTest, ALinkPutOnTheWayDuringTheRunStopsItAtThatEntry) {
 // A level moved out of the output directory takes the directory it holds
 // with it: what is made in it then would lie outside. Whether it is moved
 // before the next file is made or while it is written, that file stops the
-// run and nothing new lies where the level went; a file of the entry's name
-// that was there already stays as it was.
+// run and nothing new lies where the level went, also when a link to it
+// takes its place; a file of the entry's name that was there already stays
+// as it was.
 TEST_F(ExtractionLinkTest, ALevelMovedAwayDuringTheRunStopsItAtThatEntry) {
     struct Case {
         const char* what;
-        bool whileWritten;  // at the progress update between the writing and the renaming
-        bool earlierFile;   // the user's d\sub\two.txt there before the run
+        bool whileWritten;    // at the progress update between the writing and the renaming
+        bool earlierFile;     // the user's d\sub\two.txt there before the run
+        bool linkInItsPlace;  // d made a link to where it went
     } cases[] = {
-        {"before the file is made", false, false},
-        {"while the file is written", true, false},
-        {"before the file is made, over an earlier file", false, true},
-        {"while the file is written, over an earlier file", true, true},
+        {"before the file is made", false, false, false},
+        {"while the file is written", true, false, false},
+        {"before the file is made, over an earlier file", false, true, false},
+        {"while the file is written, over an earlier file", true, true, false},
+        {"before the file is made, a link in its place", false, false, true},
+        {"while the file is written, a link in its place", true, false, true},
     };
     int number = 0;
     for (const Case& c : cases) {
@@ -595,6 +599,7 @@ TEST_F(ExtractionLinkTest, ALevelMovedAwayDuringTheRunStopsItAtThatEntry) {
             ASSERT_TRUE(win32::ToHostPath((into + "d").c_str(), from));
             ASSERT_TRUE(win32::ToHostPath(movedTo.c_str(), to));
             ASSERT_EQ(0, rename(from.c_str(), to.c_str()));
+            if (c.linkInItsPlace) MakeLink(to, into + "d");
         };
         if (c.earlierFile) {
             ASSERT_TRUE(CreateDirectoryA((into + "d").c_str(), nullptr));
