@@ -79,9 +79,14 @@ FileKind GetFileKind(const char* path) {
     return target & FILE_ATTRIBUTE_DIRECTORY ? FileKind::directory : FileKind::regular;
 }
 
+NameKind GetNameKind(const char* path) {
+    const DWORD attributes = GetFileAttributesA(path);
+    if (attributes == INVALID_FILE_ATTRIBUTES) return NameKind::missing;
+    return attributes & FILE_ATTRIBUTE_REPARSE_POINT ? NameKind::link : NameKind::other;
+}
+
 bool IsLink(const char* path) {
-    DWORD attributes = GetFileAttributesA(path);
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
+    return GetNameKind(path) == NameKind::link;
 }
 
 #else
@@ -154,10 +159,15 @@ FileKind GetFileKind(const char* path) {
     return S_ISDIR(info.st_mode) ? FileKind::directory : FileKind::other;
 }
 
-bool IsLink(const char* path) {
+NameKind GetNameKind(const char* path) {
     std::string host;
     struct stat info;
-    return HostPath(path, host) && lstat(host.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
+    if (!HostPath(path, host) || lstat(host.c_str(), &info) != 0) return NameKind::missing;
+    return S_ISLNK(info.st_mode) ? NameKind::link : NameKind::other;
+}
+
+bool IsLink(const char* path) {
+    return GetNameKind(path) == NameKind::link;
 }
 
 #endif

@@ -46,3 +46,8 @@ FileKind GetFileKind(const char* path);
 // Whether the path itself is a symbolic link (on Windows any reparse point:
 // a junction too), not what it leads to.
 bool IsLink(const char* path);
+
+// What the path itself names, a link not followed: nothing, a link as IsLink
+// has it, or something else. One look where FileStat and IsLink take two.
+enum class NameKind { missing, link, other };
+NameKind GetNameKind(const char* path);

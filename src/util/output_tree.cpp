@@ -3,12 +3,15 @@
 #include <cerrno>
 #include <cstdio>
 #include <ctime>
+#include <utility>
 
 #ifdef _WIN32
 #include <sys/utime.h>
 #else
 #include <fcntl.h>
+#include <linux/openat2.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include "descriptor_handle.h"
@@ -39,6 +42,8 @@ struct OutputTree::Level {
     int handle;
     dev_t device;  // what the handle was opened on, to see it moved
     ino_t inode;
+    std::string hostPath;  // the host names from the root down to this level, joined by "/"
+    bool ours;             // made by this tree, whatever Keep says since
 #endif
     bool made;  // made for the entry at hand, since the last Keep
 };
@@ -193,6 +198,10 @@ bool OutputTree::Remove(const std::string& name) {
     return DeleteFileA(Place(name).c_str()) != 0;
 }
 
+bool OutputTree::TakeFreeName(const std::string& from, const std::string& to) {
+    return MoveFileExA(Place(from).c_str(), Place(to).c_str(), 0) != 0;
+}
+
 bool OutputTree::Replace(const std::string& from, const std::string& to) {
     return MoveFileExA(Place(from).c_str(), Place(to).c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
 }
@@ -202,8 +211,23 @@ int OutputTree::SetModificationTime(const std::string& name, int64_t time) {
     return _utime64(Place(name).c_str(), &times) == 0 ? 0 : errno;
 }
 
+bool OutputTree::CloseDated(HANDLE file, const std::string& name, int64_t time, int* timeError) {
+    // The file is opened without sharing: utime can open it once it is closed.
+    if (!CloseHandle(file)) return false;
+    *timeError = SetModificationTime(name, time);
+    return true;
+}
+
 bool OutputTree::Identity(const std::string& name, FileIdentity* identity) {
     return GetFileIdentity(Place(name).c_str(), identity);
+}
+
+bool OutputTree::Identity(HANDLE file, FileIdentity* identity) {
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!GetFileInformationByHandle(file, &info)) return false;
+    identity->volume = info.dwVolumeSerialNumber;
+    identity->index = static_cast<uint64_t>(info.nFileIndexHigh) << 32 | info.nFileIndexLow;
+    return true;
 }
 
 #else
@@ -236,8 +260,11 @@ OutputTree::Entered OutputTree::Descend(const std::string& name, const std::stri
     if (!HostName(name, host)) return {Step::openFailed, path};
     const int parent = levels.empty() ? root : levels.back().handle;
     bool made = false;
-    int fd = openat(parent, host.c_str(), kLevelFlags);
-    if (fd < 0 && errno == ENOENT) {
+    // Below a level this tree made, a level is mostly not there yet: made
+    // at once, and opened then.
+    const bool newParent = !levels.empty() && levels.back().ours;
+    int fd = newParent ? -1 : openat(parent, host.c_str(), kLevelFlags);
+    if (newParent || (fd < 0 && errno == ENOENT)) {
         if (mkdirat(parent, host.c_str(), 0777) == 0) {
             made = true;
         } else if (errno != EEXIST) {
@@ -264,11 +291,33 @@ OutputTree::Entered OutputTree::Descend(const std::string& name, const std::stri
         errno = error;
         return {Step::openFailed, path};
     }
-    levels.push_back({name, path, fd, info.st_dev, info.st_ino, made});
+    std::string hostPath = levels.empty() ? host : levels.back().hostPath + "/" + host;
+    levels.push_back({name, path, fd, info.st_dev, info.st_ino, std::move(hostPath), made, made});
     return {Step::entered, ""};
 }
 
+// The whole chain in one lookup from the root that refuses every link and
+// every way out of the root: when it ends at the deepest held level, that
+// level, and all that is made in it, lies below the output directory under
+// the entry's names. False also where the kernel has no openat2; the walk
+// level by level then decides.
+bool OutputTree::ChainInPlace() const {
+    const Level& deepest = levels.back();
+    struct open_how how = {};
+    how.flags = O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+    how.resolve = RESOLVE_BENEATH | RESOLVE_NO_SYMLINKS;
+    const int fd =
+        static_cast<int>(syscall(SYS_openat2, root, deepest.hostPath.c_str(), &how, sizeof how));
+    if (fd < 0) return false;
+    struct stat info;
+    const bool same =
+        fstat(fd, &info) == 0 && info.st_dev == deepest.device && info.st_ino == deepest.inode;
+    close(fd);
+    return same;
+}
+
 std::string OutputTree::MovedLevel() const {
+    if (levels.empty() || ChainInPlace()) return "";
     for (size_t depth = 0; depth < levels.size(); ++depth) {
         const Level& level = levels[depth];
         const int parent = depth == 0 ? root : levels[depth - 1].handle;
@@ -301,6 +350,13 @@ bool OutputTree::Remove(const std::string& name) {
            unlinkat(levels.empty() ? root : levels.back().handle, host.c_str(), 0) == 0;
 }
 
+bool OutputTree::TakeFreeName(const std::string& from, const std::string& to) {
+    std::string source, target;
+    if (!HostName(from, source) || !HostName(to, target)) return false;
+    const int place = levels.empty() ? root : levels.back().handle;
+    return renameat2(place, source.c_str(), place, target.c_str(), RENAME_NOREPLACE) == 0;
+}
+
 bool OutputTree::Replace(const std::string& from, const std::string& to) {
     std::string source, target;
     if (!HostName(from, source) || !HostName(to, target)) return false;
@@ -321,15 +377,11 @@ bool OutputTree::Replace(const std::string& from, const std::string& to) {
     return renameat(place, source.c_str(), place, target.c_str()) == 0;
 }
 
-int OutputTree::SetModificationTime(const std::string& name, int64_t time) {
-    std::string host;
-    if (!HostName(name, host)) return errno;
+bool OutputTree::CloseDated(HANDLE file, const std::string&, int64_t time, int* timeError) {
     const struct timespec times[2] = {{static_cast<time_t>(time), 0},
                                       {static_cast<time_t>(time), 0}};
-    return utimensat(levels.empty() ? root : levels.back().handle, host.c_str(), times,
-                     AT_SYMLINK_NOFOLLOW) == 0
-               ? 0
-               : errno;
+    *timeError = futimens(win32::DescriptorOf(file), times) == 0 ? 0 : errno;
+    return CloseHandle(file) != 0;
 }
 
 bool OutputTree::Identity(const std::string& name, FileIdentity* identity) {
@@ -339,6 +391,14 @@ bool OutputTree::Identity(const std::string& name, FileIdentity* identity) {
         fstatat(levels.empty() ? root : levels.back().handle, host.c_str(), &info, 0) != 0) {
         return false;
     }
+    identity->volume = static_cast<uint64_t>(info.st_dev);
+    identity->index = static_cast<uint64_t>(info.st_ino);
+    return true;
+}
+
+bool OutputTree::Identity(HANDLE file, FileIdentity* identity) {
+    struct stat info;
+    if (fstat(win32::DescriptorOf(file), &info) != 0) return false;
     identity->volume = static_cast<uint64_t>(info.st_dev);
     identity->index = static_cast<uint64_t>(info.st_ino);
     return true;

@@ -42,7 +42,8 @@ class OutputTree {
     // The first held level that is no longer where it was opened (moved
     // away, or swapped for a link: what is made in it then lies elsewhere),
     // as outputDir + the levels down to it; empty while all are in place.
-    // On Windows the held handles keep every level where it is.
+    // On Windows the held handles keep every level where it is. (Linux:
+    // one lookup of the whole chain; level by level only when that fails.)
     std::string MovedLevel() const;
 
     // Names directly in the current level. CreateTemporary makes a file
@@ -51,14 +52,23 @@ class OutputTree {
     // with the reason in PlatformErrno.
     HANDLE CreateTemporary(std::string& name);
     bool Remove(const std::string& name);
+    // Moves from to the name to only when nothing has that name, so that
+    // nothing is replaced; false otherwise (or where the file system cannot
+    // tell), and from stays.
+    bool TakeFreeName(const std::string& from, const std::string& to);
     // Moves from over to, as MoveFileExA with MOVEFILE_REPLACE_EXISTING:
     // never over a directory or a read-only file, and a link there is
     // replaced, not followed.
     bool Replace(const std::string& from, const std::string& to);
-    // 0, or the errno of the failure.
-    int SetModificationTime(const std::string& name, int64_t time);
+    // Closes file, a handle CreateTemporary gave under name, with both its
+    // times set to time: false when closing failed; *timeError is 0 or the
+    // errno of the dating. (Linux dates the open descriptor, so no name is
+    // looked up again; Windows the closed file by name.)
+    bool CloseDated(HANDLE file, const std::string& name, int64_t time, int* timeError);
     // What the name leads to, links followed; false when it is not there.
     bool Identity(const std::string& name, FileIdentity* identity);
+    // What an open file of CreateTemporary is; it keeps that under any name.
+    bool Identity(HANDLE file, FileIdentity* identity);
 
   private:
     struct Level;
@@ -67,7 +77,10 @@ class OutputTree {
     Entered Descend(const std::string& name, const std::string& path);
     void CloseFrom(size_t depth);
 #ifdef _WIN32
+    int SetModificationTime(const std::string& name, int64_t time);
     std::string Place(const std::string& name) const;  // the path of name in the current level
+#else
+    bool ChainInPlace() const;
 #endif
 
     const std::string outputDir;

@@ -104,6 +104,11 @@ HANDLE win32::AdoptDescriptor(int fd) {
     return new FileHandle{fd};
 }
 
+int win32::DescriptorOf(HANDLE handle) {
+    const FileHandle* file = FromHandle(handle);
+    return file ? file->fd : -1;
+}
+
 BOOL WriteFile(HANDLE file, const void* buffer, DWORD count, DWORD* written, LPVOID overlapped) {
     FileHandle* handle = FromHandle(file);
     if (!handle) return FALSE;

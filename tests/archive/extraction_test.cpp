@@ -519,6 +519,15 @@ TEST_F(ExtractionLinkTest, NoEntryIsWrittenThroughALinkBelowTheOutputDirectory) 
          "../../outside",
          {{"ok", "ok"}, {"d\\e\\f", "f"}},
          "d\\e\\f"},
+        // Each level is looked at once for the entries that share it: the
+        // level an earlier entry shares, and the missing one its look
+        // stopped at, tell nothing about the link beside them.
+        {"below a level an earlier entry shares",
+         "d",
+         "d\\e",
+         "../../outside",
+         {{"d\\gone\\x", "x"}, {"d\\e\\f", "f"}},
+         "d\\e\\f"},
     };
     int number = 0;
     for (const Case& c : cases) {
@@ -560,14 +569,22 @@ TEST_F(ExtractionLinkTest, ALinkPutOnTheWayDuringTheRunStopsItAtThatEntry) {
 // A level moved out of the output directory takes the directory it holds
 // with it: what is made in it then would lie outside. Whether it is moved
 // before the next file is made or while it is written, that file stops the
-// run and nothing new lies where the level went.
+// run and nothing new lies where the level went, also when a link to it
+// takes its place; a file of the entry's name that was there already stays
+// as it was.
 TEST_F(ExtractionLinkTest, ALevelMovedAwayDuringTheRunStopsItAtThatEntry) {
     struct Case {
         const char* what;
-        bool whileWritten;  // at the progress update between the writing and the renaming
+        bool whileWritten;    // at the progress update between the writing and the renaming
+        bool earlierFile;     // the user's d\sub\two.txt there before the run
+        bool linkInItsPlace;  // d made a link to where it went
     } cases[] = {
-        {"before the file is made", false},
-        {"while the file is written", true},
+        {"before the file is made", false, false, false},
+        {"while the file is written", true, false, false},
+        {"before the file is made, over an earlier file", false, true, false},
+        {"while the file is written, over an earlier file", true, true, false},
+        {"before the file is made, a link in its place", false, false, true},
+        {"while the file is written, a link in its place", true, false, true},
     };
     int number = 0;
     for (const Case& c : cases) {
@@ -582,8 +599,15 @@ TEST_F(ExtractionLinkTest, ALevelMovedAwayDuringTheRunStopsItAtThatEntry) {
             ASSERT_TRUE(win32::ToHostPath((into + "d").c_str(), from));
             ASSERT_TRUE(win32::ToHostPath(movedTo.c_str(), to));
             ASSERT_EQ(0, rename(from.c_str(), to.c_str()));
+            if (c.linkInItsPlace) MakeLink(to, into + "d");
         };
+        if (c.earlierFile) {
+            ASSERT_TRUE(CreateDirectoryA((into + "d").c_str(), nullptr));
+            ASSERT_TRUE(CreateDirectoryA((into + "d\\sub").c_str(), nullptr));
+            ASSERT_TRUE(WriteWholeFile(into + "d\\sub\\two.txt", "the user's two"));
+        }
         ScriptedInteraction user;
+        user.yesToAll = true;
         user.onStatus = [&](const std::string& line) {
             if (!StartsWith(line, "OutFile(2/3)")) return;
             if (c.whileWritten)
@@ -604,7 +628,13 @@ TEST_F(ExtractionLinkTest, ALevelMovedAwayDuringTheRunStopsItAtThatEntry) {
         EXPECT_EQ(std::vector<std::string>{FormatText(JapaneseFormat(MessageId::LevelMoved),
                                                       "d\\sub\\two.txt", (into + "d").c_str())},
                   user.Texts("warning"));
-        EXPECT_EQ(std::vector<std::string>{"one.txt"}, ListDirectory(movedTo + "\\sub\\"));
+        if (c.earlierFile) {
+            EXPECT_EQ((std::vector<std::string>{"one.txt", "two.txt"}),
+                      ListDirectory(movedTo + "\\sub\\"));
+            EXPECT_EQ("the user's two", ReadWholeFile(movedTo + "\\sub\\two.txt"));
+        } else {
+            EXPECT_EQ(std::vector<std::string>{"one.txt"}, ListDirectory(movedTo + "\\sub\\"));
+        }
     }
 }
 

@@ -54,7 +54,8 @@ Result EntryWriter::Take(const DecodedEntry& entry) {
                            .entryName = entry.name});
     }
     FileIdentity identity;
-    if (tree.Identity(fileName, &identity)) {
+    const bool there = tree.Identity(fileName, &identity);
+    if (there) {
         auto earlier = writtenFiles.find(identity);
         if (earlier != writtenFiles.end()) {
             return Refuse({.id = MessageId::SameFileTwice,
@@ -72,7 +73,11 @@ Result EntryWriter::Take(const DecodedEntry& entry) {
                        .entry = entry.index,
                        .entryName = entry.name});
     }
-    if (!file.Write(entry.data, static_cast<DWORD>(entry.size)) || !file.Close()) {
+    FileIdentity written;
+    const bool known = file.Identity(&written);
+    int timeError = 0;
+    if (!file.Write(entry.data, static_cast<DWORD>(entry.size)) ||
+        !file.Close(entry.time, &timeError)) {
         // Gone before the levels made for it are: they are then empty.
         const int error = PlatformErrno();
         file.Discard();
@@ -82,36 +87,40 @@ Result EntryWriter::Take(const DecodedEntry& entry) {
                        .entry = entry.index,
                        .entryName = entry.name});
     }
-    const int timeError = tree.SetModificationTime(file.Name(), entry.time);
     // A cancel that came while the file was written: once cancelled, no
     // file takes its name any more.
     if (interaction.SetLowerProgress(entry.percent) == Progress::Cancel) {
         file.Discard();
         return Result::cancelled;
     }
-    // A level moved since it was entered takes the file elsewhere: then no
-    // file there, an earlier one of that name included, is replaced.
-    const std::string moved = tree.MovedLevel();
-    if (!moved.empty()) {
-        file.Discard();
-        return RefuseMoved(entry, moved);
+    // Where nothing has the name, the file takes it without replacing
+    // anything: a level moved meanwhile loses nothing but this file, which
+    // the look below removes again.
+    if (there || !file.CommitToFreeName(fileName)) {
+        // A level moved since it was entered takes the file elsewhere: then
+        // no file there, an earlier one of that name included, is replaced.
+        const std::string moved = tree.MovedLevel();
+        if (!moved.empty()) {
+            file.Discard();
+            return RefuseMoved(entry, moved);
+        }
+        if (!file.Commit(fileName)) {
+            return Refuse({.id = MessageId::OutputOpenFailed,
+                           .paths = {full},
+                           .error = PlatformErrno(),
+                           .entry = entry.index,
+                           .entryName = entry.name});
+        }
     }
-    if (!file.Commit(fileName)) {
-        return Refuse({.id = MessageId::OutputOpenFailed,
-                       .paths = {full},
-                       .error = PlatformErrno(),
-                       .entry = entry.index,
-                       .entryName = entry.name});
-    }
-    // Once more now that the file has its name: moved in the moment since,
-    // the file lies outside the output directory and goes again.
+    // Now that the file has its name: moved in the moment before, the file
+    // lies outside the output directory and goes again.
     const std::string movedWhileWritten = tree.MovedLevel();
     if (!movedWhileWritten.empty()) {
         tree.Remove(fileName);
         return RefuseMoved(entry, movedWhileWritten);
     }
     tree.Keep();
-    if (tree.Identity(fileName, &identity)) writtenFiles[identity] = entry.name;
+    if (known) writtenFiles[written] = entry.name;
     if (timeError != 0)
         interaction.ShowInfo({.id = MessageId::UtimeFailed,
                               .paths = {full},

@@ -24,6 +24,23 @@ bool OutputFile::Close() {
     return closed;
 }
 
+bool OutputFile::Identity(FileIdentity* identity) const {
+    return tree && IsOpen() && tree->Identity(handle, identity);
+}
+
+bool OutputFile::Close(int64_t time, int* timeError) {
+    if (!tree || !IsOpen()) return false;
+    const bool closed = tree->CloseDated(handle, temporary, time, timeError);
+    handle = INVALID_HANDLE_VALUE;
+    return closed;
+}
+
+bool OutputFile::CommitToFreeName(const std::string& name) {
+    if (!tree || IsOpen() || !tree->TakeFreeName(temporary, name)) return false;
+    tree = nullptr;
+    return true;
+}
+
 bool OutputFile::Commit(const std::string& name) {
     if (!tree || IsOpen()) return false;
     if (!tree->Replace(temporary, name)) {

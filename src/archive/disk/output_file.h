@@ -8,6 +8,8 @@
 
 #include <string>
 
+#include "util/crt_files.h"
+
 class OutputTree;
 
 class OutputFile {
@@ -25,8 +27,17 @@ class OutputFile {
     const std::string& Name() const { return temporary; }
     // Writes count bytes with one call; false when fewer went out.
     bool Write(const void* bytes, DWORD count);
+    // What the open file is on disk; it stays that under its name.
+    bool Identity(FileIdentity* identity) const;
     // Closes the file and keeps the temporary; false when closing failed.
     bool Close();
+    // The same, with both its times set to time: *timeError is 0 or the
+    // errno of the dating (OutputTree::CloseDated).
+    bool Close(int64_t time, int* timeError);
+    // Gives the closed temporary the name when nothing has it yet, so that
+    // nothing is replaced (OutputTree::TakeFreeName); false otherwise, and
+    // the temporary stays for Commit or Discard.
+    bool CommitToFreeName(const std::string& name);
     // Gives the closed temporary the name in the tree's current level,
     // replacing a file there (OutputTree::Replace). False on failure, with
     // the reason in PlatformErrno; the temporary is then removed.

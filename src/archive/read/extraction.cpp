@@ -20,8 +20,7 @@ namespace {
 // Whether something of that name is there: a file, a directory, or a link,
 // even one that leads nowhere.
 bool IsThere(const std::string& path) {
-    FileStatus status;
-    return FileStat(path.c_str(), &status) == 0 || IsLink(path.c_str());
+    return GetNameKind(path.c_str()) != NameKind::missing;
 }
 
 // Decodes the whole archive into the consumer; the finishing notice, chosen
@@ -52,6 +51,7 @@ Result CheckEntryPaths(const ArchiveDirectory& entries, Interaction& interaction
         }
     }
     std::string checked;  // the directory part of the entry before
+    LevelsOnTheWay levels(outputDir);
     for (int32_t i = 0; i < fileCount; ++i) {
         const std::string name = entries.names[i];
         std::string part = name.substr(0, DirectoryLength(name));
@@ -71,10 +71,9 @@ Result CheckEntryPaths(const ArchiveDirectory& entries, Interaction& interaction
         // Entries come directory by directory: each is looked at once.
         if (i > 0 && part == checked) continue;
         checked = std::move(part);
-        const std::string link = LinkOnTheWay(outputDir, name);
-        if (!link.empty()) {
+        if (levels.Look(name) == LevelsOnTheWay::Found::link) {
             interaction.ShowWarning({.id = MessageId::LinkOnTheWay,
-                                     .paths = {name, link},
+                                     .paths = {name, levels.Link()},
                                      .entry = i,
                                      .entryName = entries.names[i]});
             return Result::failed;
@@ -93,9 +92,14 @@ Result ExtractArchive(ArchiveReader& reader, Interaction& interaction, const std
     if (CheckEntryPaths(entries, interaction, outputDir) != Result::done) return Result::failed;
 
     int32_t existing = 0;
+    LevelsOnTheWay levels(outputDir);
     for (int32_t i = 0; i < fileCount; ++i) {
         if (reader.Selected() && !(*reader.Selected())[static_cast<size_t>(i)]) continue;
-        if (IsThere(outputDir + entries.names[i])) ++existing;
+        // Below a missing level nothing is there to look for.
+        if (levels.Look(entries.names[i]) != LevelsOnTheWay::Found::missingLevel &&
+            IsThere(outputDir + entries.names[i])) {
+            ++existing;
+        }
     }
     compared = false;
     if (existing > 0 &&
