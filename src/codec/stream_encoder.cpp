@@ -69,6 +69,16 @@ void StreamEncoder::Reset(const uint8_t* area, int32_t size, bool greedy) {
     Next();
 }
 
+void StreamEncoder::Reset(SegmentSource& source, int32_t size, bool greedy, uint32_t windowBytes) {
+    if (state != nullptr && !state->ResetFrom(source, size, greedy, windowBytes)) {
+        state->ready = false;
+    }
+}
+
+bool StreamEncoder::ReadFailed() const {
+    return state != nullptr && state->windowed && state->window.Failed();
+}
+
 int StreamEncoder::SegmentsInHand() const {
     return state == nullptr ? 1 : state->SegmentsInHand();
 }
@@ -102,7 +112,7 @@ FinishResult StreamEncoder::Finish() {
         return FinishResult::NoCodeTables;
     }
     // A stopped stream is incomplete: nothing of it is worth writing out.
-    if (state->cancelled) return FinishResult::NoCodeTables;
+    if (state->cancelled || ReadFailed()) return FinishResult::NoCodeTables;
     const FinishResult written = state->writer.Finish();
     return state->ready ? written : FinishResult::NoCodeTables;
 }
@@ -134,6 +144,7 @@ void StreamEncoder::State::Next() {
     queuedFirst = (queuedFirst + 1) % kParseAhead;
     --queuedCount;
     hasCurrent = true;
+    windowed = false;
     input = current.input;
     inputSize = current.size;
     history.Reset(input, static_cast<uint32_t>(std::max(inputSize, int32_t{0})));
@@ -142,6 +153,30 @@ void StreamEncoder::State::Next() {
     parseFailed = false;
     parsedAt = 0;
     BeginParses();
+}
+
+// As Next after a Queue, with the window in place of the input. False when
+// the window's memory is not available.
+bool StreamEncoder::State::ResetFrom(SegmentSource& source, int32_t size, bool greedy,
+                                     uint32_t windowBytes) {
+    EndSegment();
+    if (windowCapacity != std::max(windowBytes, SegmentWindow::kLeastCapacity)) {
+        if (!window.Allocate(windowBytes)) return false;
+        windowCapacity = std::max(windowBytes, SegmentWindow::kLeastCapacity);
+    }
+    current = HeldSegment{nullptr, size, greedy, nextOrdinal++, nullptr};
+    hasCurrent = true;
+    windowed = true;
+    inputSize = std::max(size, int32_t{0});
+    window.Begin(source, static_cast<uint32_t>(inputSize));
+    window.Cover(0, std::min<uint32_t>(static_cast<uint32_t>(inputSize), window.Reach()));
+    input = window.Bias();
+    history.Reset(input, static_cast<uint32_t>(inputSize));
+    coded = 0;
+    parseComplete = false;
+    parseFailed = false;
+    parsedAt = 0;
+    return true;
 }
 
 // The current segment is through: its parse is free again, and whether the
@@ -223,12 +258,21 @@ void StreamEncoder::State::EncodeGreedy(int32_t target) {
                                   ? coded + static_cast<int32_t>(safe)
                                   : target;
         const int32_t from = coded;
-        if (slotCount == SlotCount(true)) {
+        if (windowed) {
+            if (slotCount == SlotCount(true)) {
+                EncodeWindowSteps<SlotCount(true)>(until);
+            } else {
+                EncodeWindowSteps<SlotCount(false)>(until);
+            }
+        } else if (slotCount == SlotCount(true)) {
             EncodeSteps<SlotCount(true)>(until);
         } else {
             EncodeSteps<SlotCount(false)>(until);
         }
         writer.Cover(static_cast<uint32_t>(coded - from), current.greedy);
+        if (windowed && window.Failed()) {
+            return;
+        }
     }
 }
 
@@ -294,6 +338,61 @@ void StreamEncoder::State::EncodeSteps(int32_t target) {
             }
         }
         history.Apply<d>(p, length, kind, match.slot);
+        p += length;
+    }
+    coded = static_cast<int32_t>(p);
+}
+
+// The greedy steps over the window, as EncodeSteps over the whole segment:
+// before each step the window holds the context byte and a quarter of the
+// window ahead, and the registrations inside a copy go in parts that it
+// holds.
+template <uint32_t d>
+void StreamEncoder::State::EncodeWindowSteps(int32_t target) {
+    const uint32_t size = static_cast<uint32_t>(inputSize);
+    const uint32_t reach = window.Reach();
+    uint32_t p = static_cast<uint32_t>(coded);
+    while (p < static_cast<uint32_t>(target)) {
+        const uint32_t from = p == 0 ? 0 : p - 1;
+        if (!window.Cover(from, std::min(size, p + reach))) {
+            break;
+        }
+        input = window.Bias();
+        history.Rebase(input);
+        const SlotHistory::Match match = history.LongestMatchIn<d>(p, window);
+        if (window.Failed()) {
+            break;
+        }
+        uint32_t length = 1;
+        SymbolKind kind = SymbolKind::Literal;
+        if (match.length < kMinCopyLength) {
+            writer.PutMainSymbol(LiteralSymbol(d, input[p]));
+        } else {
+            length = match.length;
+            if (match.storedLength) {
+                kind = SymbolKind::SlotLengthCopy;
+                writer.PutMainSymbol(SlotLengthCopySymbol(d, match.offset));
+            } else {
+                kind = SymbolKind::CodedLengthCopy;
+                writer.PutMainSymbol(CodedLengthCopySymbol(match.offset));
+                writer.PutLengthValue(length - kMinCopyLength);
+            }
+        }
+        if (p != 0) {
+            history.ApplyHead<d>(p, length, kind, match.slot);
+            const uint32_t last = p + length - 1;
+            for (uint32_t x = p; history.FullUpdate() && x < last;) {
+                const uint32_t to = std::min(last, x + reach);
+                if (!window.Cover(x, to + 1)) {
+                    coded = static_cast<int32_t>(p + length);
+                    return;
+                }
+                input = window.Bias();
+                history.Rebase(input);
+                history.RegisterInside<d>(p, length, x, to);
+                x = to;
+            }
+        }
         p += length;
     }
     coded = static_cast<int32_t>(p);

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "codec/byte_sink.h"
+#include "codec/segment_window_internal.h"
 #include "codec/slot_history_internal.h"
 #include "codec/stream_encoder.h"
 #include "codec/symbol_writer_internal.h"
@@ -24,10 +25,13 @@ struct StreamEncoder::State {
     int SegmentsInHand() const;
     void Queue(const uint8_t* input, int32_t size, bool greedy);
     void Next();
+    bool ResetFrom(SegmentSource& source, int32_t size, bool greedy, uint32_t windowBytes);
     void EncodeUntil(int32_t target);
 
     template <uint32_t d>
     void EncodeSteps(int32_t target);
+    template <uint32_t d>
+    void EncodeWindowSteps(int32_t target);
     void EncodeGreedy(int32_t target);
     void EncodeParsed(int32_t target);
     void EndSegment();
@@ -41,6 +45,10 @@ struct StreamEncoder::State {
     SymbolWriter writer;
     bool ready = false;
     bool cancelled = false;  // a parse stopped on the cancel flag
+    // The current segment comes from a source through the window.
+    bool windowed = false;
+    SegmentWindow window;
+    uint32_t windowCapacity = 0;
     // A segment in hand: the current one, or one queued after it, with its
     // number in the stream and the parse it holds once that began.
     struct HeldSegment {
