@@ -100,6 +100,16 @@ size_t InputFile::Read(void* buffer, size_t count) {
     return got;
 }
 
+size_t InputFile::ReadAt(int64_t offset, void* buffer, size_t count) {
+    LARGE_INTEGER at;
+    at.QuadPart = offset;
+    if (!SetFilePointerEx(handle, at, nullptr, FILE_BEGIN)) {
+        readFailed = true;
+        return 0;
+    }
+    return Read(buffer, count);
+}
+
 void InputFile::Close() {
     if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
     handle = INVALID_HANDLE_VALUE;
@@ -163,6 +173,22 @@ size_t InputFile::Read(void* buffer, size_t count) {
     size_t got = 0;
     while (got < count) {
         const ssize_t read = ::read(fd, static_cast<char*>(buffer) + got, count - got);
+        if (read < 0 && errno == EINTR) continue;
+        if (read < 0) {
+            readFailed = true;
+            break;
+        }
+        if (read == 0) break;
+        got += static_cast<size_t>(read);
+    }
+    return got;
+}
+
+size_t InputFile::ReadAt(int64_t offset, void* buffer, size_t count) {
+    size_t got = 0;
+    while (got < count) {
+        const ssize_t read = pread(fd, static_cast<char*>(buffer) + got, count - got,
+                                   static_cast<off_t>(offset + static_cast<int64_t>(got)));
         if (read < 0 && errno == EINTR) continue;
         if (read < 0) {
             readFailed = true;
