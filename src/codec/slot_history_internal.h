@@ -81,9 +81,17 @@ class SlotHistory {
     template <uint32_t d>
     [[gnu::always_inline]] inline Match LongestMatch(uint32_t p) const;
     // The same over a segment held in window, whose bytes before p - 1 and
-    // after the window's end are read through it: the same match.
+    // after the window's end are read through it: the same match; no longer
+    // than most.
     template <uint32_t d>
-    inline Match LongestMatchIn(uint32_t p, SegmentWindow& window) const;
+    inline Match LongestMatchIn(uint32_t p, SegmentWindow& window,
+                                uint32_t most = UINT32_MAX) const;
+    // The copy of wanted bytes at p that a parse made elsewhere chose: from
+    // the first slot in chain order whose run gives them all, with
+    // slotLength the first that also stores that length if one does; when
+    // none gives them all, the longest shorter match.
+    template <uint32_t d>
+    inline Match CopyIn(uint32_t p, uint32_t wanted, bool slotLength, SegmentWindow& window) const;
 
     // The step of length bytes at p: the move of a slot-length copy from
     // slot, then the registrations, as the decoder makes them. Steps come in
@@ -198,7 +206,8 @@ SlotHistory::Match SlotHistory::LongestMatch(uint32_t p) const {
 // it back otherwise; the lengths come from the window, which reads back what
 // it does not hold.
 template <uint32_t d>
-SlotHistory::Match SlotHistory::LongestMatchIn(uint32_t p, SegmentWindow& window) const {
+SlotHistory::Match SlotHistory::LongestMatchIn(uint32_t p, SegmentWindow& window,
+                                               uint32_t most) const {
     Match best{0, 0, 0, false};
     if (p == 0) {
         return best;
@@ -209,7 +218,7 @@ SlotHistory::Match SlotHistory::LongestMatchIn(uint32_t p, SegmentWindow& window
         return best;
     }
     const SlotRecord* const row = slots.Data() + c * d;
-    const uint32_t limit = size - p;
+    const uint32_t limit = std::min(size - p, most);
     const uint32_t start = window.Start();
     const uint32_t held = window.End() - start;
     uint8_t wanted = input[p];
@@ -235,6 +244,42 @@ SlotHistory::Match SlotHistory::LongestMatchIn(uint32_t p, SegmentWindow& window
     best.offset = (best.slot - count) & (d - 1u);
     best.storedLength = best.length >= kMinCopyLength && row[best.slot].length == best.length;
     return best;
+}
+
+// The last wanted byte tells most runs apart; the rest is compared only for
+// runs that agree on it.
+template <uint32_t d>
+SlotHistory::Match SlotHistory::CopyIn(uint32_t p, uint32_t wanted, bool slotLength,
+                                       SegmentWindow& window) const {
+    if (p == 0 || registrations[input[p - 1]] == 0) {
+        return Match{0, 0, 0, false};
+    }
+    const uint32_t c = input[p - 1];
+    const SlotRecord* const row = slots.Data() + c * d;
+    const uint32_t start = window.Start();
+    const uint32_t held = window.End() - start;
+    const uint32_t lastHere = p + wanted - 1;
+    const uint8_t endByte = lastHere - start < held ? input[lastHere] : window.ByteAt(lastHere, 1);
+    std::ptrdiff_t chosen = -1;
+    for (std::ptrdiff_t s = pairHead[c * 256 + input[p]]; s >= 0; s = row[s].next) {
+        const uint32_t last = row[s].position + wanted - 1;
+        const uint8_t there = last - start < held ? input[last] : window.ByteAt(last, 0);
+        if (there != endByte || window.MatchAt(row[s].position, p, wanted) != wanted) {
+            continue;
+        }
+        if (!slotLength || row[s].length == wanted) {
+            chosen = s;
+            break;
+        }
+        if (chosen < 0) {
+            chosen = s;
+        }
+    }
+    if (chosen < 0) {
+        return LongestMatchIn<d>(p, window, wanted);
+    }
+    const uint32_t slot = static_cast<uint32_t>(chosen);
+    return Match{wanted, slot, (slot - registrations[c]) & (d - 1u), row[slot].length == wanted};
 }
 
 // Every step but the first of a segment registers its head in the context of

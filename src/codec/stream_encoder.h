@@ -62,14 +62,20 @@ class StreamEncoder {
     // greedy: parsed greedily even when cost passes were asked for (data
     // that no parse makes smaller).
     void Reset(const uint8_t* input, int32_t size, bool greedy = false);
-    // The same for a segment read from source as the coding goes: a window
-    // of windowBytes of it is held, and what a match needs outside the
-    // window is read again, so that the stream is the one Reset gives over
-    // the whole segment. Parsed greedily, whatever the cost passes: for no
-    // segment queued. The source must stay until the segment is coded; once
-    // a read failed, nothing more is coded (ReadFailed).
+    // The same for a segment read from source as the coding goes, for no
+    // segment queued: a window of windowBytes of it is held, and what a
+    // match needs outside the window is read again. Greedily, the stream is
+    // the one Reset gives over the whole segment. With cost passes the
+    // segment is cut in blocks of a quarter of the window, each cost-parsed
+    // on its own (on the block workers) and its steps coded in the
+    // segment's history: what the history cannot give of a step is coded
+    // greedily within it. The source must stay until the segment is coded;
+    // once a read failed, nothing more is coded (ReadFailed).
     void Reset(SegmentSource& source, int32_t size, bool greedy,
                uint32_t windowBytes = kSegmentWindowBytes);
+    // Before the first segment: the threads that parse the blocks of a
+    // segment read from a source (1 without a call).
+    void BlockWorkers(int workers);
     // Whether a read of a segment's source failed: the stream is incomplete.
     bool ReadFailed() const;
     // How many segments may be in hand at once: the current one and those

@@ -12,7 +12,9 @@
 #include "codec/stream_encoder.h"
 #include "codec/symbol_writer_internal.h"
 
+class BlockParses;
 class SegmentParse;
+class StepList;
 struct SymbolPrices;
 
 struct StreamEncoder::State {
@@ -32,6 +34,11 @@ struct StreamEncoder::State {
     void EncodeSteps(int32_t target);
     template <uint32_t d>
     void EncodeWindowSteps(int32_t target);
+    template <uint32_t d>
+    void EncodeBlockSteps(int32_t target);
+    template <uint32_t d>
+    bool TakeWindowStep(uint32_t p, const SlotHistory::Match& match, uint32_t* length);
+    bool NextPlannedStep();
     void EncodeGreedy(int32_t target);
     void EncodeParsed(int32_t target);
     void EndSegment();
@@ -49,6 +56,22 @@ struct StreamEncoder::State {
     bool windowed = false;
     SegmentWindow window;
     uint32_t windowCapacity = 0;
+    bool readFailed = false;  // a block could not be read
+    const std::atomic<bool>* cancelFlag = nullptr;
+    // The blocks' parses of a windowed segment with cost passes, the block
+    // whose steps are coded, the next of them and where the step being
+    // coded ends; a block without a parse is coded greedily.
+    int blockWorkers = 1;
+    std::unique_ptr<BlockParses> blocks;
+    bool blocked = false;
+    uint32_t blockBytes = 0;
+    uint32_t blockIndex = 0;
+    const StepList* blockSteps = nullptr;
+    bool blockGreedy = false;
+    uint32_t stepAt = 0;
+    uint32_t planStart = 0;
+    uint32_t planEnd = 0;
+    bool planSlotLength = false;
     // A segment in hand: the current one, or one queued after it, with its
     // number in the stream and the parse it holds once that began.
     struct HeldSegment {

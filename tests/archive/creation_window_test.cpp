@@ -54,7 +54,7 @@ class CreationWindowTest : public ::testing::Test {
     }
     // The archive of t, or "" when the creation did not end as expected.
     std::string Create(int level, uint32_t window, Modes modes, ScriptedInteraction& user,
-                       Result expected = Result::done) {
+                       Result expected = Result::done, int workers = 1) {
         CreationRequest request;
         request.interaction = &user;
         request.outputDir = out.c_str();
@@ -62,6 +62,7 @@ class CreationWindowTest : public ::testing::Test {
         request.fullUpdate = modes.fullUpdate;
         request.largeMode = modes.largeMode;
         request.segmentWindow = window;
+        request.parseWorkers = workers;
         EXPECT_EQ(expected, CreateArchive(request, (in + "t").c_str()));
         std::string archive;
         if (expected == Result::done) archive = ReadWholeFile(request.outputPath);
@@ -86,21 +87,25 @@ class CreationWindowTest : public ::testing::Test {
     const std::string out = temp / "out\\";
     const std::string x = temp / "x\\";
     std::vector<std::pair<std::string, std::string>> files;
+
+    void PutTree() {
+        Put("big.txt", FarRepeats(120000, 1));
+        Put("a.txt", FarRepeats(50000, 2));
+        Put("b.txt", FarRepeats(40000, 1));
+        Put("empty", "");
+        Put("c.txt", FarRepeats(30000, 3));
+        Put("p.gz", FarRepeats(70000, 4));
+        Put("q.gz", FarRepeats(45000, 5));
+    }
 };
 
 // Segments of one file and of several (an empty one among them, and
 // compressed ones, coded greedily) larger than the window, at each greedy
-// level and in each stream mode; level 3 holds its segments whole.
+// level and in each stream mode.
 TEST_F(CreationWindowTest, LargeSegmentsGiveTheArchiveOfTheWholeSegment) {
-    Put("big.txt", FarRepeats(120000, 1));
-    Put("a.txt", FarRepeats(50000, 2));
-    Put("b.txt", FarRepeats(40000, 1));
-    Put("empty", "");
-    Put("c.txt", FarRepeats(30000, 3));
-    Put("p.gz", FarRepeats(70000, 4));
-    Put("q.gz", FarRepeats(45000, 5));
+    PutTree();
     ScriptedInteraction user;
-    for (int level : {0, 1, 2, 3}) {
+    for (int level : {0, 1, 2}) {
         for (Modes modes : {Modes{0, 0}, Modes{1, 0}, Modes{0, 1}, Modes{1, 1}}) {
             SCOPED_TRACE("level " + std::to_string(level) + " fullUpdate " +
                          std::to_string(modes.fullUpdate) + " largeMode " +
@@ -112,6 +117,25 @@ TEST_F(CreationWindowTest, LargeSegmentsGiveTheArchiveOfTheWholeSegment) {
             }
             if (level == 2) break;  // it chooses its modes
         }
+    }
+    EXPECT_TRUE(user.Texts("warning").empty());
+}
+
+// With cost passes a segment larger than the window is parsed in blocks of
+// a quarter of it, on the workers: the archive is the same for any number
+// of them, and smaller than the greedy levels' in the same modes.
+TEST_F(CreationWindowTest, CostParsedBlocksGiveOneArchiveForAnyNumberOfWorkers) {
+    PutTree();
+    ScriptedInteraction user;
+    for (int level : {3, 9}) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        const std::string one = Create(level, 40000, Modes{0, 0}, user, Result::done, 1);
+        ExpectExtracted(one);
+        EXPECT_EQ(Create(level, 40000, Modes{0, 0}, user, Result::done, 2), one);
+        EXPECT_EQ(Create(level, 40000, Modes{0, 0}, user, Result::done, 8), one);
+        const std::string greedy = Create(2, 40000, Modes{0, 0}, user);
+        EXPECT_EQ(one.substr(0, 8), greedy.substr(0, 8)) << "the same modes";
+        EXPECT_LT(one.size(), greedy.size());
     }
     EXPECT_TRUE(user.Texts("warning").empty());
 }

@@ -307,8 +307,8 @@ Result ReadSegment(CreationRun& run, int32_t first, int32_t end, uint8_t* buffer
 // several buffers, the segments after the current one are read ahead and
 // handed to the encoder, which parses them meanwhile; each buffer is read
 // again only once its segment is through (with one buffer, just before the
-// next segment takes its place). A segment larger than window (0: none) is
-// read from its files as the encoder codes it, through a window of it.
+// next segment takes its place). A segment larger than window is read from
+// its files as the encoder codes it, through a window of it.
 class Encoding : public SegmentWork {
   public:
     Encoding(CreationRun& run, StreamEncoder& encoder, OwnedArray<uint8_t>* buffers,
@@ -324,14 +324,14 @@ class Encoding : public SegmentWork {
     // segments as there are buffers, and parses beside the block's.
     Result QueueFirst() {
         const int wanted = std::min(bufferCount, encoder.SegmentsInHand() - 1);
-        while (inHand < wanted && readEnd < FileCount()) {
+        while (inHand < wanted && NextIsHeld()) {
             if (QueueNext() != Result::done) return Result::failed;
         }
         return Result::done;
     }
 
     Result BeginSegment(int32_t first, int32_t end, int64_t length) override {
-        if (window != 0 && length > window) {
+        if (length > window) {
             files = std::make_unique<SegmentFiles>(run.inputs, run.sizes.data(), first, end,
                                                    [this](int32_t i) { return TakeEntry(run, i); });
             encoder.Reset(*files, static_cast<int32_t>(length), OnlyCompressed(first, end), window);
@@ -343,7 +343,7 @@ class Encoding : public SegmentWork {
         --inHand;
         // The buffer of the segment before is free now; the current one
         // holds its own.
-        while (inHand + 1 < bufferCount && readEnd < FileCount()) {
+        while (inHand + 1 < bufferCount && NextIsHeld()) {
             if (QueueNext() != Result::done) return Result::failed;
         }
         return Result::done;
@@ -365,6 +365,13 @@ class Encoding : public SegmentWork {
 
   private:
     int32_t FileCount() const { return static_cast<int32_t>(run.sizes.size()); }
+    // Whether a segment is left that is read whole into a buffer: a larger
+    // one waits until those before it are through, and is read as coded.
+    bool NextIsHeld() const {
+        if (readEnd >= FileCount()) return false;
+        const int32_t end = SegmentEnd(run.sizes.data(), FileCount(), readEnd, limit);
+        return SegmentBytes(run.sizes.data(), readEnd, end) <= window;
+    }
 
     // What stopped the files of a segment read as it was coded.
     Result ReportFiles() {
@@ -455,10 +462,10 @@ StreamEncoder* MakeArchiveEncoder(ByteSink& sink, StreamModes modes, int level, 
 }
 
 // The parse workers a request gets: no more than the read-ahead buffers,
-// each as large as the largest segment, take of kReadAheadBytes.
-int ParseWorkers(const CreationRequest& request, int32_t largest) {
+// each as large as the largest segment held whole, take of kReadAheadBytes.
+int ParseWorkers(const CreationRequest& request, int32_t held) {
     constexpr int64_t kReadAheadBytes = int64_t{256} << 20;
-    const int64_t fit = std::max<int64_t>(1, kReadAheadBytes / std::max<int32_t>(largest, 1));
+    const int64_t fit = std::max<int64_t>(1, kReadAheadBytes / std::max<int32_t>(held, 1));
     return static_cast<int>(
         std::clamp<int64_t>(request.parseWorkers, 1, std::min<int64_t>(fit, kParseAhead)));
 }
@@ -504,24 +511,24 @@ Result WriteStream(CreationRun& run, FileByteSink& sink, StreamModes modes) {
     // Made before the encoder, so that they outlive it: its workers read them
     // until it is gone.
     const int32_t largest = BatchLimit(run.sizes.data(), n);
-    // The greedy parse needs no more of a segment at once than a window of it.
-    const uint32_t window = PlanOfLevel(request.level).costPasses == 0 ? request.segmentWindow : 0;
+    // No segment is held whole beyond the window: a larger one is coded
+    // from a window of it.
+    const uint32_t window = request.segmentWindow;
     const int32_t held =
-        window != 0 ? std::min<int32_t>(largest,
-                                        static_cast<int32_t>(std::min<uint32_t>(window, INT32_MAX)))
-                    : largest;
+        std::min<int32_t>(largest, static_cast<int32_t>(std::min<uint32_t>(window, INT32_MAX)));
     OwnedArray<uint8_t> buffers[kParseAhead];
     if (!buffers[0].Allocate(static_cast<uint32_t>(held))) {
         interaction.ShowWarning({.id = MessageId::SourceMemoryFailed, .numbers = {held}});
         return Result::failed;
     }
     std::unique_ptr<StreamEncoder> encoder(
-        MakeArchiveEncoder(sink, modes, request.level, ParseWorkers(request, largest)));
+        MakeArchiveEncoder(sink, modes, request.level, ParseWorkers(request, held)));
     if (!encoder) {
         interaction.ShowWarning({.id = MessageId::CodeTableFailed});
         return Result::failed;
     }
     encoder->WatchCancel(interaction.cancelFlag);
+    encoder->BlockWorkers(request.parseWorkers);
     // Fewer buffers than the encoder could take only cost time.
     int bufferCount = 1;
     while (bufferCount < encoder->SegmentsInHand() &&
