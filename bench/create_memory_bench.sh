@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # create_memory_bench.sh [KQ5] [SIZES_MB] [LEVELS]: peak memory (GNU time's
 # maximum resident set) and wall time of `kq5 c` on one file of each size,
-# made of the documentation tree's files concatenated over and over (so the
+# made of the documentation tree's files (unpacked) over and over (so the
 # large ones repeat what lies far back). Run by hand (README.md); it needs
 # about twice the largest size on disk, in a temporary directory.
 set -euo pipefail
@@ -15,7 +15,7 @@ trap 'rm -rf "$work"' EXIT
 largest=0
 for s in $sizes; do [ "$s" -gt "$largest" ] && largest=$s; done
 # One pass over the tree, repeated until the largest file is complete.
-find /usr/share/doc -type f -readable -print0 | sort -z | xargs -0 cat > "$work/pass" 2>/dev/null || true
+find /usr/share/doc -type f -readable -print0 | sort -z | xargs -0 zcat -f > "$work/pass" 2>/dev/null || true
 while [ "$(stat -c %s "$work/source" 2>/dev/null || echo 0)" -lt $((largest << 20)) ]; do
     cat "$work/pass" >> "$work/source"
 done

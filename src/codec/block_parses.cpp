@@ -84,7 +84,8 @@ bool BlockParses::Fill() {
     return !readFailed;
 }
 
-BlockParses::State BlockParses::Wait(uint32_t index, const StepList** steps) {
+BlockParses::State BlockParses::Wait(uint32_t index, const StepList** steps,
+                                     const SymbolPrices** prices) {
     if (!Fill() && index >= nextRead) return State::readFailed;
     Slot* found = nullptr;
     for (const std::unique_ptr<Slot>& slot : slots) {
@@ -97,6 +98,7 @@ BlockParses::State BlockParses::Wait(uint32_t index, const StepList** steps) {
         return found->state == SlotState::parsed || found->state == SlotState::failed;
     });
     *steps = &found->parse->Steps();
+    *prices = &found->parse->Prices();
     if (found->state == SlotState::parsed) return State::parsed;
     return found->parse->Stopped() ? State::stopped : State::failed;
 }

@@ -42,7 +42,7 @@ class BlockParses {
     };
     // Waits for the parse of block index, the first not Done yet; meanwhile
     // the blocks after it are read and handed to the workers.
-    State Wait(uint32_t index, const StepList** steps);
+    State Wait(uint32_t index, const StepList** steps, const SymbolPrices** prices);
     // The block's steps are used: its place takes the next block.
     void Done(uint32_t index);
 

@@ -87,11 +87,13 @@ class SlotHistory {
     inline Match LongestMatchIn(uint32_t p, SegmentWindow& window,
                                 uint32_t most = UINT32_MAX) const;
     // The copy of wanted bytes at p that a parse made elsewhere chose: from
-    // the first slot in chain order whose run gives them all, with
-    // slotLength the first that also stores that length if one does; when
-    // none gives them all, the longest shorter match.
+    // the slot whose run gives them all at the least price (main and length
+    // symbols' prices; the first in chain order of equal ones), as a
+    // slot-length copy where it stores that length; when none gives them
+    // all, the longest shorter match.
     template <uint32_t d>
-    inline Match CopyIn(uint32_t p, uint32_t wanted, bool slotLength, SegmentWindow& window) const;
+    inline Match CopyIn(uint32_t p, uint32_t wanted, const uint32_t* mainPrices,
+                        const uint32_t* lengthPrices, SegmentWindow& window) const;
 
     // The step of length bytes at p: the move of a slot-length copy from
     // slot, then the registrations, as the decoder makes them. Steps come in
@@ -111,6 +113,10 @@ class SlotHistory {
     [[gnu::always_inline]] inline void RegisterInside(uint32_t p, uint32_t length, uint32_t from,
                                                       uint32_t to);
     bool FullUpdate() const { return fullUpdate; }
+    // Where the run of slot of the context of p starts.
+    uint32_t RunStart(uint32_t p, uint32_t slot) const {
+        return slots[input[p - 1] * slotCount + slot].position;
+    }
     // The same for a step coded as symbol.
     void Apply(uint32_t p, uint32_t length, uint32_t symbol);
 
@@ -249,8 +255,8 @@ SlotHistory::Match SlotHistory::LongestMatchIn(uint32_t p, SegmentWindow& window
 // The last wanted byte tells most runs apart; the rest is compared only for
 // runs that agree on it.
 template <uint32_t d>
-SlotHistory::Match SlotHistory::CopyIn(uint32_t p, uint32_t wanted, bool slotLength,
-                                       SegmentWindow& window) const {
+SlotHistory::Match SlotHistory::CopyIn(uint32_t p, uint32_t wanted, const uint32_t* mainPrices,
+                                       const uint32_t* lengthPrices, SegmentWindow& window) const {
     if (p == 0 || registrations[input[p - 1]] == 0) {
         return Match{0, 0, 0, false};
     }
@@ -260,20 +266,25 @@ SlotHistory::Match SlotHistory::CopyIn(uint32_t p, uint32_t wanted, bool slotLen
     const uint32_t held = window.End() - start;
     const uint32_t lastHere = p + wanted - 1;
     const uint8_t endByte = lastHere - start < held ? input[lastHere] : window.ByteAt(lastHere, 1);
+    const uint32_t count = registrations[c];
+    const uint32_t lengthPrice = lengthPrices[std::min(wanted - kMinCopyLength, kLengthEscape)];
     std::ptrdiff_t chosen = -1;
+    uint32_t least = UINT32_MAX;
     for (std::ptrdiff_t s = pairHead[c * 256 + input[p]]; s >= 0; s = row[s].next) {
+        const uint32_t offset = (static_cast<uint32_t>(s) - count) & (d - 1u);
+        const uint32_t price = row[s].length == wanted
+                                   ? mainPrices[SlotLengthCopySymbol(d, offset)]
+                                   : mainPrices[CodedLengthCopySymbol(offset)] + lengthPrice;
+        if (price >= least) {
+            continue;
+        }
         const uint32_t last = row[s].position + wanted - 1;
         const uint8_t there = last - start < held ? input[last] : window.ByteAt(last, 0);
         if (there != endByte || window.MatchAt(row[s].position, p, wanted) != wanted) {
             continue;
         }
-        if (!slotLength || row[s].length == wanted) {
-            chosen = s;
-            break;
-        }
-        if (chosen < 0) {
-            chosen = s;
-        }
+        chosen = s;
+        least = price;
     }
     if (chosen < 0) {
         return LongestMatchIn<d>(p, window, wanted);

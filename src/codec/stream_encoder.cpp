@@ -445,24 +445,22 @@ bool StreamEncoder::State::TakeWindowStep(uint32_t p, const SlotHistory::Match& 
 }
 
 // The steps of the blocks' parses, each coded in the segment's history by
-// its length (and its kind where it is a slot-length copy); what the
+// its length, from the slot its block's prices make cheapest; what the
 // history does not give of a step, greedily within the step. Where the
-// history holds a match longer than the whole step, which a block's parse
-// cannot see before the block's start, that match is taken instead, and the
-// steps go on from where it ends.
+// history holds a match longer than the whole step from before the block's
+// start, which the block's parse could not see, that match is taken
+// instead, and the steps go on from where it ends.
 template <uint32_t d>
 void StreamEncoder::State::EncodeBlockSteps(int32_t target) {
     const uint32_t size = static_cast<uint32_t>(inputSize);
     uint32_t p = static_cast<uint32_t>(coded);
     while (p < static_cast<uint32_t>(target)) {
-        bool atStart = p == planEnd;
         while (planEnd <= p) {
             if (!NextPlannedStep()) {
                 coded = static_cast<int32_t>(p);
                 return;
             }
         }
-        atStart = atStart && planStart == p;
         if (!window.Cover(p == 0 ? 0 : p - 1, std::min(size, p + window.Reach()))) {
             break;
         }
@@ -470,12 +468,12 @@ void StreamEncoder::State::EncodeBlockSteps(int32_t target) {
         history.Rebase(input);
         const uint32_t wanted = planEnd - p;
         SlotHistory::Match match = history.LongestMatchIn<d>(p, window);
-        if (match.length <= wanted) {
+        if (match.length <= wanted || history.RunStart(p, match.slot) >= blockIndex * blockBytes) {
             match = SlotHistory::Match{0, 0, 0, false};
             if (wanted >= kMinCopyLength) {
-                match = blockGreedy
-                            ? history.LongestMatchIn<d>(p, window, wanted)
-                            : history.CopyIn<d>(p, wanted, atStart && planSlotLength, window);
+                match = blockGreedy ? history.LongestMatchIn<d>(p, window, wanted)
+                                    : history.CopyIn<d>(p, wanted, blockPrices->main,
+                                                        blockPrices->length, window);
             }
         }
         uint32_t length = 0;
@@ -494,7 +492,7 @@ void StreamEncoder::State::EncodeBlockSteps(int32_t target) {
 bool StreamEncoder::State::NextPlannedStep() {
     for (;;) {
         if (blockSteps == nullptr && !blockGreedy) {
-            switch (blocks->Wait(blockIndex, &blockSteps)) {
+            switch (blocks->Wait(blockIndex, &blockSteps, &blockPrices)) {
                 case BlockParses::State::parsed:
                     break;
                 case BlockParses::State::failed:
@@ -503,7 +501,6 @@ bool StreamEncoder::State::NextPlannedStep() {
                     planStart = planEnd;
                     planEnd =
                         std::min(static_cast<uint32_t>(inputSize), (blockIndex + 1) * blockBytes);
-                    planSlotLength = false;
                     return true;
                 case BlockParses::State::stopped:
                     cancelled = true;
@@ -516,10 +513,9 @@ bool StreamEncoder::State::NextPlannedStep() {
         }
         if (!blockGreedy && stepAt < blockSteps->End()) {
             uint32_t length = 0;
-            const uint32_t symbol = blockSteps->Next(stepAt, length);
+            blockSteps->Next(stepAt, length);
             planStart = planEnd;
             planEnd += length;
-            planSlotLength = KindOf(slotCount, symbol) == SymbolKind::SlotLengthCopy;
             return true;
         }
         blocks->Done(blockIndex);

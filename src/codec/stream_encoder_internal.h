@@ -67,11 +67,11 @@ struct StreamEncoder::State {
     uint32_t blockBytes = 0;
     uint32_t blockIndex = 0;
     const StepList* blockSteps = nullptr;
+    const SymbolPrices* blockPrices = nullptr;
     bool blockGreedy = false;
     uint32_t stepAt = 0;
     uint32_t planStart = 0;
     uint32_t planEnd = 0;
-    bool planSlotLength = false;
     // A segment in hand: the current one, or one queued after it, with its
     // number in the stream and the parse it holds once that began.
     struct HeldSegment {

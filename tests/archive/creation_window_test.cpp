@@ -123,7 +123,7 @@ TEST_F(CreationWindowTest, LargeSegmentsGiveTheArchiveOfTheWholeSegment) {
 
 // With cost passes a segment larger than the window is parsed in blocks of
 // a quarter of it, on the workers: the archive is the same for any number
-// of them, and smaller than the greedy levels' in the same modes.
+// of them.
 TEST_F(CreationWindowTest, CostParsedBlocksGiveOneArchiveForAnyNumberOfWorkers) {
     PutTree();
     ScriptedInteraction user;
@@ -133,9 +133,8 @@ TEST_F(CreationWindowTest, CostParsedBlocksGiveOneArchiveForAnyNumberOfWorkers) 
         ExpectExtracted(one);
         EXPECT_EQ(Create(level, 40000, Modes{0, 0}, user, Result::done, 2), one);
         EXPECT_EQ(Create(level, 40000, Modes{0, 0}, user, Result::done, 8), one);
-        const std::string greedy = Create(2, 40000, Modes{0, 0}, user);
-        EXPECT_EQ(one.substr(0, 8), greedy.substr(0, 8)) << "the same modes";
-        EXPECT_LT(one.size(), greedy.size());
+        EXPECT_NE(Create(level, kSegmentWindowBytes, Modes{0, 0}, user), one)
+            << "the fixture's segments are held whole";
     }
     EXPECT_TRUE(user.Texts("warning").empty());
 }

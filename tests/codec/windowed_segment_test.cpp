@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "codec/byte_source.h"
 #include "codec/segment_source.h"
+#include "codec/stream_decoder.h"
 #include "encoder_test_helpers.h"
 
 namespace {
@@ -143,6 +145,66 @@ TEST(WindowedSegmentTest, AFailedReadStopsTheCoding) {
         EXPECT_TRUE(encoder.ReadFailed());
         EXPECT_EQ(source.reads, failFrom);
         EXPECT_EQ(encoder.Finish(), FinishResult::NoCodeTables);
+    }
+}
+
+// The stream of data in one segment from a source, with cost passes cut in
+// blocks on the given block workers.
+std::vector<uint8_t> EncodeInBlocks(const std::string& data, const Modes& modes, int workers,
+                                    uint32_t window) {
+    RecordingSink sink;
+    StringSource source(data);
+    {
+        StreamEncoder encoder(sink, modes.fullUpdate, modes.largeMode, 3);
+        encoder.BlockWorkers(workers);
+        const int32_t size = static_cast<int32_t>(data.size());
+        encoder.Reset(source, size, false, window);
+        for (int32_t position = 0; position < size;) {
+            position += 7000;
+            encoder.EncodeUntil(position);
+        }
+        EXPECT_FALSE(encoder.ReadFailed());
+        EXPECT_EQ(encoder.Finish(), FinishResult::Done);
+    }
+    return sink.bytes;
+}
+
+std::string Decoded(const std::vector<uint8_t>& stream, const Modes& modes, size_t size) {
+    MemoryByteSource source(stream.data(), static_cast<uint32_t>(stream.size()));
+    StreamDecoder decoder(source, modes.fullUpdate, modes.largeMode);
+    std::string decoded(size, '\0');
+    decoder.Reset(reinterpret_cast<uint8_t*>(decoded.data()), static_cast<int32_t>(size));
+    EXPECT_EQ(DecodeStatus::Ok, decoder.DecodeUntil(static_cast<int32_t>(size)));
+    return decoded;
+}
+
+// Bytes without structure, the same for the same seed.
+std::string Noise(size_t size, uint32_t seed) {
+    std::string bytes(size, '\0');
+    for (char& b : bytes) {
+        seed = seed * 1103515245u + 12345u;
+        b = static_cast<char>(seed >> 23);
+    }
+    return bytes;
+}
+
+// The blocks' parses do not depend on how many run at once, and the
+// stream decodes to the data; a repeat of earlier blocks, which no block's
+// parse sees, is coded as copies from the history all the same.
+TEST(WindowedSegmentTest, CostParsedBlocksGiveOneStreamForAnyNumberOfWorkers) {
+    const std::string data = FarRepeats(150000) + ReadCorpusFile("canterbury/alice29.txt");
+    const std::string noise = Noise(30000, 7);
+    for (const Modes& modes : kAllModes) {
+        SCOPED_TRACE(ModeName(modes));
+        const std::vector<uint8_t> one = EncodeInBlocks(data, modes, 1, 40000);
+        EXPECT_EQ(Decoded(one, modes, data.size()), data);
+        EXPECT_EQ(EncodeInBlocks(data, modes, 2, 40000), one);
+        EXPECT_EQ(EncodeInBlocks(data, modes, 8, 40000), one);
+
+        // Blocks of 10000: the second 30000 bytes repeat the first three.
+        const std::vector<uint8_t> repeated = EncodeInBlocks(noise + noise, modes, 3, 40000);
+        EXPECT_EQ(Decoded(repeated, modes, 2 * noise.size()), noise + noise);
+        EXPECT_LT(repeated.size(), Encode(noise, modes).size() + 1000);
     }
 }
 
