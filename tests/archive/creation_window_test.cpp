@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "archive/create/creation.h"
+#include "archive/format/archive_format.h"
 #include "archive/read/archive_reader.h"
 #include "archive/read/extraction.h"
 #include "scripted_interaction.h"
@@ -166,6 +167,39 @@ TEST_F(CreationWindowTest, AFileChangedWhileItsSegmentIsCodedIsRefused) {
         ASSERT_EQ(warnings.size(), 1u);
         EXPECT_NE(warnings[0].find(change.truncated), std::string::npos) << warnings[0];
     }
+}
+
+// One file of 1.9 GB is archived in the memory of a window of it, also by
+// the 32-bit build, whose address space could not hold the file whole.
+TEST_F(CreationWindowTest, OneFileOfNearly2GB) {
+    constexpr int kPieces = 1900;
+    std::vector<std::string> pieces;
+    for (uint32_t seed = 1; seed <= 5; ++seed) pieces.push_back(FarRepeats(1 << 20, seed));
+    const std::string path = in + "t\\huge.txt";
+    FILE* file = FileOpen(path.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    for (int i = 0; i < kPieces; ++i) {
+        const std::string& piece = pieces[static_cast<size_t>(i * 7 % 5)];
+        ASSERT_EQ(std::fwrite(piece.data(), 1, piece.size(), file), piece.size());
+    }
+    ASSERT_EQ(0, std::fclose(file));
+
+    ScriptedInteraction user;
+    CreationRequest request;
+    request.interaction = &user;
+    request.outputDir = out.c_str();
+    ASSERT_EQ(Result::done, CreateArchive(request, path.c_str()));
+    EXPECT_TRUE(user.Texts("warning").empty());
+    FILE* archive = FileOpen(request.outputPath.c_str(), "rb");
+    ASSERT_NE(archive, nullptr);
+    uint8_t header[kHeaderSize];
+    ASSERT_EQ(std::fread(header, 1, kHeaderSize, archive), kHeaderSize);
+    std::fclose(archive);
+    const ArchiveHeader decoded = DecodeHeader(header);
+    EXPECT_EQ(decoded.fileCount, 1);
+    EXPECT_EQ(decoded.totalSize - decoded.directorySize, int32_t{kPieces} << 20);
+    FileRemove(request.outputPath.c_str());
+    FileRemove(path.c_str());
 }
 
 }  // namespace
