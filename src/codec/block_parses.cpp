@@ -5,7 +5,7 @@
 
 BlockParses::BlockParses(bool fullUpdate, bool largeMode, int passes, int workerCount)
     : passes(passes) {
-    const int wanted = std::max(workerCount, 1) + 1;
+    const int wanted = std::min(std::max(workerCount, 1) + 1, static_cast<int>(kMostBlocksInHand));
     for (int i = 0; i < wanted; ++i) {
         std::unique_ptr<Slot> slot(new (std::nothrow) Slot);
         if (slot == nullptr) break;
@@ -45,6 +45,13 @@ void BlockParses::Begin(SegmentSource& from, uint32_t bytes, uint32_t block) {
     blockBytes = std::max(block, uint32_t{1});
     nextRead = 0;
     readFailed = false;
+    pricesFixed = false;
+}
+
+void BlockParses::FixPrices(const SymbolPrices& prices, uint32_t first) {
+    fixedPrices = prices;
+    pricesFixed = true;
+    pricedFrom = first;
 }
 
 // Reads the next blocks into the free places, in order. False once a read
@@ -76,6 +83,7 @@ bool BlockParses::Fill() {
             const std::lock_guard<std::mutex> hold(lock);
             slot->size = length;
             slot->index = nextRead;
+            slot->priced = pricesFixed && nextRead >= pricedFrom;
             slot->state = SlotState::waiting;
         }
         ++nextRead;
@@ -134,7 +142,8 @@ void BlockParses::Work() {
             if (stopping) return;
             taken->state = SlotState::parsing;
         }
-        taken->parse->Start(taken->bytes.Data(), taken->size, passes);
+        taken->parse->Start(taken->bytes.Data(), taken->size, passes,
+                            taken->priced ? &fixedPrices : nullptr);
         const bool parsed = taken->parse->Advance(taken->size);
         {
             const std::lock_guard<std::mutex> hold(lock);

@@ -18,10 +18,14 @@
 #include "codec/owned_array.h"
 #include "codec/segment_source.h"
 
+// The most blocks in hand at once: a block's parse begins only once the one
+// this many before it is coded.
+constexpr uint32_t kMostBlocksInHand = 16;
+
 class BlockParses {
   public:
     // workers threads, and as many blocks in hand as there is memory for, at
-    // most one more than the workers.
+    // most one more than the workers and kMostBlocksInHand.
     BlockParses(bool fullUpdate, bool largeMode, int passes, int workers);
     ~BlockParses();
     BlockParses(const BlockParses&) = delete;
@@ -45,6 +49,9 @@ class BlockParses {
     State Wait(uint32_t index, const StepList** steps, const SymbolPrices** prices);
     // The block's steps are used: its place takes the next block.
     void Done(uint32_t index);
+    // The blocks from index first on are priced by prices (the stream's
+    // fixed codes); at most kMostBlocksInHand after the first not Done.
+    void FixPrices(const SymbolPrices& prices, uint32_t first);
 
   private:
     enum class SlotState { free, waiting, parsing, parsed, failed };
@@ -54,6 +61,7 @@ class BlockParses {
         uint32_t size = 0;
         uint32_t index = 0;
         std::unique_ptr<CostParse> parse;
+        bool priced = false;  // by the fixed prices
         SlotState state = SlotState::free;
     };
     bool Fill();
@@ -71,5 +79,8 @@ class BlockParses {
     uint32_t size = 0;
     uint32_t blockBytes = 1;
     uint32_t nextRead = 0;  // the first block not read yet
+    SymbolPrices fixedPrices;
+    bool pricesFixed = false;
+    uint32_t pricedFrom = 0;
     bool readFailed = false;
 };

@@ -195,6 +195,14 @@ bool StreamEncoder::State::ResetFrom(SegmentSource& source, int32_t size, bool g
     if (blocked) {
         blockBytes = std::max(windowCapacity / 4, uint32_t{1024});
         blocks->Begin(source, static_cast<uint32_t>(inputSize), blockBytes);
+        // As a segment is priced by codes fixed far enough before it, so is
+        // a block: the codes fixed before the segment, or in the blocks
+        // kMostBlocksInHand or more before it.
+        blockPricesPending = fixedPrices != nullptr;
+        if (codesFixedIn >= 0 && codesFixedIn + kParseAhead <= int64_t{current.ordinal}) {
+            blocks->FixPrices(*fixedPrices, 0);
+            blockPricesPending = false;
+        }
         blockIndex = 0;
         blockSteps = nullptr;
         blockGreedy = false;
@@ -225,13 +233,17 @@ void StreamEncoder::State::EndSegment() {
     }
     if (codesFixedIn < 0 && fixedPrices != nullptr && writer.CodesFixed()) {
         codesFixedIn = current.ordinal;
-        const uint32_t mainCount = 2u * slotCount + kLiteralCount;
-        for (uint32_t s = 0; s < mainCount; ++s) {
-            fixedPrices->main[s] = writer.MainCodeLength(s) << kPriceFractionBits;
-        }
-        for (uint32_t s = 0; s < kLengthSymbolCount; ++s) {
-            fixedPrices->length[s] = writer.LengthCodeLength(s) << kPriceFractionBits;
-        }
+        PriceByCodes();
+    }
+}
+
+void StreamEncoder::State::PriceByCodes() {
+    const uint32_t mainCount = 2u * slotCount + kLiteralCount;
+    for (uint32_t s = 0; s < mainCount; ++s) {
+        fixedPrices->main[s] = writer.MainCodeLength(s) << kPriceFractionBits;
+    }
+    for (uint32_t s = 0; s < kLengthSymbolCount; ++s) {
+        fixedPrices->length[s] = writer.LengthCodeLength(s) << kPriceFractionBits;
     }
 }
 
@@ -517,6 +529,11 @@ bool StreamEncoder::State::NextPlannedStep() {
             planStart = planEnd;
             planEnd += length;
             return true;
+        }
+        if (blockPricesPending && writer.CodesFixed()) {
+            PriceByCodes();
+            blocks->FixPrices(*fixedPrices, blockIndex + kMostBlocksInHand);
+            blockPricesPending = false;
         }
         blocks->Done(blockIndex);
         ++blockIndex;

@@ -39,6 +39,7 @@ struct StreamEncoder::State {
     template <uint32_t d>
     bool TakeWindowStep(uint32_t p, const SlotHistory::Match& match, uint32_t* length);
     bool NextPlannedStep();
+    void PriceByCodes();
     void EncodeGreedy(int32_t target);
     void EncodeParsed(int32_t target);
     void EndSegment();
@@ -69,6 +70,7 @@ struct StreamEncoder::State {
     const StepList* blockSteps = nullptr;
     const SymbolPrices* blockPrices = nullptr;
     bool blockGreedy = false;
+    bool blockPricesPending = false;  // the codes not yet fixed
     uint32_t stepAt = 0;
     uint32_t planStart = 0;
     uint32_t planEnd = 0;

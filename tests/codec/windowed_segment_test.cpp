@@ -208,4 +208,17 @@ TEST(WindowedSegmentTest, CostParsedBlocksGiveOneStreamForAnyNumberOfWorkers) {
     }
 }
 
+// Past the symbol store the stream's codes are fixed, and the blocks
+// kMostBlocksInHand after the one where that happened are priced by them:
+// still the same stream for any number of workers.
+TEST(WindowedSegmentTest, BlocksPricedByTheFixedCodesGiveOneStream) {
+    const std::string data = Noise(9 << 20, 3) + FarRepeats(3 << 20);
+    const Modes modes{false, false};
+    const uint32_t window = 1 << 19;
+    const std::vector<uint8_t> one = EncodeInBlocks(data, modes, 1, window);
+    EXPECT_EQ(Decoded(one, modes, data.size()), data);
+    EXPECT_EQ(EncodeInBlocks(data, modes, 2, window), one);
+    EXPECT_EQ(EncodeInBlocks(data, modes, 8, window), one);
+}
+
 }  // namespace
