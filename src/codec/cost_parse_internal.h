@@ -133,6 +133,8 @@ class CostParse {
 
     // The kept parse.
     const StepList& Steps() const { return best; }
+    // The prices of the last pass.
+    const SymbolPrices& Prices() const { return prices; }
 
   private:
     void EndPass();

@@ -5,8 +5,11 @@
 SlotHistory::SlotHistory(bool fullUpdate, bool largeMode)
     : slotCount(::SlotCount(largeMode)), fullUpdate(fullUpdate) {
     std::fill_n(registrations, kContextCount, uint32_t{0});
-    if (!slots.Allocate(kContextCount * slotCount) || !pairHead.Allocate(kContextCount * 256)) {
+    if (!slots.Allocate(kContextCount * slotCount) ||
+        !firstBytes.Allocate(kContextCount * slotCount) ||
+        !pairHead.Allocate(kContextCount * 256)) {
         slots.Release();
+        firstBytes.Release();
         pairHead.Release();
     }
 }

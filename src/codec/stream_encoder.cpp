@@ -7,6 +7,7 @@
 #include <cstring>
 #include <new>
 
+#include "codec/block_parses_internal.h"
 #include "codec/cost_parse_internal.h"
 #include "codec/segment_parse_internal.h"
 #include "codec/stream_encoder_internal.h"
@@ -46,7 +47,10 @@ StreamEncoder::State::State(ByteSink& sink, bool fullUpdate, bool largeMode, int
     }
 }
 
-StreamEncoder::State::~State() = default;
+StreamEncoder::State::~State() {
+    // Its workers read the window's blocks: gone before them.
+    blocks.reset();
+}
 
 StreamEncoder::StreamEncoder(ByteSink& sink, bool fullUpdate, bool largeMode, int costPasses,
                              int parseWorkers)
@@ -67,6 +71,22 @@ void StreamEncoder::WatchCancel(const std::atomic<bool>* flag) {
 void StreamEncoder::Reset(const uint8_t* area, int32_t size, bool greedy) {
     Queue(area, size, greedy);
     Next();
+}
+
+void StreamEncoder::Reset(SegmentSource& source, int32_t size, bool greedy, uint32_t windowBytes) {
+    if (state != nullptr && !state->ResetFrom(source, size, greedy, windowBytes)) {
+        state->ready = false;
+    }
+}
+
+bool StreamEncoder::ReadFailed() const {
+    return state != nullptr && state->windowed && (state->window.Failed() || state->readFailed);
+}
+
+void StreamEncoder::BlockWorkers(int workers) {
+    if (state != nullptr) {
+        state->blockWorkers = std::max(workers, 1);
+    }
 }
 
 int StreamEncoder::SegmentsInHand() const {
@@ -102,7 +122,7 @@ FinishResult StreamEncoder::Finish() {
         return FinishResult::NoCodeTables;
     }
     // A stopped stream is incomplete: nothing of it is worth writing out.
-    if (state->cancelled) return FinishResult::NoCodeTables;
+    if (state->cancelled || ReadFailed()) return FinishResult::NoCodeTables;
     const FinishResult written = state->writer.Finish();
     return state->ready ? written : FinishResult::NoCodeTables;
 }
@@ -112,6 +132,7 @@ bool StreamEncoder::Stopped() const {
 }
 
 void StreamEncoder::State::WatchCancel(const std::atomic<bool>* flag) {
+    cancelFlag = flag;
     for (int i = 0; i < parseCount; ++i) {
         parses[i]->WatchStop(flag);
     }
@@ -134,6 +155,7 @@ void StreamEncoder::State::Next() {
     queuedFirst = (queuedFirst + 1) % kParseAhead;
     --queuedCount;
     hasCurrent = true;
+    windowed = false;
     input = current.input;
     inputSize = current.size;
     history.Reset(input, static_cast<uint32_t>(std::max(inputSize, int32_t{0})));
@@ -142,6 +164,59 @@ void StreamEncoder::State::Next() {
     parseFailed = false;
     parsedAt = 0;
     BeginParses();
+}
+
+// As Next after a Queue, with the window in place of the input. False when
+// the window's memory is not available.
+bool StreamEncoder::State::ResetFrom(SegmentSource& source, int32_t size, bool greedy,
+                                     uint32_t windowBytes) {
+    EndSegment();
+    if (windowCapacity != std::max(windowBytes, SegmentWindow::kLeastCapacity)) {
+        if (!window.Allocate(windowBytes)) return false;
+        windowCapacity = std::max(windowBytes, SegmentWindow::kLeastCapacity);
+    }
+    current = HeldSegment{nullptr, size, greedy, nextOrdinal++, nullptr};
+    hasCurrent = true;
+    windowed = true;
+    inputSize = std::max(size, int32_t{0});
+    window.Begin(source, static_cast<uint32_t>(inputSize));
+    readFailed = false;
+    blocked = false;
+    if (costPasses > 0 && !greedy) {
+        if (blocks == nullptr) {
+            blocks.reset(new (std::nothrow) BlockParses(
+                history.FullUpdate(), slotCount == SlotCount(true), costPasses, blockWorkers));
+            if (blocks != nullptr) {
+                blocks->WatchStop(cancelFlag);
+            }
+        }
+        blocked = blocks != nullptr && blocks->Ready();
+    }
+    if (blocked) {
+        blockBytes = std::max(windowCapacity / 4, uint32_t{1024});
+        blocks->Begin(source, static_cast<uint32_t>(inputSize), blockBytes);
+        // As a segment is priced by codes fixed far enough before it, so is
+        // a block: the codes fixed before the segment, or in the blocks
+        // kMostBlocksInHand or more before it.
+        blockPricesPending = fixedPrices != nullptr;
+        if (codesFixedIn >= 0 && codesFixedIn + kParseAhead <= int64_t{current.ordinal}) {
+            blocks->FixPrices(*fixedPrices, 0);
+            blockPricesPending = false;
+        }
+        blockIndex = 0;
+        blockSteps = nullptr;
+        blockGreedy = false;
+        planStart = 0;
+        planEnd = 0;
+    }
+    window.Cover(0, std::min<uint32_t>(static_cast<uint32_t>(inputSize), window.Reach()));
+    input = window.Bias();
+    history.Reset(input, static_cast<uint32_t>(inputSize));
+    coded = 0;
+    parseComplete = false;
+    parseFailed = false;
+    parsedAt = 0;
+    return true;
 }
 
 // The current segment is through: its parse is free again, and whether the
@@ -158,13 +233,17 @@ void StreamEncoder::State::EndSegment() {
     }
     if (codesFixedIn < 0 && fixedPrices != nullptr && writer.CodesFixed()) {
         codesFixedIn = current.ordinal;
-        const uint32_t mainCount = 2u * slotCount + kLiteralCount;
-        for (uint32_t s = 0; s < mainCount; ++s) {
-            fixedPrices->main[s] = writer.MainCodeLength(s) << kPriceFractionBits;
-        }
-        for (uint32_t s = 0; s < kLengthSymbolCount; ++s) {
-            fixedPrices->length[s] = writer.LengthCodeLength(s) << kPriceFractionBits;
-        }
+        PriceByCodes();
+    }
+}
+
+void StreamEncoder::State::PriceByCodes() {
+    const uint32_t mainCount = 2u * slotCount + kLiteralCount;
+    for (uint32_t s = 0; s < mainCount; ++s) {
+        fixedPrices->main[s] = writer.MainCodeLength(s) << kPriceFractionBits;
+    }
+    for (uint32_t s = 0; s < kLengthSymbolCount; ++s) {
+        fixedPrices->length[s] = writer.LengthCodeLength(s) << kPriceFractionBits;
     }
 }
 
@@ -204,7 +283,13 @@ void StreamEncoder::State::EncodeUntil(int32_t target) {
     if (target > inputSize) {
         target = inputSize;
     }
-    if (current.parse != nullptr && !parseFailed) {
+    if (windowed && blocked) {
+        if (slotCount == SlotCount(true)) {
+            EncodeBlockSteps<SlotCount(true)>(target);
+        } else {
+            EncodeBlockSteps<SlotCount(false)>(target);
+        }
+    } else if (current.parse != nullptr && !parseFailed) {
         EncodeParsed(target);
     } else {
         EncodeGreedy(target);
@@ -223,12 +308,21 @@ void StreamEncoder::State::EncodeGreedy(int32_t target) {
                                   ? coded + static_cast<int32_t>(safe)
                                   : target;
         const int32_t from = coded;
-        if (slotCount == SlotCount(true)) {
+        if (windowed) {
+            if (slotCount == SlotCount(true)) {
+                EncodeWindowSteps<SlotCount(true)>(until);
+            } else {
+                EncodeWindowSteps<SlotCount(false)>(until);
+            }
+        } else if (slotCount == SlotCount(true)) {
             EncodeSteps<SlotCount(true)>(until);
         } else {
             EncodeSteps<SlotCount(false)>(until);
         }
         writer.Cover(static_cast<uint32_t>(coded - from), current.greedy);
+        if (windowed && window.Failed()) {
+            return;
+        }
     }
 }
 
@@ -297,4 +391,153 @@ void StreamEncoder::State::EncodeSteps(int32_t target) {
         p += length;
     }
     coded = static_cast<int32_t>(p);
+}
+
+// The greedy steps over the window, as EncodeSteps over the whole segment:
+// before each step the window holds the context byte and a quarter of the
+// window ahead.
+template <uint32_t d>
+void StreamEncoder::State::EncodeWindowSteps(int32_t target) {
+    const uint32_t size = static_cast<uint32_t>(inputSize);
+    uint32_t p = static_cast<uint32_t>(coded);
+    while (p < static_cast<uint32_t>(target)) {
+        if (!window.Cover(p == 0 ? 0 : p - 1, std::min(size, p + window.Reach()))) {
+            break;
+        }
+        input = window.Bias();
+        history.Rebase(input);
+        const SlotHistory::Match match = history.LongestMatchIn<d>(p, window);
+        uint32_t length = 0;
+        if (window.Failed() || !TakeWindowStep<d>(p, match, &length)) {
+            break;
+        }
+        p += length;
+    }
+    coded = static_cast<int32_t>(p);
+}
+
+// The match at p (a literal below kMinCopyLength) to the writer and the
+// history; the registrations inside a copy go in parts that the window
+// holds. False when the window could not be read: the step is lost.
+template <uint32_t d>
+bool StreamEncoder::State::TakeWindowStep(uint32_t p, const SlotHistory::Match& match,
+                                          uint32_t* taken) {
+    uint32_t length = 1;
+    SymbolKind kind = SymbolKind::Literal;
+    if (match.length < kMinCopyLength) {
+        writer.PutMainSymbol(LiteralSymbol(d, input[p]));
+    } else {
+        length = match.length;
+        if (match.storedLength) {
+            kind = SymbolKind::SlotLengthCopy;
+            writer.PutMainSymbol(SlotLengthCopySymbol(d, match.offset));
+        } else {
+            kind = SymbolKind::CodedLengthCopy;
+            writer.PutMainSymbol(CodedLengthCopySymbol(match.offset));
+            writer.PutLengthValue(length - kMinCopyLength);
+        }
+    }
+    *taken = length;
+    if (p == 0) {
+        return true;
+    }
+    history.ApplyHead<d>(p, length, kind, match.slot);
+    const uint32_t last = p + length - 1;
+    for (uint32_t x = p; history.FullUpdate() && x < last;) {
+        const uint32_t to = std::min(last, x + window.Reach());
+        if (!window.Cover(x, to + 1)) {
+            return false;
+        }
+        input = window.Bias();
+        history.Rebase(input);
+        history.RegisterInside<d>(p, length, x, to);
+        x = to;
+    }
+    return true;
+}
+
+// The steps of the blocks' parses, each coded in the segment's history by
+// its length, from the slot its block's prices make cheapest; what the
+// history does not give of a step, greedily within the step. Where the
+// history holds a match longer than the whole step from before the block's
+// start, which the block's parse could not see, that match is taken
+// instead, and the steps go on from where it ends.
+template <uint32_t d>
+void StreamEncoder::State::EncodeBlockSteps(int32_t target) {
+    const uint32_t size = static_cast<uint32_t>(inputSize);
+    uint32_t p = static_cast<uint32_t>(coded);
+    while (p < static_cast<uint32_t>(target)) {
+        while (planEnd <= p) {
+            if (!NextPlannedStep()) {
+                coded = static_cast<int32_t>(p);
+                return;
+            }
+        }
+        if (!window.Cover(p == 0 ? 0 : p - 1, std::min(size, p + window.Reach()))) {
+            break;
+        }
+        input = window.Bias();
+        history.Rebase(input);
+        const uint32_t wanted = planEnd - p;
+        SlotHistory::Match match = history.LongestMatchIn<d>(p, window);
+        if (match.length <= wanted || history.RunStart(p, match.slot) >= blockIndex * blockBytes) {
+            match = SlotHistory::Match{0, 0, 0, false};
+            if (wanted >= kMinCopyLength) {
+                match = blockGreedy ? history.LongestMatchIn<d>(p, window, wanted)
+                                    : history.CopyIn<d>(p, wanted, blockPrices->main,
+                                                        blockPrices->length, window);
+            }
+        }
+        uint32_t length = 0;
+        if (window.Failed() || !TakeWindowStep<d>(p, match, &length)) {
+            break;
+        }
+        writer.Cover(length, false);
+        p += length;
+    }
+    coded = static_cast<int32_t>(p);
+}
+
+// The next step of the blocks' parses, after the one that ends at planEnd:
+// false when a parse stopped on the cancel flag or a block could not be
+// read.
+bool StreamEncoder::State::NextPlannedStep() {
+    for (;;) {
+        if (blockSteps == nullptr && !blockGreedy) {
+            switch (blocks->Wait(blockIndex, &blockSteps, &blockPrices)) {
+                case BlockParses::State::parsed:
+                    break;
+                case BlockParses::State::failed:
+                    blockSteps = nullptr;
+                    blockGreedy = true;
+                    planStart = planEnd;
+                    planEnd =
+                        std::min(static_cast<uint32_t>(inputSize), (blockIndex + 1) * blockBytes);
+                    return true;
+                case BlockParses::State::stopped:
+                    cancelled = true;
+                    return false;
+                case BlockParses::State::readFailed:
+                    readFailed = true;
+                    return false;
+            }
+            stepAt = 0;
+        }
+        if (!blockGreedy && stepAt < blockSteps->End()) {
+            uint32_t length = 0;
+            blockSteps->Next(stepAt, length);
+            planStart = planEnd;
+            planEnd += length;
+            return true;
+        }
+        if (blockPricesPending && writer.CodesFixed()) {
+            PriceByCodes();
+            blocks->FixPrices(*fixedPrices, blockIndex + kMostBlocksInHand);
+            blockPricesPending = false;
+        }
+        blocks->Done(blockIndex);
+        ++blockIndex;
+        blockSteps = nullptr;
+        blockGreedy = false;
+    }
 }

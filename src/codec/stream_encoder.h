@@ -17,6 +17,7 @@
 
 #include "codec/byte_sink.h"
 #include "codec/finish_result.h"
+#include "codec/segment_source.h"
 
 struct HistoryProbe;
 
@@ -25,6 +26,10 @@ struct HistoryProbe;
 // segments before it, so that the stream does not depend on how many are
 // parsed at once.
 constexpr int kParseAhead = 8;
+
+// The bytes of a segment read from a SegmentSource that the encoder holds
+// at once, unless it is told otherwise.
+constexpr uint32_t kSegmentWindowBytes = uint32_t{32} << 20;
 
 class StreamEncoder {
   public:
@@ -57,6 +62,22 @@ class StreamEncoder {
     // greedy: parsed greedily even when cost passes were asked for (data
     // that no parse makes smaller).
     void Reset(const uint8_t* input, int32_t size, bool greedy = false);
+    // The same for a segment read from source as the coding goes, for no
+    // segment queued: a window of windowBytes of it is held, and what a
+    // match needs outside the window is read again. Greedily, the stream is
+    // the one Reset gives over the whole segment. With cost passes the
+    // segment is cut in blocks of a quarter of the window, each cost-parsed
+    // on its own (on the block workers) and its steps coded in the
+    // segment's history: what the history cannot give of a step is coded
+    // greedily within it. The source must stay until the segment is coded;
+    // once a read failed, nothing more is coded (ReadFailed).
+    void Reset(SegmentSource& source, int32_t size, bool greedy,
+               uint32_t windowBytes = kSegmentWindowBytes);
+    // Before the first segment: the threads that parse the blocks of a
+    // segment read from a source (1 without a call).
+    void BlockWorkers(int workers);
+    // Whether a read of a segment's source failed: the stream is incomplete.
+    bool ReadFailed() const;
     // How many segments may be in hand at once: the current one and those
     // queued after it (1 without parse workers).
     int SegmentsInHand() const;

@@ -7,11 +7,14 @@
 #include <memory>
 
 #include "codec/byte_sink.h"
+#include "codec/segment_window_internal.h"
 #include "codec/slot_history_internal.h"
 #include "codec/stream_encoder.h"
 #include "codec/symbol_writer_internal.h"
 
+class BlockParses;
 class SegmentParse;
+class StepList;
 struct SymbolPrices;
 
 struct StreamEncoder::State {
@@ -24,10 +27,19 @@ struct StreamEncoder::State {
     int SegmentsInHand() const;
     void Queue(const uint8_t* input, int32_t size, bool greedy);
     void Next();
+    bool ResetFrom(SegmentSource& source, int32_t size, bool greedy, uint32_t windowBytes);
     void EncodeUntil(int32_t target);
 
     template <uint32_t d>
     void EncodeSteps(int32_t target);
+    template <uint32_t d>
+    void EncodeWindowSteps(int32_t target);
+    template <uint32_t d>
+    void EncodeBlockSteps(int32_t target);
+    template <uint32_t d>
+    bool TakeWindowStep(uint32_t p, const SlotHistory::Match& match, uint32_t* length);
+    bool NextPlannedStep();
+    void PriceByCodes();
     void EncodeGreedy(int32_t target);
     void EncodeParsed(int32_t target);
     void EndSegment();
@@ -41,6 +53,27 @@ struct StreamEncoder::State {
     SymbolWriter writer;
     bool ready = false;
     bool cancelled = false;  // a parse stopped on the cancel flag
+    // The current segment comes from a source through the window.
+    bool windowed = false;
+    SegmentWindow window;
+    uint32_t windowCapacity = 0;
+    bool readFailed = false;  // a block could not be read
+    const std::atomic<bool>* cancelFlag = nullptr;
+    // The blocks' parses of a windowed segment with cost passes, the block
+    // whose steps are coded, the next of them and where the step being
+    // coded ends; a block without a parse is coded greedily.
+    int blockWorkers = 1;
+    std::unique_ptr<BlockParses> blocks;
+    bool blocked = false;
+    uint32_t blockBytes = 0;
+    uint32_t blockIndex = 0;
+    const StepList* blockSteps = nullptr;
+    const SymbolPrices* blockPrices = nullptr;
+    bool blockGreedy = false;
+    bool blockPricesPending = false;  // the codes not yet fixed
+    uint32_t stepAt = 0;
+    uint32_t planStart = 0;
+    uint32_t planEnd = 0;
     // A segment in hand: the current one, or one queued after it, with its
     // number in the stream and the parse it holds once that began.
     struct HeldSegment {

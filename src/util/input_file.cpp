@@ -108,6 +108,10 @@ bool InputFile::SeekTo(int64_t offset) {
     return false;
 }
 
+size_t InputFile::ReadAt(int64_t offset, void* buffer, size_t count) {
+    return SeekTo(offset) ? Read(buffer, count) : 0;
+}
+
 void InputFile::Close() {
     if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
     handle = INVALID_HANDLE_VALUE;
@@ -186,6 +190,22 @@ bool InputFile::SeekTo(int64_t offset) {
     if (lseek(fd, static_cast<off_t>(offset), SEEK_SET) >= 0) return true;
     readFailed = true;
     return false;
+}
+
+size_t InputFile::ReadAt(int64_t offset, void* buffer, size_t count) {
+    size_t got = 0;
+    while (got < count) {
+        const ssize_t read = pread(fd, static_cast<char*>(buffer) + got, count - got,
+                                   static_cast<off_t>(offset + static_cast<int64_t>(got)));
+        if (read < 0 && errno == EINTR) continue;
+        if (read < 0) {
+            readFailed = true;
+            break;
+        }
+        if (read == 0) break;
+        got += static_cast<size_t>(read);
+    }
+    return got;
 }
 
 void InputFile::Close() {

@@ -53,6 +53,9 @@ class InputFile {
     // the platform's last error says why and failed() is true.
     size_t Read(void* buffer, size_t count);
     bool failed() const { return readFailed; }
+    // Reads count bytes from offset on, wherever reading stands (and leaves
+    // it anywhere): fewer as Read gives.
+    size_t ReadAt(int64_t offset, void* buffer, size_t count);
     // Whether a byte follows where reading stands: the file has grown.
     bool HasMore();
     // Reading goes on from offset; false on failure, as Read.

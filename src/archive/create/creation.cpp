@@ -17,6 +17,7 @@
 #include "archive/create/file_kind.h"
 #include "archive/create/file_list.h"
 #include "archive/create/public_password.h"
+#include "archive/create/segment_files.h"
 #include "archive/create/stream_mode_choice.h"
 #include "archive/format/archive_format.h"
 #include "archive/format/check_record.h"
@@ -239,47 +240,63 @@ Result BuildDirectory(CreationRun& run) {
     return Result::done;
 }
 
+// The entry's file opened for the archive, and shown: false after the
+// message.
+bool TakeEntry(CreationRun& run, int32_t i) {
+    const int32_t n = static_cast<int32_t>(run.list.entries.size());
+    const FileList::Entry& entry = run.list.entries[static_cast<size_t>(i)];
+    int error = 0;
+    const InputFile::Opened opened = run.inputs.Open(static_cast<size_t>(i), &error);
+    if (opened == InputFile::Opened::failed) {
+        run.interaction.ShowWarning({.id = MessageId::EntryOpenFailed,
+                                     .paths = {entry.path},
+                                     .error = error,
+                                     .entry = i,
+                                     .entryName = entry.name});
+        return false;
+    }
+    if (opened == InputFile::Opened::changed) {
+        run.interaction.ShowWarning({.id = MessageId::EntryChanged,
+                                     .paths = {entry.path},
+                                     .entry = i,
+                                     .entryName = entry.name});
+        return false;
+    }
+    if (run.interaction.entryTaken) run.interaction.entryTaken(entry.name.c_str());
+    EntryStatus(run.interaction, MessageId::InFileCountedStatus, i, n, entry.name,
+                run.sizes[static_cast<size_t>(i)]);
+    return true;
+}
+
+// False after the message of a read that did not give the file whole.
+bool ReportRead(CreationRun& run, int32_t i, EntryInputs::Read read, int error) {
+    const FileList::Entry& entry = run.list.entries[static_cast<size_t>(i)];
+    if (read == EntryInputs::Read::failed) {
+        run.interaction.ShowWarning({.id = MessageId::EntryReadFailed,
+                                     .paths = {entry.path},
+                                     .error = error,
+                                     .entry = i,
+                                     .entryName = entry.name});
+        return false;
+    }
+    if (read == EntryInputs::Read::changed) {
+        run.interaction.ShowWarning({.id = MessageId::EntryChanged,
+                                     .paths = {entry.path},
+                                     .entry = i,
+                                     .entryName = entry.name});
+        return false;
+    }
+    return true;
+}
+
 // Reads the files of one data segment into the buffer, in order.
 Result ReadSegment(CreationRun& run, int32_t first, int32_t end, uint8_t* buffer) {
-    const int32_t n = static_cast<int32_t>(run.list.entries.size());
     for (int32_t i = first; i < end; ++i) {
-        const FileList::Entry& entry = run.list.entries[static_cast<size_t>(i)];
         const int32_t size = run.sizes[static_cast<size_t>(i)];
+        if (!TakeEntry(run, i)) return Result::failed;
         int error = 0;
-        const InputFile::Opened opened = run.inputs.Open(static_cast<size_t>(i), &error);
-        if (opened == InputFile::Opened::failed) {
-            run.interaction.ShowWarning({.id = MessageId::EntryOpenFailed,
-                                         .paths = {entry.path},
-                                         .error = error,
-                                         .entry = i,
-                                         .entryName = entry.name});
-            return Result::failed;
-        }
-        if (opened == InputFile::Opened::changed) {
-            run.interaction.ShowWarning({.id = MessageId::EntryChanged,
-                                         .paths = {entry.path},
-                                         .entry = i,
-                                         .entryName = entry.name});
-            return Result::failed;
-        }
-        if (run.interaction.entryTaken) run.interaction.entryTaken(entry.name.c_str());
-        EntryStatus(run.interaction, MessageId::InFileCountedStatus, i, n, entry.name, size);
         const EntryInputs::Read read = run.inputs.ReadAll(static_cast<size_t>(i), buffer, &error);
-        if (read == EntryInputs::Read::failed) {
-            run.interaction.ShowWarning({.id = MessageId::EntryReadFailed,
-                                         .paths = {entry.path},
-                                         .error = error,
-                                         .entry = i,
-                                         .entryName = entry.name});
-            return Result::failed;
-        }
-        if (read == EntryInputs::Read::changed) {
-            run.interaction.ShowWarning({.id = MessageId::EntryChanged,
-                                         .paths = {entry.path},
-                                         .entry = i,
-                                         .entryName = entry.name});
-            return Result::failed;
-        }
+        if (!ReportRead(run, i, read, error)) return Result::failed;
         run.check.fileCrcs[static_cast<size_t>(i)] = Crc32(buffer, static_cast<size_t>(size));
         buffer += size;
     }
@@ -290,30 +307,43 @@ Result ReadSegment(CreationRun& run, int32_t first, int32_t end, uint8_t* buffer
 // several buffers, the segments after the current one are read ahead and
 // handed to the encoder, which parses them meanwhile; each buffer is read
 // again only once its segment is through (with one buffer, just before the
-// next segment takes its place).
+// next segment takes its place). A segment larger than window is read from
+// its files as the encoder codes it, through a window of it.
 class Encoding : public SegmentWork {
   public:
     Encoding(CreationRun& run, StreamEncoder& encoder, OwnedArray<uint8_t>* buffers,
-             int bufferCount, int32_t limit)
-        : run(run), encoder(encoder), buffers(buffers), bufferCount(bufferCount), limit(limit) {}
+             int bufferCount, int32_t limit, uint32_t window)
+        : run(run),
+          encoder(encoder),
+          buffers(buffers),
+          bufferCount(bufferCount),
+          limit(limit),
+          window(window) {}
 
     // While the directory block is the current segment: as many data
     // segments as there are buffers, and parses beside the block's.
     Result QueueFirst() {
         const int wanted = std::min(bufferCount, encoder.SegmentsInHand() - 1);
-        while (inHand < wanted && readEnd < FileCount()) {
+        while (inHand < wanted && NextIsHeld()) {
             if (QueueNext() != Result::done) return Result::failed;
         }
         return Result::done;
     }
 
-    Result BeginSegment(int32_t, int32_t, int64_t) override {
+    Result BeginSegment(int32_t first, int32_t end, int64_t length) override {
+        if (length > window) {
+            files = std::make_unique<SegmentFiles>(run.inputs, run.sizes.data(), first, end,
+                                                   [this](int32_t i) { return TakeEntry(run, i); });
+            encoder.Reset(*files, static_cast<int32_t>(length), OnlyCompressed(first, end), window);
+            readEnd = end;
+            return Result::done;
+        }
         if (inHand == 0 && QueueNext() != Result::done) return Result::failed;
         encoder.Next();
         --inHand;
         // The buffer of the segment before is free now; the current one
         // holds its own.
-        while (inHand + 1 < bufferCount && readEnd < FileCount()) {
+        while (inHand + 1 < bufferCount && NextIsHeld()) {
             if (QueueNext() != Result::done) return Result::failed;
         }
         return Result::done;
@@ -323,12 +353,32 @@ class Encoding : public SegmentWork {
     }
     Result Step(int32_t pos) override {
         encoder.EncodeUntil(pos);
+        if (files && encoder.ReadFailed()) return ReportFiles();
         return Result::done;
     }
-    Result EndSegment(int32_t, int32_t, int64_t) override { return Result::done; }
+    Result EndSegment(int32_t, int32_t, int64_t) override {
+        if (!files) return Result::done;
+        if (!files->Finish(run.check.fileCrcs)) return ReportFiles();
+        files.reset();
+        return Result::done;
+    }
 
   private:
     int32_t FileCount() const { return static_cast<int32_t>(run.sizes.size()); }
+    // Whether a segment is left that is read whole into a buffer: a larger
+    // one waits until those before it are through, and is read as coded.
+    bool NextIsHeld() const {
+        if (readEnd >= FileCount()) return false;
+        const int32_t end = SegmentEnd(run.sizes.data(), FileCount(), readEnd, limit);
+        return SegmentBytes(run.sizes.data(), readEnd, end) <= window;
+    }
+
+    // What stopped the files of a segment read as it was coded.
+    Result ReportFiles() {
+        const SegmentFiles::Failure& failure = files->Failed();
+        if (!failure.inTurn) ReportRead(run, failure.entry, failure.read, failure.error);
+        return Result::failed;
+    }
 
     // Reads the segment after the last one read into the next buffer, and
     // hands it to the encoder.
@@ -360,6 +410,8 @@ class Encoding : public SegmentWork {
     OwnedArray<uint8_t>* buffers;
     int bufferCount;
     int32_t limit;
+    uint32_t window;
+    std::unique_ptr<SegmentFiles> files;  // the segment read as it is coded
     // The first file not read yet, the buffer it goes to, and the segments
     // read and not yet begun.
     int32_t readEnd = 0;
@@ -410,10 +462,10 @@ StreamEncoder* MakeArchiveEncoder(ByteSink& sink, StreamModes modes, int level, 
 }
 
 // The parse workers a request gets: no more than the read-ahead buffers,
-// each as large as the largest segment, take of kReadAheadBytes.
-int ParseWorkers(const CreationRequest& request, int32_t largest) {
+// each as large as the largest segment held whole, take of kReadAheadBytes.
+int ParseWorkers(const CreationRequest& request, int32_t held) {
     constexpr int64_t kReadAheadBytes = int64_t{256} << 20;
-    const int64_t fit = std::max<int64_t>(1, kReadAheadBytes / std::max<int32_t>(largest, 1));
+    const int64_t fit = std::max<int64_t>(1, kReadAheadBytes / std::max<int32_t>(held, 1));
     return static_cast<int>(
         std::clamp<int64_t>(request.parseWorkers, 1, std::min<int64_t>(fit, kParseAhead)));
 }
@@ -459,22 +511,28 @@ Result WriteStream(CreationRun& run, FileByteSink& sink, StreamModes modes) {
     // Made before the encoder, so that they outlive it: its workers read them
     // until it is gone.
     const int32_t largest = BatchLimit(run.sizes.data(), n);
+    // No segment is held whole beyond the window: a larger one is coded
+    // from a window of it.
+    const uint32_t window = request.segmentWindow;
+    const int32_t held =
+        std::min<int32_t>(largest, static_cast<int32_t>(std::min<uint32_t>(window, INT32_MAX)));
     OwnedArray<uint8_t> buffers[kParseAhead];
-    if (!buffers[0].Allocate(static_cast<uint32_t>(largest))) {
-        interaction.ShowWarning({.id = MessageId::SourceMemoryFailed, .numbers = {largest}});
+    if (!buffers[0].Allocate(static_cast<uint32_t>(held))) {
+        interaction.ShowWarning({.id = MessageId::SourceMemoryFailed, .numbers = {held}});
         return Result::failed;
     }
     std::unique_ptr<StreamEncoder> encoder(
-        MakeArchiveEncoder(sink, modes, request.level, ParseWorkers(request, largest)));
+        MakeArchiveEncoder(sink, modes, request.level, ParseWorkers(request, held)));
     if (!encoder) {
         interaction.ShowWarning({.id = MessageId::CodeTableFailed});
         return Result::failed;
     }
     encoder->WatchCancel(interaction.cancelFlag);
+    encoder->BlockWorkers(request.parseWorkers);
     // Fewer buffers than the encoder could take only cost time.
     int bufferCount = 1;
     while (bufferCount < encoder->SegmentsInHand() &&
-           buffers[bufferCount].Allocate(static_cast<uint32_t>(largest))) {
+           buffers[bufferCount].Allocate(static_cast<uint32_t>(held))) {
         ++bufferCount;
     }
     if (!run.compressed.empty()) {
@@ -490,7 +548,7 @@ Result WriteStream(CreationRun& run, FileByteSink& sink, StreamModes modes) {
     // The directory block is the stream's first segment; the first data
     // segments are handed in before it is coded, so that their parses begin
     // at once.
-    Encoding encoding{run, *encoder, buffers, bufferCount, largest};
+    Encoding encoding{run, *encoder, buffers, bufferCount, largest, window};
     encoder->Queue(run.block.Data(), static_cast<int32_t>(run.blockSize));
     if (encoding.QueueFirst() != Result::done) return Result::failed;
     encoder->Next();

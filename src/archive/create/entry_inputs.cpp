@@ -181,6 +181,48 @@ InputFile::Opened EntryInputs::Open(size_t index, int* error) {
     return slot.opened;
 }
 
+EntryInputs::Read EntryInputs::ReadAt(size_t index, int64_t offset, uint8_t* buffer, size_t count,
+                                      int* error) {
+    Slot& slot = SlotAt(index);
+    const int64_t size = entries[index].scanned.size;
+    *error = slot.error;
+    if (slot.state == State::spilled) {
+        if (spill.ReadAt(slot.spillOffset + offset, buffer, count)) return Read::ok;
+        *error = PlatformErrno();
+        return Read::failed;
+    }
+    if (slot.state != State::whole && slot.state != State::open) return slot.read;
+    if (offset < slot.keptCount) {
+        const size_t kept = std::min(count, static_cast<size_t>(slot.keptCount - offset));
+        std::memcpy(buffer, slot.kept.Data() + offset, kept);
+        offset += static_cast<int64_t>(kept);
+        buffer += kept;
+        count -= kept;
+    }
+    if (count == 0 || slot.state == State::whole) return Read::ok;
+    const size_t got = slot.file.ReadAt(offset, buffer, count);
+    // Once the last byte is in, a byte more makes it another file.
+    uint8_t beyond;
+    const bool whole = got == count && (offset + static_cast<int64_t>(got) < size ||
+                                        slot.file.ReadAt(size, &beyond, 1) == 0);
+    if (slot.file.failed()) {
+        *error = PlatformErrno();
+        Fail(slot, Read::failed);
+        return Read::failed;
+    }
+    if (!whole) {
+        Fail(slot, Read::changed);
+        return Read::changed;
+    }
+    return Read::ok;
+}
+
+void EntryInputs::Release(size_t index) {
+    Slot& slot = SlotAt(index);
+    Forget(slot);
+    Close(slot, slot.state == State::failed ? State::failed : State::taken);
+}
+
 EntryInputs::Read EntryInputs::ReadAll(size_t index, uint8_t* buffer, int* error) {
     Slot& slot = SlotAt(index);
     const size_t size = static_cast<size_t>(entries[index].scanned.size);

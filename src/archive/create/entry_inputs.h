@@ -53,6 +53,11 @@ class EntryInputs {
     // Then all its bytes, exactly its scanned size, into buffer; the file is
     // closed and nothing of it kept.
     Read ReadAll(size_t index, uint8_t* buffer, int* error);
+    // Or, for a segment too large to be held whole, count of its bytes from
+    // offset on, as often as asked, until Release closes it: the same checks
+    // as ReadAll, the size once the last byte is read.
+    Read ReadAt(size_t index, int64_t offset, uint8_t* buffer, size_t count, int* error);
+    void Release(size_t index);
 
   private:
     enum class State {
