@@ -107,6 +107,11 @@ FinishResult StreamEncoder::Finish() {
     return state->ready ? written : FinishResult::NoCodeTables;
 }
 
+const std::vector<uint64_t>& StreamEncoder::SegmentStarts() const {
+    static const std::vector<uint64_t> none;
+    return state == nullptr ? none : state->writer.SegmentStarts();
+}
+
 bool StreamEncoder::Stopped() const {
     return state != nullptr && state->cancelled;
 }
@@ -130,6 +135,7 @@ void StreamEncoder::State::Queue(const uint8_t* area, int32_t size, bool greedy)
 
 void StreamEncoder::State::Next() {
     EndSegment();
+    writer.MarkSegment();
     current = queued[queuedFirst];
     queuedFirst = (queuedFirst + 1) % kParseAhead;
     --queuedCount;
