@@ -38,6 +38,8 @@ struct BuildOptions {
     // extension before the record, with the segment index ("sidx": the bit
     // at which each data segment starts), its length, its own CRC, "kq5x".
     bool segmentIndex = false;
+    // With segmentIndex: these starts in place of where the segments start.
+    const std::vector<uint64_t>* segmentStarts = nullptr;
 };
 
 // The directory block of the entries.

@@ -22,8 +22,8 @@ StreamLayout MeasureLayout(const std::string& archive, size_t headerAt, bool sel
         std::string tail = archive.substr(tailAt, kCheckRecordTail);
         ApplyKeyAt(key.key, static_cast<int64_t>(tailAt - streamStart),
                    reinterpret_cast<uint8_t*>(tail.data()), tail.size());
-        layout.recordStart -=
-            static_cast<size_t>(CheckExtensionLength(reinterpret_cast<const uint8_t*>(tail.data())));
+        layout.recordStart -= static_cast<size_t>(
+            CheckExtensionLength(reinterpret_cast<const uint8_t*>(tail.data())));
     }
 
     std::string stream = archive.substr(streamStart, layout.recordStart - streamStart);

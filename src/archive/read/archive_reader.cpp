@@ -294,8 +294,7 @@ ArchiveReader::Extension ArchiveReader::ReadExtension(int64_t recordStart,
             found = Extension::damaged;
             extensionStart = recordStart - length;
             std::vector<uint8_t> bytes;
-            if (length >= static_cast<int64_t>(kCheckRecordTail) &&
-                extensionStart >= streamStart) {
+            if (length >= static_cast<int64_t>(kCheckRecordTail) && extensionStart >= streamStart) {
                 bytes.resize(static_cast<size_t>(length));
                 if (std::fseek(file, static_cast<long>(extensionStart), SEEK_SET) == 0 &&
                     std::fread(bytes.data(), 1, bytes.size(), file) == bytes.size()) {
@@ -465,10 +464,9 @@ Result ArchiveReader::DecodeEntries(const char* archivePath, EntryConsumer& cons
                       .fullUpdate = fullUpdate,
                       .largeMode = largeMode};
     std::memcpy(place.key, source->key, sizeof place.key);
-    Decoding decoding{interaction, archivePath,   *decoder,
-                      entries,     totalSize,     consumer,
-                      buffer.Data(), checking ? &check : nullptr, selected,
-                      place};
+    Decoding decoding{interaction, archivePath, *decoder,      entries,
+                      totalSize,   consumer,    buffer.Data(), checking ? &check : nullptr,
+                      selected,    place};
     std::unique_ptr<SegmentWork> ahead;
     if (aheadDecoding && checking && !check.segmentStarts.empty()) {
         ahead = aheadDecoding->Take(place, entries, check.segmentStarts, totalSize, decoding);

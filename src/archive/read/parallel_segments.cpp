@@ -14,17 +14,18 @@
 
 namespace {
 
-// Consecutive small segments are decoded by one decoder in runs of about
-// this many bytes: a decoder's start (its file, its code tables) costs as
-// much as decoding a few kilobytes.
-constexpr int64_t kRunBytes = int64_t{4} << 20;
+// Consecutive small segments are decoded by one decoder in runs of at most
+// this many bytes, and a quarter of a worker's share of the budget, so that
+// every worker has runs to take: a decoder's start (its file, its code
+// tables) costs as much as decoding a few kilobytes.
+constexpr int64_t kMostRunBytes = int64_t{4} << 20;
 
 struct Segment {
     int32_t first = 0;
     int32_t end = 0;
     int64_t length = 0;
     uint64_t startBit = 0;
-    int run = -1;         // -1: left to the reader's decoding
+    int run = -1;        // -1: left to the reader's decoding
     int64_t offset = 0;  // in its run's bytes
 };
 
@@ -52,7 +53,8 @@ class AheadWork : public SegmentWork {
           step(ProgressStep(totalSize)),
           segments(std::move(cut)),
           usual(usual),
-          budget(budget) {
+          budget(budget),
+          runBytes(std::clamp<int64_t>(budget / (4 * workerCount), 1, kMostRunBytes)) {
         PlanRuns();
         Schedule();
         for (int i = 0; i < workerCount; ++i) {
@@ -114,14 +116,14 @@ class AheadWork : public SegmentWork {
     }
 
   private:
-    // Runs of consecutive segments, each within kRunBytes unless a single
+    // Runs of consecutive segments, each within runBytes unless a single
     // segment is larger; a segment beyond the budget has none.
     void PlanRuns() {
         for (int k = 0; k < static_cast<int>(segments.size()); ++k) {
             Segment& segment = segments[static_cast<size_t>(k)];
             if (segment.length > budget) continue;
             const bool joins = !runs.empty() && runs.back()->endSegment == k &&
-                               runs.back()->length + segment.length <= kRunBytes;
+                               runs.back()->length + segment.length <= runBytes;
             if (!joins) {
                 runs.push_back(std::make_unique<Run>());
                 runs.back()->firstSegment = k;
@@ -235,6 +237,7 @@ class AheadWork : public SegmentWork {
     std::vector<Segment> segments;
     UsualDecoding& usual;
     const int64_t budget;
+    const int64_t runBytes;
     std::vector<std::unique_ptr<Run>> runs;
     int walked = 0;  // segments the walk is through
 

@@ -22,13 +22,13 @@ class ParallelSegments : public AheadDecoding {
     explicit ParallelSegments(int workers, int64_t budget = kDefaultBudget);
 
     std::unique_ptr<SegmentWork> Take(const StreamPlace& place, const ArchiveDirectory& entries,
-                                      const std::vector<uint64_t>& segmentStarts,
-                                      int64_t totalSize, UsualDecoding& usual) override;
+                                      const std::vector<uint64_t>& segmentStarts, int64_t totalSize,
+                                      UsualDecoding& usual) override;
 
   private:
     std::unique_ptr<SegmentWork> Plan(const StreamPlace& place, const ArchiveDirectory& entries,
-                                      const std::vector<uint64_t>& segmentStarts,
-                                      int64_t totalSize, UsualDecoding& usual);
+                                      const std::vector<uint64_t>& segmentStarts, int64_t totalSize,
+                                      UsualDecoding& usual);
 
     int workers;
     int64_t budget;

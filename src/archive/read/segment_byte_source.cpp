@@ -54,7 +54,8 @@ bool SegmentByteSource::NextRaw(uint8_t& byte) {
 int32_t SegmentByteSource::Read(uint8_t* buffer, int32_t capacity) {
     if (!file || capacity <= 0) return 0;
     int32_t count = 0;
-    for (; count < capacity && tablesSent < tableBytes; ++count) buffer[count] = tables[tablesSent++];
+    for (; count < capacity && tablesSent < tableBytes; ++count)
+        buffer[count] = tables[tablesSent++];
     if (shift == 0) {
         while (count < capacity && !ended) {
             ended = !NextRaw(buffer[count]);
