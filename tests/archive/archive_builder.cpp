@@ -134,7 +134,11 @@ std::string BuildArchive(const std::vector<Entry>& entries, const BuildOptions& 
     std::string stream =
         options.stream ? *options.stream : std::string(sink.bytes.begin(), sink.bytes.end());
     // The record is keyed as if it were more of the stream.
-    if (indexed) stream += ExtensionOf(options.segmentStarts ? *options.segmentStarts : dataStarts);
+    if (indexed) {
+        stream += options.extension
+                      ? *options.extension
+                      : ExtensionOf(options.segmentStarts ? *options.segmentStarts : dataStarts);
+    }
     if (options.checkRecord) {
         stream += options.record ? *options.record : CheckRecordOf(directory, entries);
     }

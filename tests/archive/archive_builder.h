@@ -40,6 +40,9 @@ struct BuildOptions {
     bool segmentIndex = false;
     // With segmentIndex: these starts in place of where the segments start.
     const std::vector<uint64_t>* segmentStarts = nullptr;
+    // With segmentIndex: these bytes (before the password) in place of the
+    // extension.
+    const std::string* extension = nullptr;
 };
 
 // The directory block of the entries.
