@@ -74,7 +74,7 @@ class Decoding : public UsualDecoding {
         return Result::failed;
     }
     Result EndSegment(int32_t first, int32_t end, int64_t done) override {
-        return HandOver(first, end, done, buffer);
+        return HandOver(first, end, done, buffer, nullptr);
     }
 
     Result PlaceAt(uint64_t bit) override {
@@ -96,14 +96,17 @@ class Decoding : public UsualDecoding {
         decoder = placedDecoder.get();
         return Result::done;
     }
-    Result HandOver(int32_t first, int32_t end, int64_t done, const uint8_t* data) override {
+    Result HandOver(int32_t first, int32_t end, int64_t done, const uint8_t* data,
+                    const uint32_t* crcs) override {
         for (int32_t i = first; i < end; ++i) {
             if (selected && !(*selected)[static_cast<size_t>(i)]) {
                 data += entries.sizes[i];
                 continue;
             }
-            if (check && Crc32(data, static_cast<size_t>(entries.sizes[i])) !=
-                             check->fileCrcs[static_cast<size_t>(i)]) {
+            const uint32_t crc =
+                check ? (crcs ? crcs[i - first] : Crc32(data, static_cast<size_t>(entries.sizes[i])))
+                      : 0;
+            if (check && crc != check->fileCrcs[static_cast<size_t>(i)]) {
                 interaction.ShowWarning({.id = MessageId::EntryDamaged,
                                          .paths = {entries.names[i]},
                                          .archive = archivePath,

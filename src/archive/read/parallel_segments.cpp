@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "archive/format/archive_format.h"
+#include "archive/format/check_record.h"
 #include "archive/read/segment_byte_source.h"
 #include "codec/owned_array.h"
 #include "codec/stream_format.h"
@@ -35,6 +36,8 @@ struct Run {
     int endSegment = 0;
     int64_t length = 0;
     OwnedArray<uint8_t> data;
+    // The CRC-32 of each entry of its segments, from the first one's on.
+    std::vector<uint32_t> crcs;
     bool done = false;
     // No decoder could start there: its segments go the usual way.
     bool unusable = false;
@@ -47,9 +50,10 @@ struct Run {
 
 class AheadWork : public SegmentWork {
   public:
-    AheadWork(const StreamPlace& place, int64_t totalSize, std::vector<Segment> cut,
-              UsualDecoding& usual, int workerCount, int64_t budget)
+    AheadWork(const StreamPlace& place, const ArchiveDirectory& entries, int64_t totalSize,
+              std::vector<Segment> cut, UsualDecoding& usual, int workerCount, int64_t budget)
         : place(place),
+          entries(entries),
           step(ProgressStep(totalSize)),
           segments(std::move(cut)),
           usual(usual),
@@ -110,7 +114,9 @@ class AheadWork : public SegmentWork {
         const Segment& segment = segments[static_cast<size_t>(walked++)];
         if (segment.run < 0) return usual.EndSegment(first, end, done);
         Run& run = WaitFor(segment.run);
-        const Result handed = usual.HandOver(first, end, done, run.data.Data() + segment.offset);
+        const Segment& head = segments[static_cast<size_t>(run.firstSegment)];
+        const Result handed = usual.HandOver(first, end, done, run.data.Data() + segment.offset,
+                                             run.crcs.data() + (first - head.first));
         if (walked == run.endSegment) Release(run);
         return handed;
     }
@@ -133,6 +139,11 @@ class AheadWork : public SegmentWork {
             segment.offset = run.length;
             run.length += segment.length;
             run.endSegment = k + 1;
+        }
+        for (auto& run : runs) {
+            run->crcs.reserve(static_cast<size_t>(
+                segments[static_cast<size_t>(run->endSegment - 1)].end -
+                segments[static_cast<size_t>(run->firstSegment)].first));
         }
     }
 
@@ -224,6 +235,12 @@ class AheadWork : public SegmentWork {
                     return;
                 }
             }
+            // The checks of its entries here too, beside the other workers.
+            const uint8_t* data = run.data.Data() + segment.offset;
+            for (int32_t i = segment.first; i < segment.end; ++i) {
+                run.crcs.push_back(Crc32(data, static_cast<size_t>(entries.sizes[i])));
+                data += entries.sizes[i];
+            }
         }
     }
 
@@ -233,6 +250,7 @@ class AheadWork : public SegmentWork {
     }
 
     const StreamPlace& place;
+    const ArchiveDirectory& entries;
     const int64_t step;
     std::vector<Segment> segments;
     UsualDecoding& usual;
@@ -293,6 +311,6 @@ std::unique_ptr<SegmentWork> ParallelSegments::Plan(const StreamPlace& place,
         first = segment.end;
     }
     if (segments.size() != segmentStarts.size()) return nullptr;
-    return std::make_unique<AheadWork>(place, totalSize, std::move(segments), usual, workers,
-                                       budget);
+    return std::make_unique<AheadWork>(place, entries, totalSize, std::move(segments), usual,
+                                       workers, budget);
 }

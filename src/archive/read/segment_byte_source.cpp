@@ -1,6 +1,8 @@
 #include "archive/read/segment_byte_source.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 
 #include "archive/format/archive_format.h"
 #include "codec/stream_format.h"
@@ -24,7 +26,7 @@ SegmentByteSource::SegmentByteSource(const StreamPlace& place, uint64_t startBit
         std::fread(tables, 1, tableBytes, file) != tableBytes ||
         std::fseek(file, static_cast<long>(place.start + rawAt), SEEK_SET) != 0) {
         tableBytes = 0;
-        ended = true;
+        rawAt = place.length;  // nothing to read: the stream ends at once
         return;
     }
     ApplyKeyAt(place.key, 0, tables, tableBytes);
@@ -34,47 +36,55 @@ SegmentByteSource::~SegmentByteSource() {
     if (file) std::fclose(file);
 }
 
-bool SegmentByteSource::NextRaw(uint8_t& byte) {
-    if (rawTaken == rawCount) {
-        if (rawAt >= place.length) return false;
-        size_t wanted = sizeof raw;
-        if (static_cast<int64_t>(wanted) > place.length - rawAt) {
-            wanted = static_cast<size_t>(place.length - rawAt);
-        }
-        rawCount = std::fread(raw, 1, wanted, file);
-        rawTaken = 0;
-        if (rawCount == 0) return false;
-        ApplyKeyAt(place.key, rawAt, raw, rawCount);
-        rawAt += static_cast<int64_t>(rawCount);
-    }
-    byte = raw[rawTaken++];
-    return true;
+// Keeps the bytes not yet taken at the start of raw and reads more after
+// them, keyed off by their offsets; false when none came.
+bool SegmentByteSource::Refill() {
+    if (rawAt >= place.length) return false;
+    std::memmove(raw, raw + rawTaken, rawCount - rawTaken);
+    rawCount -= rawTaken;
+    rawTaken = 0;
+    const size_t wanted = static_cast<size_t>(
+        std::min<int64_t>(static_cast<int64_t>(sizeof raw - rawCount), place.length - rawAt));
+    const size_t got = std::fread(raw + rawCount, 1, wanted, file);
+    ApplyKeyAt(place.key, rawAt, raw + rawCount, got);
+    rawAt += static_cast<int64_t>(got);
+    rawCount += got;
+    if (got == 0) rawAt = place.length;  // a read error ends the stream as its end does
+    return got != 0;
 }
 
 int32_t SegmentByteSource::Read(uint8_t* buffer, int32_t capacity) {
     if (!file || capacity <= 0) return 0;
-    int32_t count = 0;
-    for (; count < capacity && tablesSent < tableBytes; ++count)
-        buffer[count] = tables[tablesSent++];
-    if (shift == 0) {
-        while (count < capacity && !ended) {
-            ended = !NextRaw(buffer[count]);
-            if (!ended) ++count;
-        }
-        return count;
-    }
-    if (!havePrevious && !ended) {
-        havePrevious = NextRaw(previous);
-        ended = !havePrevious;
+    size_t count = 0;
+    const size_t wanted = static_cast<size_t>(capacity);
+    if (tablesSent < tableBytes) {
+        count = std::min<size_t>(wanted, tableBytes - tablesSent);
+        std::memcpy(buffer, tables + tablesSent, count);
+        tablesSent += static_cast<uint32_t>(count);
     }
     // Each byte out: the low bits of one stream byte and the high bits of
-    // the next; after the last one, its low bits with zero bits.
-    while (count < capacity && havePrevious) {
-        uint8_t next = 0;
-        const bool more = NextRaw(next);
-        buffer[count++] = static_cast<uint8_t>(previous << shift | next >> (8 - shift));
-        previous = next;
-        havePrevious = more;
+    // the next (all of one without a shift); after the last, its low bits
+    // with zero bits.
+    const size_t ahead = shift == 0 ? 0 : 1;
+    while (count < wanted) {
+        if (rawCount - rawTaken <= ahead && !Refill()) {
+            if (ahead && rawCount > rawTaken) {
+                buffer[count++] = static_cast<uint8_t>(raw[rawTaken++] << shift);
+            }
+            break;
+        }
+        const size_t n = std::min(wanted - count, rawCount - rawTaken - ahead);
+        const uint8_t* from = raw + rawTaken;
+        if (shift == 0) {
+            std::memcpy(buffer + count, from, n);
+        } else {
+            for (size_t i = 0; i < n; ++i) {
+                buffer[count + i] =
+                    static_cast<uint8_t>(from[i] << shift | from[i + 1] >> (8 - shift));
+            }
+        }
+        count += n;
+        rawTaken += n;
     }
-    return count;
+    return static_cast<int32_t>(count);
 }

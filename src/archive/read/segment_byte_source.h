@@ -26,8 +26,7 @@ class SegmentByteSource : public ByteSource {
     int32_t Read(uint8_t* buffer, int32_t capacity) override;
 
   private:
-    // The next stream byte from the file, keyed off; false at the stream's end.
-    bool NextRaw(uint8_t& byte);
+    bool Refill();
 
     const StreamPlace& place;
     FILE* file = nullptr;

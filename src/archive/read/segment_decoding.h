@@ -32,8 +32,10 @@ class UsualDecoding : public SegmentWork {
     // stand there.
     virtual Result PlaceAt(uint64_t bit) = 0;
     // The entries first to end - 1 of a segment decoded elsewhere into data,
-    // checked and handed to the consumer as EndSegment hands them.
-    virtual Result HandOver(int32_t first, int32_t end, int64_t done, const uint8_t* data) = 0;
+    // checked and handed to the consumer as EndSegment hands them; crcs:
+    // their CRC-32s worked out there, or null.
+    virtual Result HandOver(int32_t first, int32_t end, int64_t done, const uint8_t* data,
+                            const uint32_t* crcs) = 0;
     // Damage met elsewhere in the segment of entry first, reported as Step
     // reports it.
     virtual void ReportDamage(DecodeStatus status, int32_t first) = 0;
