@@ -103,9 +103,9 @@ class Decoding : public UsualDecoding {
                 data += entries.sizes[i];
                 continue;
             }
-            const uint32_t crc =
-                check ? (crcs ? crcs[i - first] : Crc32(data, static_cast<size_t>(entries.sizes[i])))
-                      : 0;
+            const uint32_t crc = check ? (crcs ? crcs[i - first]
+                                               : Crc32(data, static_cast<size_t>(entries.sizes[i])))
+                                       : 0;
             if (check && crc != check->fileCrcs[static_cast<size_t>(i)]) {
                 interaction.ShowWarning({.id = MessageId::EntryDamaged,
                                          .paths = {entries.names[i]},

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <cstdlib>
 #include <exception>
 #include <mutex>
 #include <new>
@@ -36,6 +37,7 @@ struct Run {
     int endSegment = 0;
     int64_t length = 0;
     OwnedArray<uint8_t> data;
+    int64_t capacity = 0;  // of data
     // The CRC-32 of each entry of its segments, from the first one's on.
     std::vector<uint32_t> crcs;
     bool done = false;
@@ -58,6 +60,7 @@ class AheadWork : public SegmentWork {
           segments(std::move(cut)),
           usual(usual),
           budget(budget),
+          workerCount(workerCount),
           runBytes(std::clamp<int64_t>(budget / (4 * workerCount), 1, kMostRunBytes)) {
         PlanRuns();
         Schedule();
@@ -79,6 +82,7 @@ class AheadWork : public SegmentWork {
         }
         wake.notify_all();
         for (std::thread& worker : workers) worker.join();
+        for (const Spare& spare : spares) std::free(spare.data);
     }
     AheadWork(const AheadWork&) = delete;
     AheadWork& operator=(const AheadWork&) = delete;
@@ -86,10 +90,11 @@ class AheadWork : public SegmentWork {
     Result BeginSegment(int32_t first, int32_t end, int64_t length) override {
         Segment& segment = segments[static_cast<size_t>(walked)];
         if (segment.run >= 0 && WaitFor(segment.run).unusable) {
-            const Run& run = *runs[static_cast<size_t>(segment.run)];
+            Run& run = *runs[static_cast<size_t>(segment.run)];
             for (int k = run.firstSegment; k < run.endSegment; ++k) {
                 segments[static_cast<size_t>(k)].run = -1;
             }
+            Release(run);
         }
         if (segment.run < 0) {
             if (Result placed = usual.PlaceAt(segment.startBit); placed != Result::done) {
@@ -140,45 +145,72 @@ class AheadWork : public SegmentWork {
             run.length += segment.length;
             run.endSegment = k + 1;
         }
+        spares.reserve(runs.size());
         for (auto& run : runs) {
-            run->crcs.reserve(static_cast<size_t>(
-                segments[static_cast<size_t>(run->endSegment - 1)].end -
-                segments[static_cast<size_t>(run->firstSegment)].first));
+            run->crcs.reserve(
+                static_cast<size_t>(segments[static_cast<size_t>(run->endSegment - 1)].end -
+                                    segments[static_cast<size_t>(run->firstSegment)].first));
         }
     }
 
-    // Hands the workers the runs that fit the budget beside those in hand.
+    // Hands the workers the runs that fit the budget beside those in hand,
+    // each in the area of one handed on before where one holds it: fresh
+    // memory costs a page fault every 4 KiB.
     void Schedule() {
         bool more = false;
-        {
-            std::lock_guard<std::mutex> lock(mutex);
-            while (scheduled < static_cast<int>(runs.size())) {
-                Run& run = *runs[static_cast<size_t>(scheduled)];
-                if (inHand > 0 && inHand + run.length > budget) break;
+        while (scheduled < static_cast<int>(runs.size())) {
+            Run& run = *runs[static_cast<size_t>(scheduled)];
+            if (inHand > 0 && inHand + run.length > budget) break;
+            // Two for each worker keep it busy; more would only take memory.
+            if (scheduled - released >= 2 * workerCount) break;
+            if (!TakeSpare(run)) {
+                // The spares give way, so that all areas stay within the budget.
+                while (!spares.empty() && inHand + spareBytes + run.length > budget) {
+                    spareBytes -= spares.back().capacity;
+                    std::free(spares.back().data);
+                    spares.pop_back();
+                }
                 if (!run.data.Allocate(static_cast<uint32_t>(run.length))) {
                     if (inHand > 0) break;  // memory comes back with the runs in hand
                     // Without the memory even alone, its segments go the usual way.
                     for (int k = run.firstSegment; k < run.endSegment; ++k) {
                         segments[static_cast<size_t>(k)].run = -1;
                     }
+                    std::lock_guard<std::mutex> lock(mutex);
                     run.done = true;
                     ++scheduled;
+                    ++released;
+                    more = true;
                     continue;
                 }
-                inHand += run.length;
-                ++scheduled;
-                more = true;
+                run.capacity = run.length;
             }
+            inHand += run.capacity;
+            std::lock_guard<std::mutex> lock(mutex);
+            ++scheduled;
+            more = true;
         }
         if (more) wake.notify_all();
     }
 
-    void Release(Run& run) {
-        {
-            std::lock_guard<std::mutex> lock(mutex);
-            inHand -= run.length;
+    bool TakeSpare(Run& run) {
+        for (size_t i = 0; i < spares.size(); ++i) {
+            if (spares[i].capacity >= run.length) {
+                run.data.Adopt(spares[i].data);
+                run.capacity = spares[i].capacity;
+                spareBytes -= run.capacity;
+                spares.erase(spares.begin() + static_cast<long>(i));
+                return true;
+            }
         }
-        run.data.Release();
+        return false;
+    }
+
+    void Release(Run& run) {
+        ++released;
+        inHand -= run.capacity;
+        spares.push_back({run.data.Detach(), run.capacity});  // room reserved
+        spareBytes += run.capacity;
         Schedule();
     }
 
@@ -255,17 +287,28 @@ class AheadWork : public SegmentWork {
     std::vector<Segment> segments;
     UsualDecoding& usual;
     const int64_t budget;
+    const int workerCount;
     const int64_t runBytes;
     std::vector<std::unique_ptr<Run>> runs;
     int walked = 0;  // segments the walk is through
 
-    // Guarded by mutex: what is scheduled, taken and done, the bytes in hand.
+    // The areas of runs handed on, kept for the next ones; the bytes of the
+    // runs in hand and of the spares. The walk's alone.
+    struct Spare {
+        uint8_t* data;
+        int64_t capacity;
+    };
+    std::vector<Spare> spares;
+    int released = 0;  // runs handed on, or left to the usual way
+    int64_t inHand = 0;
+    int64_t spareBytes = 0;
+
+    // Guarded by mutex: what is scheduled, taken and done.
     std::mutex mutex;
     std::condition_variable wake;      // for the workers
     std::condition_variable finished;  // for the walk
     int scheduled = 0;
     int taken = 0;
-    int64_t inHand = 0;
     bool stopping = false;
     std::vector<std::thread> workers;
 };
