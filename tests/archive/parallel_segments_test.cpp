@@ -224,13 +224,12 @@ TEST_F(ParallelSegmentsTest, DamageInAMiddleSegmentIsRefusedAsOneAtATime) {
             // own before the damaged one, nothing after it.
             const Outcome outcome = Decode(damaged, Command::extract, 2);
             EXPECT_EQ(Result::failed, outcome.result);
-            const std::vector<std::string> before = {"f0.txt", "f1.txt", "f2.txt", "f3.txt",
-                                                     "f4.txt"};
-            ASSERT_GE(outcome.files.size(), before.size()) << outcome;
-            EXPECT_LE(outcome.files.size(), before.size() + 2) << outcome;
-            for (size_t i = 0; i < outcome.files.size(); ++i) {
-                EXPECT_EQ("f" + std::to_string(i) + ".txt", outcome.files[i]) << outcome;
-            }
+            const std::vector<std::string> upToIt = {"f0.txt", "f1.txt", "f2.txt", "f3.txt",
+                                                     "f4.txt", "f5.txt", "f6.txt"};
+            ASSERT_GE(outcome.files.size(), 5u) << outcome;
+            ASSERT_LE(outcome.files.size(), upToIt.size()) << outcome;
+            EXPECT_TRUE(std::equal(outcome.files.begin(), outcome.files.end(), upToIt.begin()))
+                << outcome;
         }
     }
 }

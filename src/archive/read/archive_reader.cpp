@@ -8,7 +8,6 @@
 
 #include "archive/format/archive_format.h"
 #include "archive/format/segment_walk.h"
-#include "archive/read/segment_byte_source.h"
 #include "archive/report/interaction.h"
 #include "archive/report/message_parts.h"
 #include "archive/report/messages.h"
@@ -48,8 +47,7 @@ class Decoding : public UsualDecoding {
     // check: the CRCs each entry must match before it is handed on, or null.
     Decoding(Interaction& interaction, const char* archivePath, StreamDecoder& decoder,
              const ArchiveDirectory& entries, int64_t totalSize, EntryConsumer& consumer,
-             uint8_t* buffer, const CheckRecord* check, const std::vector<bool>* selected,
-             const StreamPlace& place)
+             uint8_t* buffer, const CheckRecord* check, const std::vector<bool>* selected)
         : interaction(interaction),
           archivePath(archivePath),
           decoder(&decoder),
@@ -58,8 +56,7 @@ class Decoding : public UsualDecoding {
           consumer(consumer),
           buffer(buffer),
           check(check),
-          selected(selected),
-          place(place) {}
+          selected(selected) {}
 
     Result BeginSegment(int32_t first, int32_t, int64_t length) override {
         segmentFirst = first;
@@ -77,25 +74,8 @@ class Decoding : public UsualDecoding {
         return HandOver(first, end, done, buffer, nullptr);
     }
 
-    Result PlaceAt(uint64_t bit) override {
-        placedDecoder.reset();
-        placedSource.reset(new (std::nothrow) SegmentByteSource(place, bit));
-        if (!placedSource || !placedSource->Ready()) {
-            interaction.ShowWarning({.id = MessageId::ArchiveOpenFailed,
-                                     .archive = archivePath,
-                                     .error = placedSource ? placedSource->openError : ENOMEM});
-            return Result::failed;
-        }
-        placedDecoder.reset(new (std::nothrow)
-                                StreamDecoder(*placedSource, place.fullUpdate, place.largeMode));
-        if (!placedDecoder || !placedDecoder->Ready()) {
-            int64_t tables = StreamDecoder::TableBytes(place.largeMode);
-            interaction.ShowWarning({.id = MessageId::DecodeMemoryFailed, .numbers = {tables}});
-            return Result::failed;
-        }
-        decoder = placedDecoder.get();
-        return Result::done;
-    }
+    void DecodeWith(StreamDecoder& placed) override { decoder = &placed; }
+    Interaction& User() override { return interaction; }
     Result HandOver(int32_t first, int32_t end, int64_t done, const uint8_t* data,
                     const uint32_t* crcs) override {
         for (int32_t i = first; i < end; ++i) {
@@ -138,10 +118,6 @@ class Decoding : public UsualDecoding {
     uint8_t* buffer;
     const CheckRecord* check;
     const std::vector<bool>* selected;
-    const StreamPlace& place;
-    // The decoder of a segment placed at its indexed bit, and its source.
-    std::unique_ptr<SegmentByteSource> placedSource;
-    std::unique_ptr<StreamDecoder> placedDecoder;
 };
 
 }  // namespace
@@ -469,7 +445,7 @@ Result ArchiveReader::DecodeEntries(const char* archivePath, EntryConsumer& cons
     std::memcpy(place.key, source->key, sizeof place.key);
     Decoding decoding{interaction, archivePath, *decoder,      entries,
                       totalSize,   consumer,    buffer.Data(), checking ? &check : nullptr,
-                      selected,    place};
+                      selected};
     std::unique_ptr<SegmentWork> ahead;
     if (aheadDecoding && checking && !check.segmentStarts.empty()) {
         ahead = aheadDecoding->Take(place, entries, check.segmentStarts, totalSize, decoding);

@@ -1,6 +1,7 @@
 #include "archive/read/parallel_segments.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <condition_variable>
 #include <cstdlib>
 #include <exception>
@@ -11,6 +12,9 @@
 #include "archive/format/archive_format.h"
 #include "archive/format/check_record.h"
 #include "archive/read/segment_byte_source.h"
+#include "archive/report/interaction.h"
+#include "archive/report/message_parts.h"
+#include "archive/report/messages.h"
 #include "codec/owned_array.h"
 #include "codec/stream_format.h"
 
@@ -97,9 +101,7 @@ class AheadWork : public SegmentWork {
             Release(run);
         }
         if (segment.run < 0) {
-            if (Result placed = usual.PlaceAt(segment.startBit); placed != Result::done) {
-                return placed;
-            }
+            if (Result placed = Place(segment.startBit); placed != Result::done) return placed;
             return usual.BeginSegment(first, end, length);
         }
         return Result::done;
@@ -127,6 +129,30 @@ class AheadWork : public SegmentWork {
     }
 
   private:
+    // The usual decoding goes on from the given bit of the stream, not where
+    // the last segment ended: failed after a warning when no decoder can
+    // stand there.
+    Result Place(uint64_t bit) {
+        Interaction& interaction = usual.User();
+        placedDecoder.reset();
+        placedSource.reset(new (std::nothrow) SegmentByteSource(place, bit));
+        if (!placedSource || !placedSource->Ready()) {
+            interaction.ShowWarning({.id = MessageId::ArchiveOpenFailed,
+                                     .archive = place.archivePath,
+                                     .error = placedSource ? placedSource->openError : ENOMEM});
+            return Result::failed;
+        }
+        placedDecoder.reset(new (std::nothrow)
+                                StreamDecoder(*placedSource, place.fullUpdate, place.largeMode));
+        if (!placedDecoder || !placedDecoder->Ready()) {
+            const int64_t tables = StreamDecoder::TableBytes(place.largeMode);
+            interaction.ShowWarning({.id = MessageId::DecodeMemoryFailed, .numbers = {tables}});
+            return Result::failed;
+        }
+        usual.DecodeWith(*placedDecoder);
+        return Result::done;
+    }
+
     // Runs of consecutive segments, each within runBytes unless a single
     // segment is larger; a segment beyond the budget has none.
     void PlanRuns() {
@@ -291,6 +317,9 @@ class AheadWork : public SegmentWork {
     const int64_t runBytes;
     std::vector<std::unique_ptr<Run>> runs;
     int walked = 0;  // segments the walk is through
+    // The decoder of a segment left to the usual decoding, and its source.
+    std::unique_ptr<SegmentByteSource> placedSource;
+    std::unique_ptr<StreamDecoder> placedDecoder;
 
     // The areas of runs handed on, kept for the next ones; the bytes of the
     // runs in hand and of the spares. The walk's alone.

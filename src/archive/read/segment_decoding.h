@@ -13,6 +13,8 @@
 #include "archive/report/result.h"
 #include "codec/stream_decoder.h"
 
+class Interaction;
+
 // Where an archive's stream lies and how it is read, for another reader of
 // it.
 struct StreamPlace {
@@ -27,10 +29,11 @@ struct StreamPlace {
 // The reader's own decoding, one segment at a time.
 class UsualDecoding : public SegmentWork {
   public:
-    // The next segment is decoded from the given bit of the stream on, not
-    // where the last one ended; failed after a warning when no decoder can
-    // stand there.
-    virtual Result PlaceAt(uint64_t bit) = 0;
+    // The segments from the next on are decoded by decoder (the caller's,
+    // which outlives the walk), standing at the next one's first symbol.
+    virtual void DecodeWith(StreamDecoder& decoder) = 0;
+    // Where the walk's messages go.
+    virtual Interaction& User() = 0;
     // The entries first to end - 1 of a segment decoded elsewhere into data,
     // checked and handed to the consumer as EndSegment hands them; crcs:
     // their CRC-32s worked out there, or null.
