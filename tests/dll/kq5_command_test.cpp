@@ -468,8 +468,8 @@ TEST_F(Kq5CommandTest, ADamagedArchiveGivesTheOriginalFilesOrNone) {
 
         // Bits of the header (signature, flags: large mode, the record and
         // its extension, sizes, count), the code tables, the directory, the
-        // data, each field of the extension and of the record, the trailer; cuts at the record, one byte short,
-        // inside the stream and inside the header.
+        // data, each field of the extension and of the record, the trailer; cuts at the record, one
+        // byte short, inside the stream and inside the header.
         const size_t h = c.headerAt;
         const size_t tables = h + kHeaderSize, directory = parts.tablesEnd;
         const size_t data = parts.directoryEnd, record = parts.recordStart;
@@ -491,16 +491,16 @@ TEST_F(Kq5CommandTest, ADamagedArchiveGivesTheOriginalFilesOrNone) {
             {data + dataBytes / 3, 4},
             {data + 2 * dataBytes / 3, 3},
             {record - 1, 0},
-            {record, 0},        // the index's tag
-            {record + 7, 3},    // its length
-            {record + 15, 0},   // the first segment's start
-            {fixed - 11, 2},    // the extension's length
-            {fixed - 6, 6},     // its own CRC
-            {fixed - 1, 1},     // its signature
-            {fixed + 5, 2},     // the first file's CRC
-            {fixed + 19, 0},    // the length
-            {fixed + 21, 6},    // the record's own CRC
-            {fixed + 26, 1},    // the signature
+            {record, 0},       // the index's tag
+            {record + 7, 3},   // its length
+            {record + 15, 0},  // the first segment's start
+            {fixed - 11, 2},   // the extension's length
+            {fixed - 6, 6},    // its own CRC
+            {fixed - 1, 1},    // its signature
+            {fixed + 5, 2},    // the first file's CRC
+            {fixed + 19, 0},   // the length
+            {fixed + 21, 6},   // the record's own CRC
+            {fixed + 26, 1},   // the signature
             {parts.streamEnd - 1, 0},
             {archive.size() - 1, 1},
         };
