@@ -127,6 +127,11 @@ FinishResult StreamEncoder::Finish() {
     return state->ready ? written : FinishResult::NoCodeTables;
 }
 
+const std::vector<uint64_t>& StreamEncoder::SegmentStarts() const {
+    static const std::vector<uint64_t> none;
+    return state == nullptr ? none : state->writer.SegmentStarts();
+}
+
 bool StreamEncoder::Stopped() const {
     return state != nullptr && state->cancelled;
 }
@@ -151,6 +156,7 @@ void StreamEncoder::State::Queue(const uint8_t* area, int32_t size, bool greedy)
 
 void StreamEncoder::State::Next() {
     EndSegment();
+    writer.MarkSegment();
     current = queued[queuedFirst];
     queuedFirst = (queuedFirst + 1) % kParseAhead;
     --queuedCount;
@@ -171,6 +177,7 @@ void StreamEncoder::State::Next() {
 bool StreamEncoder::State::ResetFrom(SegmentSource& source, int32_t size, bool greedy,
                                      uint32_t windowBytes) {
     EndSegment();
+    writer.MarkSegment();
     if (windowCapacity != std::max(windowBytes, SegmentWindow::kLeastCapacity)) {
         if (!window.Allocate(windowBytes)) return false;
         windowCapacity = std::max(windowBytes, SegmentWindow::kLeastCapacity);

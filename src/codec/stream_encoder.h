@@ -14,6 +14,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "codec/byte_sink.h"
 #include "codec/finish_result.h"
@@ -97,6 +98,9 @@ class StreamEncoder {
     // length would reach 32 bits, the encoder is not Ready or it left bytes
     // uncoded on a cancel.
     FinishResult Finish();
+    // After Finish: the bit, from the stream's first one, at which each
+    // segment (as Reset or Next began it) starts, in order.
+    const std::vector<uint64_t>& SegmentStarts() const;
 
   private:
     // The tests read the history through it (tests/codec/history_probe.h).

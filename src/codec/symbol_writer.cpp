@@ -23,12 +23,21 @@ void SymbolWriter::PutLengthValue(uint32_t value) {
         if (buffer.Append(static_cast<uint16_t>(value >> 16)) &&
             buffer.Append(static_cast<uint16_t>(value & 0xFFFF))) {
             lengthTable.Count(value < kLengthEscape ? value : kLengthEscape);
+            storedEntries += 2;
             return;
         }
         EnterDirectMode();
     }
     if (!tableFailed) {
         WriteLengthValue(value);
+    }
+}
+
+void SymbolWriter::MarkSegment() {
+    if (directMode) {
+        segmentStarts.push_back(BitPosition());
+    } else {
+        storedMarks.push_back(storedEntries);
     }
 }
 
@@ -130,7 +139,15 @@ void SymbolWriter::WriteHeader() {
 void SymbolWriter::Replay() {
     const uint32_t copyLimit = doubleSlotCount / 2;
     uint16_t entry;
-    while (buffer.Next(entry)) {
+    uint64_t replayed = 0;
+    size_t mark = 0;
+    for (;;) {
+        // A mark stands before a main symbol, never inside a copy.
+        for (; mark < storedMarks.size() && storedMarks[mark] == replayed; ++mark) {
+            segmentStarts.push_back(BitPosition());
+        }
+        if (!buffer.Next(entry)) break;
+        ++replayed;
         WriteMainSymbol(entry);
         if (entry < copyLimit) {
             uint16_t high;
@@ -138,6 +155,7 @@ void SymbolWriter::Replay() {
             if (!buffer.Next(high) || !buffer.Next(low)) {
                 return;
             }
+            replayed += 2;
             WriteLengthValue(uint32_t{high} << 16 | low);
         }
     }
@@ -185,6 +203,7 @@ void SymbolWriter::PutBits(uint32_t word, uint32_t count) {
 // Sends a full block; the whole bytes beyond it start the next one.
 void SymbolWriter::FlushBlock() {
     adapter.Write(outBlock, kBlockSize);
+    bytesSent += kBlockSize;
     outCount -= kBlockSize;
     std::memmove(outBlock, outBlock + kBlockSize, static_cast<size_t>(outCount));
 }

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "codec/byte_sink.h"
 #include "codec/code_table_internal.h"
@@ -29,6 +30,7 @@ class SymbolWriter {
     void PutMainSymbol(uint32_t symbol) {
         if (!directMode && buffer.Append(static_cast<uint16_t>(symbol))) {
             mainTable.Count(symbol);
+            ++storedEntries;
             return;
         }
         PutMainSymbolDirect(symbol);
@@ -60,6 +62,13 @@ class SymbolWriter {
     void Cover(uint32_t bytes, bool compressed) {
         (compressed ? coveredCompressed : coveredPlain) += bytes;
     }
+    // The next symbol starts a segment. Its bit position is known once the
+    // codes are, and is among SegmentStarts after Finish.
+    void MarkSegment();
+    // The bit, from the stream's first one, at which each marked segment's
+    // first symbol starts, in the order of the marks.
+    const std::vector<uint64_t>& SegmentStarts() const { return segmentStarts; }
+
     // How many more entries the store takes (a main symbol is one, a length
     // value two) before the codes are fixed; no limit once nothing is stored.
     uint32_t StoreRoom() const { return directMode ? UINT32_MAX : buffer.Room(); }
@@ -84,6 +93,9 @@ class SymbolWriter {
     void PutBits(uint32_t word, uint32_t count);
     void FlushBlock();
     void WriteLastBlock();
+    uint64_t BitPosition() const {
+        return (bytesSent + static_cast<uint64_t>(outCount)) * 8 + bitCount;
+    }
 
     CodeTable mainTable;
     CodeTable lengthTable;
@@ -106,4 +118,11 @@ class SymbolWriter {
     uint64_t forecastCompressed = 0;
     uint64_t coveredPlain = 0;
     uint64_t coveredCompressed = 0;
+    // Bytes handed to the sink so far.
+    uint64_t bytesSent = 0;
+    // Entries stored so far, and the marks made while storing: the count of
+    // entries before each, turned into bit positions by the replay.
+    uint64_t storedEntries = 0;
+    std::vector<uint64_t> storedMarks;
+    std::vector<uint64_t> segmentStarts;
 };

@@ -31,6 +31,19 @@ std::string CheckRecordOf(const std::string& directory, const std::vector<Entry>
     return record + "kq5c";
 }
 
+// The extension with the segment index, each start in 8 bytes.
+std::string ExtensionOf(const std::vector<uint64_t>& starts) {
+    std::string extension = "sidx";
+    AppendBigEndian(extension, static_cast<uint32_t>(8 * starts.size()));
+    for (uint64_t start : starts) {
+        AppendBigEndian(extension, static_cast<uint32_t>(start >> 32));
+        AppendBigEndian(extension, static_cast<uint32_t>(start));
+    }
+    AppendBigEndian(extension, static_cast<uint32_t>(extension.size() + 12));
+    AppendBigEndian(extension, Crc(extension));
+    return extension + "kq5x";
+}
+
 }  // namespace
 
 std::string DirectoryBlock(const std::vector<Entry>& entries) {
@@ -81,7 +94,9 @@ std::string BuildArchive(const std::vector<Entry>& entries, const BuildOptions& 
     const int32_t count = static_cast<int32_t>(sizes.size());
 
     ArchiveHeader header;
-    header.flags = options.flags | (options.checkRecord ? kFlagCheckRecord : 0);
+    const bool indexed = options.checkRecord && options.segmentIndex && !entries.empty();
+    header.flags = options.flags | (options.checkRecord ? kFlagCheckRecord : 0) |
+                   (indexed ? kFlagCheckExtension : 0);
     header.directorySize = static_cast<int32_t>(directory.size());
     header.totalSize = static_cast<int32_t>(directory.size() + data.size());
     header.fileCount = count;
@@ -97,6 +112,7 @@ std::string BuildArchive(const std::vector<Entry>& entries, const BuildOptions& 
 
     // The segments: the directory, then runs of files within the batch limit.
     MemoryByteSink sink;
+    std::vector<uint64_t> dataStarts;
     {
         StreamEncoder encoder(sink, (options.flags & kFlagFullUpdate) != 0,
                               (options.flags & kFlagLargeMode) != 0);
@@ -113,10 +129,16 @@ std::string BuildArchive(const std::vector<Entry>& entries, const BuildOptions& 
             first = end;
         }
         encoder.Finish();
+        dataStarts.assign(encoder.SegmentStarts().begin() + 1, encoder.SegmentStarts().end());
     }
     std::string stream =
         options.stream ? *options.stream : std::string(sink.bytes.begin(), sink.bytes.end());
     // The record is keyed as if it were more of the stream.
+    if (indexed) {
+        stream += options.extension
+                      ? *options.extension
+                      : ExtensionOf(options.segmentStarts ? *options.segmentStarts : dataStarts);
+    }
     if (options.checkRecord) {
         stream += options.record ? *options.record : CheckRecordOf(directory, entries);
     }

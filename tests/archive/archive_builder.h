@@ -34,6 +34,15 @@ struct BuildOptions {
     bool checkRecord = false;
     // With checkRecord: these bytes (before the password) in place of the record.
     const std::string* record = nullptr;
+    // With checkRecord and entries, as creation writes it: flag bit 6 and the
+    // extension before the record, with the segment index ("sidx": the bit
+    // at which each data segment starts), its length, its own CRC, "kq5x".
+    bool segmentIndex = false;
+    // With segmentIndex: these starts in place of where the segments start.
+    const std::vector<uint64_t>* segmentStarts = nullptr;
+    // With segmentIndex: these bytes (before the password) in place of the
+    // extension.
+    const std::string* extension = nullptr;
 };
 
 // The directory block of the entries.

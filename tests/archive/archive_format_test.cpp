@@ -37,10 +37,13 @@ TEST(ArchiveFormat, HeaderBytesAsTheWriterStoresThem) {
         EXPECT_EQ(header.directorySize, back.directorySize);
         EXPECT_EQ(header.fileCount, back.fileCount);
     }
-    // The reader ignores bits 4-7 of byte 6; bit 3 announces the check record.
-    uint8_t bytes[kHeaderSize] = {'k', 'q', '0', '1', 'x', 'y', 0xF9, 0};
+    // The reader ignores bits 4, 5 and 7 of byte 6; bit 3 announces the
+    // check record, bit 6 its extension.
+    uint8_t bytes[kHeaderSize] = {'k', 'q', '0', '1', 'x', 'y', 0xB9, 0};
     EXPECT_TRUE(HasSignature(bytes));
     EXPECT_EQ(kFlagLargeMode | kFlagCheckRecord, DecodeHeader(bytes).flags);
+    bytes[6] = 0xF9;
+    EXPECT_EQ(kFlagLargeMode | kFlagCheckRecord | kFlagCheckExtension, DecodeHeader(bytes).flags);
     bytes[3] = '2';
     EXPECT_FALSE(HasSignature(bytes));
 }

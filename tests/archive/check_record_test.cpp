@@ -379,4 +379,142 @@ TEST_F(CheckRecordTest, AReaderThatIgnoresTheRecordReadsTheArchiveAsBefore) {
     }
 }
 
+void Append32(std::string& bytes, uint32_t value) {
+    for (int shift = 24; shift >= 0; shift -= 8) bytes += static_cast<char>(value >> shift);
+}
+
+// A field as the extension holds it: tag, length, bytes.
+std::string Field(const std::string& tag, const std::string& bytes) {
+    std::string field = tag;
+    Append32(field, static_cast<uint32_t>(bytes.size()));
+    return field + bytes;
+}
+
+// An extension of the given fields, with its length, its own CRC and its
+// signature; crcChange spoils the CRC, lengthChange the length.
+std::string ExtensionBytes(const std::string& fields, uint32_t crcChange = 0,
+                           int lengthChange = 0) {
+    std::string bytes = fields;
+    Append32(bytes, static_cast<uint32_t>(static_cast<int>(bytes.size()) + 12 + lengthChange));
+    Append32(bytes,
+             Crc32(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()) ^ crcChange);
+    return bytes + "kq5x";
+}
+
+// The index's bytes for the given starts, 8 each.
+std::string IndexBytes(const std::vector<uint64_t>& starts) {
+    std::string bytes;
+    for (uint64_t start : starts) {
+        for (int shift = 56; shift >= 0; shift -= 8) bytes += static_cast<char>(start >> shift);
+    }
+    return bytes;
+}
+
+// The extension as this reader reads it: fields of tags it does not know
+// skipped wherever they stand, its frame and the index's field checked.
+TEST(CheckExtensionTest, UnknownFieldsAreSkippedAndDamageIsRefused) {
+    const std::vector<uint64_t> starts = {4480, 70000, 0x123456789Au};
+    const std::string index = IndexBytes(starts);
+    std::string runsPast = Field("sidx", index);
+    runsPast[7] = static_cast<char>(runsPast[7] + 1);
+    struct Case {
+        const char* what;
+        std::string bytes;
+        bool whole;
+        std::vector<uint64_t> starts;
+    } cases[] = {
+        {"the index alone", ExtensionBytes(Field("sidx", index)), true, starts},
+        {"fields of other tags around it",
+         ExtensionBytes(Field("name", "abc") + Field("sidx", index) + Field("kind", "")), true,
+         starts},
+        {"no field", ExtensionBytes(""), true, {}},
+        {"an empty index", ExtensionBytes(Field("sidx", "")), true, {}},
+        {"its own CRC spoilt", ExtensionBytes(Field("sidx", index), 0x100), false, {}},
+        {"its length one more", ExtensionBytes(Field("sidx", index), 0, 1), false, {}},
+        {"its length one less", ExtensionBytes(Field("sidx", index), 0, -1), false, {}},
+        {"no signature", ExtensionBytes(Field("sidx", index)).replace(36, 4, "kq5c"), false, {}},
+        {"a field running past its end", ExtensionBytes(runsPast), false, {}},
+        {"a field's head cut short", ExtensionBytes("sid"), false, {}},
+        {"an index of 12 bytes", ExtensionBytes(Field("sidx", index.substr(0, 12))), false, {}},
+        {"two indexes", ExtensionBytes(Field("sidx", index) + Field("sidx", index)), false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CheckRecord record;
+        EXPECT_EQ(c.whole, DecodeCheckExtension(reinterpret_cast<const uint8_t*>(c.bytes.data()),
+                                                c.bytes.size(), record));
+        if (c.whole) {
+            EXPECT_EQ(c.starts, record.segmentStarts);
+        }
+    }
+}
+
+// The record with an index: the extension, then the fixed record exactly as
+// a reader that knows only that one finds it at the end.
+TEST(CheckExtensionTest, TheFixedRecordStillEndsTheRecord) {
+    CheckRecord record = RightRecord();
+    record.segmentStarts = {4480, 90001};
+    const std::vector<uint8_t> bytes = EncodeCheckRecord(record);
+    const size_t fixed = static_cast<size_t>(CheckRecordSize(4));
+    ASSERT_GT(bytes.size(), fixed);
+    CheckRecord back;
+    ASSERT_TRUE(DecodeCheckRecord(bytes.data() + bytes.size() - fixed, fixed, 4, back));
+    EXPECT_EQ(record.directoryCrc, back.directoryCrc);
+    EXPECT_EQ(record.fileCrcs, back.fileCrcs);
+    const size_t extension = bytes.size() - fixed;
+    EXPECT_EQ(static_cast<int64_t>(extension),
+              CheckExtensionLength(bytes.data() + extension - kCheckRecordTail));
+    ASSERT_TRUE(DecodeCheckExtension(bytes.data(), extension, back));
+    EXPECT_EQ(record.segmentStarts, back.segmentStarts);
+    EXPECT_EQ(std::string(ExtensionBytes(Field("sidx", IndexBytes(record.segmentStarts)))),
+              std::string(bytes.begin(), bytes.begin() + static_cast<long>(extension)));
+}
+
+// The extension in an archive: one whole or with fields unknown here reads;
+// one spoilt, one the header does not announce, or one announced and missing
+// is refused before anything is written, as the record is.
+TEST_F(CheckRecordTest, TheExtensionIsReadAndItsDamageRefused) {
+    const std::string path = temp / "test.kq5";
+    const std::string unknownField = ExtensionBytes(Field("kind", "xyz") + Field("sidx", ""));
+    const std::string spoilt = ExtensionBytes(Field("sidx", ""), 1);
+    const std::string none;
+    struct Case {
+        const char* what;
+        const std::string* extension;  // null: the builder's index
+        uint8_t flagsCleared;
+        bool whole;
+    } cases[] = {
+        {"the index", nullptr, 0, true},
+        {"a field of a tag unknown here", &unknownField, 0, true},
+        {"its own CRC spoilt", &spoilt, 0, false},
+        {"not announced", nullptr, kFlagCheckExtension, false},
+        {"announced, not there", &none, 0, false},
+    };
+    for (const Arrangement& a : kArrangements) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(a.what);
+            SCOPED_TRACE(c.what);
+            BuildOptions options = OptionsFor(a, true);
+            options.segmentIndex = true;
+            options.extension = c.extension;
+            std::string archive = BuildArchive(kEntries, options);
+            archive[std::strlen(a.stub) + 6] &= static_cast<char>(~c.flagsCleared);
+            ScriptedInteraction user;
+            EXPECT_EQ(c.whole ? Result::done : Result::failed, Extract(archive, user));
+            if (c.whole) {
+                EXPECT_TRUE(user.Texts("warning").empty());
+                ExpectExtracted(kEntries);
+            } else {
+                const MessageId id = a.password[0] ? MessageId::CheckRecordDamagedPassword
+                                                   : MessageId::CheckRecordDamaged;
+                EXPECT_EQ(std::vector<std::string>{FormatText(JapaneseFormat(id), path.c_str())},
+                          user.Texts("warning"));
+                EXPECT_TRUE(ListDirectory(out.Path()).empty());
+            }
+            DeleteTree(PathString(out.Path().c_str()));
+            CreateDirectoryA(out.Path().c_str(), nullptr);
+        }
+    }
+}
+
 }  // namespace

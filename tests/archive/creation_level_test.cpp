@@ -128,6 +128,7 @@ TEST_F(CreationLevelTest, EachLevelWritesTheFormatsLayoutWithTheEntriesInItsOrde
 
     BuildOptions options;
     options.checkRecord = true;
+    options.segmentIndex = true;
     std::vector<Entry> scanned = Extracted(level0);
     EXPECT_EQ(BuildArchive(scanned, options), level0);
     EXPECT_NE(codingOrder[0], scanned[0].name) << "the fixture shows no reordering";
@@ -210,8 +211,8 @@ TEST_F(CreationLevelTest, LevelTwoTakesTheLargerRingsWhereTheyPay) {
         const char* input;
         uint8_t flags;
     } cases[] = {
-        {"far", kFlagLargeMode | kFlagCheckRecord},
-        {"near", kFlagCheckRecord},
+        {"far", kFlagLargeMode | kFlagCheckRecord | kFlagCheckExtension},
+        {"near", kFlagCheckRecord | kFlagCheckExtension},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.input);
@@ -221,7 +222,7 @@ TEST_F(CreationLevelTest, LevelTwoTakesTheLargerRingsWhereTheyPay) {
         const std::string level2 = Create(c.input, 2, user);
         ASSERT_GT(level2.size(), kHeaderSize);
         EXPECT_EQ('0' + c.flags, level2[6]);
-        EXPECT_EQ('0' + kFlagCheckRecord, level1[6]);
+        EXPECT_EQ('0' + (kFlagCheckRecord | kFlagCheckExtension), level1[6]);
         if (c.flags & kFlagLargeMode) {
             EXPECT_LT(level2.size() * 5, level1.size() * 4);
         }

@@ -247,6 +247,7 @@ TEST_F(CreationTest, WhatIsWrittenIsExactlyTheFormatsLayout) {
                                            c.largeMode, checkRecord));
             BuildOptions options;
             options.checkRecord = checkRecord;
+            options.segmentIndex = true;
             options.flags = static_cast<uint8_t>((c.fullUpdate ? kFlagFullUpdate : 0) |
                                                  (c.largeMode ? kFlagLargeMode : 0));
             options.password = c.passwordMode != PasswordMode::none ? "pw" : "";

@@ -482,6 +482,7 @@ class RecordDamageSweep : public ::testing::TestWithParam<Variant> {
         options.selfExtracting = v.selfExtracting;
         options.stub = kStub;
         options.checkRecord = true;
+        options.segmentIndex = true;
         archive = BuildArchive(entries, options);
         layout = MeasureLayout(archive, v.selfExtracting ? std::strlen(kStub) : 0, v.selfExtracting,
                                options.password);
@@ -555,13 +556,15 @@ class RecordDamageSweep : public ::testing::TestWithParam<Variant> {
         const uint8_t mask = static_cast<uint8_t>(1u << (bit % 8));
         std::string damaged = archive;
         damaged[pos] = static_cast<char>(damaged[pos] ^ mask);
-        // What the reader ignores: the stub, the version bytes 4-5, the bits
-        // above the flags, an unprotected archive's check byte. Bit 3
-        // flipped off leaves a record the header does not announce: damage.
+        // What the reader ignores: the stub, the version bytes 4-5, bits 4,
+        // 5 and 7 of the flags, an unprotected archive's check byte. Bit 3
+        // or 6 flipped off leaves a record or its extension the header does
+        // not announce: damage.
         const size_t inHeader = pos - layout.headerAt;
-        const bool recordFlag = pos >= layout.headerAt && inHeader == 6 && mask == kFlagCheckRecord;
+        const bool recordFlag = pos >= layout.headerAt && inHeader == 6 &&
+                                (mask == kFlagCheckRecord || mask == kFlagCheckExtension);
         const bool ignored = pos < layout.headerAt || inHeader == 4 || inHeader == 5 ||
-                             (inHeader == 6 && (mask & 0xF0) != 0) ||
+                             (inHeader == 6 && (mask & 0xB0) != 0) ||
                              (inHeader == 7 && !GetParam().password);
         const bool flagsOrCheckByte = pos >= layout.headerAt && (inHeader == 6 || inHeader == 7);
         (void)Check(damaged, "byte " + std::to_string(pos) + " bit " + std::to_string(bit % 8),

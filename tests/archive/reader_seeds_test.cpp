@@ -69,6 +69,9 @@ TEST(ReaderSeeds, EverySeedEndsAsItShould) {
         {"check_record_self_extracting.kq5", done, done, 3, 3},
         {"check_record_no_stub.kq5", done, done, 3, 3},
         {"check_record_segments.kq5", done, done, 4, 4},
+        // The record with its extension, the index of the data segments.
+        {"segment_index.kq5", done, done, 3, 3},
+        {"segment_index_segments.kq5", done, done, 4, 4},
     };
     TempDirectory temp;
     std::set<std::string> named;
@@ -120,6 +123,8 @@ TEST(ReaderSeeds, EverySeedDecodesIntoMemoryAsItShould) {
         {"check_record_self_extracting.kq5", done, 3},
         {"check_record_no_stub.kq5", done, 3},
         {"check_record_segments.kq5", done, 4},
+        {"segment_index.kq5", done, 3},
+        {"segment_index_segments.kq5", done, 4},
     };
     TempDirectory temp;
     for (const Seed& seed : seeds) {

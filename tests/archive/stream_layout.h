@@ -9,7 +9,7 @@ struct StreamLayout {
     size_t headerAt = 0;      // the header's first byte (the stub's length)
     size_t tablesEnd = 0;     // past the code tables, the stream's first bytes
     size_t directoryEnd = 0;  // past the bytes the directory segment is decoded from
-    size_t recordStart = 0;   // the check record's first byte
+    size_t recordStart = 0;   // the check record's first byte (its extension's, if any)
     size_t streamEnd = 0;     // past the record: the trailer or the file's end
     std::string directory;    // the directory block as decoded; empty when it does not decode
 };

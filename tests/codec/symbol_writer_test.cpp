@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <vector>
 
@@ -222,5 +223,68 @@ TEST(SymbolWriterTest, ForecastShapesTheCodesFixedWhenTheStoreFills) {
     EXPECT_LE(lengths[true], 10u);
 }
 #endif
+
+}  // namespace
+
+namespace {
+
+// Where each marked segment starts: past the header and the codes of every
+// symbol before its mark, for marks while the symbols are stored, right
+// where the store is full, and once they go out as they come.
+TEST(SymbolWriterTest, MarksGiveTheBitWhereEachSegmentStarts) {
+    const uint32_t capacity = uint32_t{SymbolBuffer::kMaxChunks} * SymbolBuffer::kChunkEntries;
+    struct Step {
+        uint32_t symbol;
+        int64_t length = -1;  // the length value of a coded-length copy
+        bool mark = false;    // a segment starts with it
+    };
+    for (uint32_t full : {capacity, capacity - 1}) {
+        SCOPED_TRACE(full);
+        std::vector<Step> steps = {{LiteralSymbol(256, 'a'), -1, true},
+                                   {LiteralSymbol(256, 'b')},
+                                   {5, 70000, true},
+                                   {3, 300},
+                                   {LiteralSymbol(256, 'c'), -1, true},
+                                   {300}};
+        uint32_t entries = 3 + 3 + 3;
+        while (entries < full) {
+            steps.push_back({LiteralSymbol(256, static_cast<uint8_t>(entries % 7))});
+            ++entries;
+        }
+        // The mark where the store is full (or one entry short of it), then
+        // some after the codes are fixed.
+        steps.push_back({LiteralSymbol(256, 'd'), -1, true});
+        steps.push_back({7, 2, true});
+        steps.push_back({LiteralSymbol(256, 'e')});
+        steps.push_back({LiteralSymbol(256, 'f'), -1, true});
+        steps.push_back({LiteralSymbol(256, 'g'), -1, true});
+
+        RecordingSink sink;
+        SymbolWriter writer(sink, false);
+        for (const Step& step : steps) {
+            if (step.mark) writer.MarkSegment();
+            writer.PutMainSymbol(step.symbol);
+            if (step.length >= 0) writer.PutLengthValue(static_cast<uint32_t>(step.length));
+        }
+        writer.MarkSegment();  // an empty segment at the end
+        ASSERT_EQ(FinishResult::Done, writer.Finish());
+
+        std::vector<uint64_t> expected;
+        uint64_t bit = HeaderBits(false);
+        for (const Step& step : steps) {
+            if (step.mark) expected.push_back(bit);
+            bit += writer.MainCodeLength(step.symbol);
+            if (step.length >= kLengthEscape) {
+                bit += writer.LengthCodeLength(kLengthEscape) + kEscapeFieldBits +
+                       static_cast<uint64_t>(std::bit_width(static_cast<uint64_t>(step.length)));
+            } else if (step.length >= 0) {
+                bit += writer.LengthCodeLength(static_cast<uint32_t>(step.length));
+            }
+        }
+        expected.push_back(bit);
+        EXPECT_EQ(expected, writer.SegmentStarts());
+        EXPECT_EQ((bit + 7) / 8, sink.bytes.size());
+    }
+}
 
 }  // namespace

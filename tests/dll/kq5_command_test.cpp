@@ -461,12 +461,15 @@ TEST_F(Kq5CommandTest, ADamagedArchiveGivesTheOriginalFilesOrNone) {
         const StreamLayout parts = MeasureLayout(archive, c.headerAt, c.headerAt != 0);
         ASSERT_FALSE(parts.directory.empty());
         ASSERT_LT(parts.directoryEnd + 8, parts.recordStart);
-        ASSERT_EQ(28u, parts.streamEnd - parts.recordStart) << "three files";
+        // The extension with the index of two segments, then the fixed
+        // record of three files.
+        const size_t fixed = parts.streamEnd - 28;
+        ASSERT_EQ(36u, fixed - parts.recordStart) << "two segments";
 
-        // Bits of the header (signature, flags: large mode and the record,
-        // sizes, count), the code tables, the directory, the data, each field
-        // of the record, the trailer; cuts at the record, one byte short,
-        // inside the stream and inside the header.
+        // Bits of the header (signature, flags: large mode, the record and
+        // its extension, sizes, count), the code tables, the directory, the
+        // data, each field of the extension and of the record, the trailer; cuts at the record, one
+        // byte short, inside the stream and inside the header.
         const size_t h = c.headerAt;
         const size_t tables = h + kHeaderSize, directory = parts.tablesEnd;
         const size_t data = parts.directoryEnd, record = parts.recordStart;
@@ -475,6 +478,7 @@ TEST_F(Kq5CommandTest, ADamagedArchiveGivesTheOriginalFilesOrNone) {
             {h, 0},
             {h + 6, 0},
             {h + 6, 3},
+            {h + 6, 6},
             {h + 11, 0},
             {h + 15, 1},
             {h + 19, 0},
@@ -487,11 +491,16 @@ TEST_F(Kq5CommandTest, ADamagedArchiveGivesTheOriginalFilesOrNone) {
             {data + dataBytes / 3, 4},
             {data + 2 * dataBytes / 3, 3},
             {record - 1, 0},
-            {record, 0},
-            {record + 5, 2},   // the first file's CRC
-            {record + 19, 0},  // the length
-            {record + 21, 6},  // the record's own CRC
-            {record + 26, 1},  // the signature
+            {record, 0},       // the index's tag
+            {record + 7, 3},   // its length
+            {record + 15, 0},  // the first segment's start
+            {fixed - 11, 2},   // the extension's length
+            {fixed - 6, 6},    // its own CRC
+            {fixed - 1, 1},    // its signature
+            {fixed + 5, 2},    // the first file's CRC
+            {fixed + 19, 0},   // the length
+            {fixed + 21, 6},   // the record's own CRC
+            {fixed + 26, 1},   // the signature
             {parts.streamEnd - 1, 0},
             {archive.size() - 1, 1},
         };

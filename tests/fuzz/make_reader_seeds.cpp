@@ -46,6 +46,13 @@ BuildOptions WithCheckRecord(BuildOptions options) {
     return options;
 }
 
+// The record as creation writes it: its extension with the segment index.
+BuildOptions WithSegmentIndex(BuildOptions options) {
+    options.checkRecord = true;
+    options.segmentIndex = true;
+    return options;
+}
+
 // A self-extracting file whose stub is gone: the header at the start, the
 // trailer still counting the whole file.
 BuildOptions WithoutStub() {
@@ -100,6 +107,9 @@ int main(int argc, char** argv) {
         {"check_record_no_stub.kq5", texts, WithCheckRecord(WithoutStub())},
         {"check_record_segments.kq5", segments,
          WithCheckRecord(WithFlags(kFlagLargeMode | kFlagFullUpdate))},
+        {"segment_index.kq5", texts, WithSegmentIndex({})},
+        {"segment_index_segments.kq5", segments,
+         WithSegmentIndex(WithFlags(kFlagLargeMode | kFlagFullUpdate))},
     };
     for (const Seed& seed : seeds) {
         const std::string bytes = BuildArchive(seed.entries, seed.options);

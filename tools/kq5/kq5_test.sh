@@ -57,12 +57,17 @@ totals() {
   fail "list totals: $(tail -n 1 list.txt)"
 [ "$(wc -l <list.txt)" = 6 ] || fail "list lines"
 
-# -n writes the archive without the check record: the same stream, flag bit 3
-# clear, 16 + 4 x 5 bytes shorter; it lists and extracts as well.
+# -n writes the archive without the check record: the same stream, flag bits
+# 3 and 6 clear, shorter by the fixed record (16 + 4 x 5 bytes) and the
+# extension before it (its length before its own CRC and "kq5x"); it lists
+# and extracts as well.
 "$kq5" c -n -i plain.kq5 tree || fail "create -n"
-[ "$(( $(stat -c %s tree.kq5) - $(stat -c %s plain.kq5) ))" = 36 ] || fail "-n size"
+extension=$(( $(stat -c %s tree.kq5) - $(stat -c %s plain.kq5) - 36 ))
+[ "$(tail -c 40 tree.kq5 | head -c 4)" = kq5x ] || fail "no extension before the record"
+[ "$(tail -c 48 tree.kq5 | head -c 4 | od -An -tu1 | awk '{ print $3 * 256 + $4 }')" = \
+  "$extension" ] || fail "-n size: $extension bytes of extension"
 [ "$(od -An -c -j6 -N1 plain.kq5 | tr -d ' ')" = 0 ] || fail "-n flags"
-[ "$(od -An -c -j6 -N1 tree.kq5 | tr -d ' ')" = 8 ] || fail "record flag"
+[ "$(od -An -c -j6 -N1 tree.kq5 | tr -d ' ')" = x ] || fail "record flags"
 head -c "$(stat -c %s plain.kq5)" tree.kq5 >prefix.kq5
 cmp -n 6 plain.kq5 prefix.kq5 || fail "-n header"
 cmp -i 7 plain.kq5 prefix.kq5 || fail "-n stream"

@@ -1,13 +1,17 @@
 // kq5: the archiver on the command line. The same drivers as KQ5.DLL, with
 // the terminal in place of the dialogs; the tool's own command line
 // (tool_options.h) and commands (tool_commands.h).
+#include <algorithm>
 #include <clocale>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "api/outcome.h"
 #include "archive/read/archive_reader.h"
+#include "archive/read/parallel_segments.h"
 #include "list_command.h"
 #include "password_file.h"
 #include "private_temp.h"
@@ -29,6 +33,18 @@ int Usage(const std::string& complaint) {
     if (!complaint.empty()) Complain(complaint);
     std::fputs(kToolUsage, stderr);
     return 2;
+}
+
+// The threads that decode: KQ5_THREADS when it is a count, else the cores.
+int DecodeThreads() {
+    if (const char* value = std::getenv("KQ5_THREADS")) {
+        char* end = nullptr;
+        const long count = std::strtol(value, &end, 10);
+        if (end != value && *end == '\0' && count >= 1 && count <= 256) {
+            return static_cast<int>(count);
+        }
+    }
+    return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
 }
 
 int CommandExitStatus(Result result) {
@@ -78,6 +94,9 @@ int Run(int argc, char** argv, const Terminal& terminal) {
         return CommandExitStatus(CreateCommand(options, terminal, user));
     }
     ArchiveReader reader(user);
+    // The tool may use the machine: x, t and d decode segments on every core.
+    ParallelSegments parallel(DecodeThreads());
+    reader.DecodeAheadWith(&parallel);
     OpenedArchive opened;
     PrivateTemp stdinCopy;
     Result result = OpenCommandArchive(options, terminal, reader, opened, stdinCopy);

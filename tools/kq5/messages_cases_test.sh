@@ -24,9 +24,11 @@ touch -d '2020-01-02 03:04:05' fixture/t1/a.txt fixture/t1/sub/b.txt fixture/d/*
     "$kq5" c -i -y a.kq5 t1 </dev/null
     "$kq5" c -i -y one.kq5 t1/a.txt </dev/null
     "$kq5" c -i -y d.kq5 d </dev/null
-    # The byte 60 before the end lies in the last file's compressed data,
-    # before the check record (4 + 4 * 4 bytes and its tail).
-    at=$(($(stat -c %s d.kq5) - 60))
+    # The byte 28 before the check record lies in the last file's compressed
+    # data; the record is its extension (its length 44 bytes before the end)
+    # and the fixed part (4 + 4 * 4 bytes and its tail).
+    extension=$(tail -c 44 d.kq5 | head -c 4 | od -An -tu1 | awk '{ print $3 * 256 + $4 }')
+    at=$(($(stat -c %s d.kq5) - 32 - extension - 28))
     byte=$(od -An -tu1 -j "$at" -N 1 d.kq5 | tr -d ' ')
     for bit in 4 16; do
         cp d.kq5 bad$bit.kq5

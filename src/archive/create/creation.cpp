@@ -485,6 +485,12 @@ int32_t WriteStub(const CreationRequest& request, FileByteSink& sink) {
     return sink.bytesWritten;
 }
 
+// The record carries the index of the data segments: an archive of no files
+// has none.
+bool HasSegmentIndex(const CreationRun& run) {
+    return run.request.checkRecord && !run.list.entries.empty();
+}
+
 void WriteHeader(const CreationRun& run, FileByteSink& sink, StreamModes modes,
                  const PasswordKey& key) {
     const CreationRequest& request = run.request;
@@ -492,7 +498,8 @@ void WriteHeader(const CreationRun& run, FileByteSink& sink, StreamModes modes,
     header.flags = static_cast<uint8_t>(
         (request.passwordMode != PasswordMode::none ? kFlagPassword : 0) |
         (modes.fullUpdate ? kFlagFullUpdate : 0) | (modes.largeMode ? kFlagLargeMode : 0) |
-        (request.checkRecord ? kFlagCheckRecord : 0));
+        (request.checkRecord ? kFlagCheckRecord : 0) |
+        (HasSegmentIndex(run) ? kFlagCheckExtension : 0));
     header.checkByte = key.checkByte;
     header.totalSize = static_cast<int32_t>(run.blockSize + run.sum);
     header.directorySize = static_cast<int32_t>(run.blockSize);
@@ -566,6 +573,9 @@ Result WriteStream(CreationRun& run, FileByteSink& sink, StreamModes modes) {
         interaction.ShowWarning({.id = MessageId::CodeTableFailed});
         return Result::failed;
     }
+    // The directory's segment came first.
+    const std::vector<uint64_t>& starts = encoder->SegmentStarts();
+    if (HasSegmentIndex(run)) run.check.segmentStarts.assign(starts.begin() + 1, starts.end());
     if (sink.sinkState == FileByteSink::writeFailed) {
         interaction.ShowWarning({.id = MessageId::OutputWriteFailed,
                                  .paths = {request.outputPath},

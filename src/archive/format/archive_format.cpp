@@ -21,8 +21,9 @@ bool HasSignature(const uint8_t* bytes) {
 
 ArchiveHeader DecodeHeader(const uint8_t* bytes) {
     ArchiveHeader header;
-    // Only bits 0-3 mean anything; the "0" of the writer lies above them.
-    header.flags = bytes[6] & (kFlagLargeMode | kFlagFullUpdate | kFlagPassword | kFlagCheckRecord);
+    // Only bits 0-3 and 6 mean anything; the "0" of the writer is bits 4-5.
+    header.flags = bytes[6] & (kFlagLargeMode | kFlagFullUpdate | kFlagPassword | kFlagCheckRecord |
+                               kFlagCheckExtension);
     header.checkByte = bytes[7];
     header.totalSize = static_cast<int32_t>(ReadBigEndian32(bytes + 8));
     header.directorySize = static_cast<int32_t>(ReadBigEndian32(bytes + 12));

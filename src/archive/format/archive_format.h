@@ -20,6 +20,9 @@ inline constexpr uint8_t kFlagPassword = 4;
 // A check record follows the stream (check_record.h). Readers that do not
 // know it ignore the bit, as they ignore bits 3 to 7.
 inline constexpr uint8_t kFlagCheckRecord = 8;
+// The check record begins with its extension (check_record.h). Bits 4 and 5
+// are the "0" that the flags are added to.
+inline constexpr uint8_t kFlagCheckExtension = 0x40;
 
 struct ArchiveHeader {
     uint8_t flags = 0;      // the bits above (byte 6 less 0x30)

@@ -42,7 +42,7 @@ void WarnDamaged(Interaction& interaction, DecodeStatus status, bool compareMode
 }
 
 // Each data segment decoded into the buffer, then its entries handed over.
-class Decoding : public SegmentWork {
+class Decoding : public UsualDecoding {
   public:
     // check: the CRCs each entry must match before it is handed on, or null.
     Decoding(Interaction& interaction, const char* archivePath, StreamDecoder& decoder,
@@ -50,7 +50,7 @@ class Decoding : public SegmentWork {
              uint8_t* buffer, const CheckRecord* check, const std::vector<bool>* selected)
         : interaction(interaction),
           archivePath(archivePath),
-          decoder(decoder),
+          decoder(&decoder),
           entries(entries),
           totalSize(totalSize),
           consumer(consumer),
@@ -60,26 +60,33 @@ class Decoding : public SegmentWork {
 
     Result BeginSegment(int32_t first, int32_t, int64_t length) override {
         segmentFirst = first;
-        decoder.Reset(buffer, static_cast<int32_t>(length));
+        decoder->Reset(buffer, static_cast<int32_t>(length));
         return Result::done;
     }
     Progress ShowProgress(int percent) override { return interaction.SetLowerProgress(percent); }
     Result Step(int32_t pos) override {
-        DecodeStatus status = decoder.DecodeUntil(pos);
+        DecodeStatus status = decoder->DecodeUntil(pos);
         if (status == DecodeStatus::Ok) return Result::done;
-        WarnDamaged(interaction, status, consumer.Compares(), archivePath, segmentFirst,
-                    entries.names[segmentFirst]);
+        ReportDamage(status, segmentFirst);
         return Result::failed;
     }
     Result EndSegment(int32_t first, int32_t end, int64_t done) override {
-        const uint8_t* data = buffer;
+        return HandOver(first, end, done, buffer, nullptr);
+    }
+
+    void DecodeWith(StreamDecoder& placed) override { decoder = &placed; }
+    Interaction& User() override { return interaction; }
+    Result HandOver(int32_t first, int32_t end, int64_t done, const uint8_t* data,
+                    const uint32_t* crcs) override {
         for (int32_t i = first; i < end; ++i) {
             if (selected && !(*selected)[static_cast<size_t>(i)]) {
                 data += entries.sizes[i];
                 continue;
             }
-            if (check && Crc32(data, static_cast<size_t>(entries.sizes[i])) !=
-                             check->fileCrcs[static_cast<size_t>(i)]) {
+            const uint32_t crc = check ? (crcs ? crcs[i - first]
+                                               : Crc32(data, static_cast<size_t>(entries.sizes[i])))
+                                       : 0;
+            if (check && crc != check->fileCrcs[static_cast<size_t>(i)]) {
                 interaction.ShowWarning({.id = MessageId::EntryDamaged,
                                          .paths = {entries.names[i]},
                                          .archive = archivePath,
@@ -95,12 +102,16 @@ class Decoding : public SegmentWork {
         }
         return Result::done;
     }
+    void ReportDamage(DecodeStatus status, int32_t first) override {
+        WarnDamaged(interaction, status, consumer.Compares(), archivePath, first,
+                    entries.names[first]);
+    }
 
   private:
     Interaction& interaction;
     const char* archivePath;
     int32_t segmentFirst = 0;
-    StreamDecoder& decoder;
+    StreamDecoder* decoder;
     const ArchiveDirectory& entries;
     int64_t totalSize;
     EntryConsumer& consumer;
@@ -177,6 +188,7 @@ Result ArchiveReader::Open(const char* archivePath) {
     fullUpdate = (header.flags & kFlagFullUpdate) != 0;
     hasPassword = (header.flags & kFlagPassword) != 0;
     announcesCheckRecord = (header.flags & kFlagCheckRecord) != 0;
+    announcesExtension = (header.flags & kFlagCheckExtension) != 0;
     if (!IsPlausibleHeader(header)) {
         interaction.ShowWarning({.id = MessageId::MissingDataExtract, .archive = archivePath});
         return Result::failed;
@@ -201,7 +213,21 @@ Result ArchiveReader::Open(const char* archivePath) {
     // and with it every check, so the archive is as damaged as without it.
     if (verifyCheckRecord) {
         int64_t recordStart = 0;
-        const bool found = ReadCheckRecord(recordStart);
+        bool found = ReadCheckRecord(recordStart);
+        streamEnd = recordStart;
+        if (found) {
+            // Announced, the extension must be whole; a whole one that is not
+            // means the flag was lost. Its signature alone, not announced, is
+            // the end of an older archive's stream.
+            const Extension extension = ReadExtension(recordStart, streamEnd);
+            if (announcesExtension ? extension != Extension::whole
+                                   : extension == Extension::whole) {
+                found = false;
+            } else if (extension != Extension::whole) {
+                streamEnd = recordStart;
+                check.segmentStarts.clear();
+            }
+        }
         if (found != announcesCheckRecord) {
             // A password that passed the check byte may still be another
             // one: the record then reads as garbage.
@@ -212,7 +238,7 @@ Result ArchiveReader::Open(const char* archivePath) {
             return Result::failed;
         }
         if (found) {
-            source->LimitTo(recordStart - streamStart);
+            source->LimitTo(streamEnd - streamStart);
             checking = true;
         }
     }
@@ -228,6 +254,40 @@ bool ArchiveReader::ReadCheckRecord(int64_t& recordStart) {
     if (std::fseek(file, 0, SEEK_END) != 0) return false;
     const bool found = FindCheckRecord(recordStart);
     return std::fseek(file, static_cast<long>(streamStart), SEEK_SET) == 0 && found;
+}
+
+// The extension that ends where the fixed record begins, read untransformed
+// into the record; extensionStart: where it begins. Leaves the file at the
+// first byte of the stream.
+ArchiveReader::Extension ArchiveReader::ReadExtension(int64_t recordStart,
+                                                      int64_t& extensionStart) {
+    FILE* file = source->File();
+    uint8_t tail[kCheckRecordTail];
+    const int64_t tailAt = recordStart - static_cast<int64_t>(kCheckRecordTail);
+    Extension found = Extension::none;
+    if (tailAt >= streamStart && std::fseek(file, static_cast<long>(tailAt), SEEK_SET) == 0 &&
+        std::fread(tail, 1, sizeof tail, file) == sizeof tail) {
+        ApplyKeyAt(source->key, tailAt - streamStart, tail, sizeof tail);
+        const int64_t length = CheckExtensionLength(tail);
+        if (length != 0) {
+            found = Extension::damaged;
+            extensionStart = recordStart - length;
+            std::vector<uint8_t> bytes;
+            if (length >= static_cast<int64_t>(kCheckRecordTail) && extensionStart >= streamStart) {
+                bytes.resize(static_cast<size_t>(length));
+                if (std::fseek(file, static_cast<long>(extensionStart), SEEK_SET) == 0 &&
+                    std::fread(bytes.data(), 1, bytes.size(), file) == bytes.size()) {
+                    ApplyKeyAt(source->key, extensionStart - streamStart, bytes.data(),
+                               bytes.size());
+                    if (DecodeCheckExtension(bytes.data(), bytes.size(), check)) {
+                        found = Extension::whole;
+                    }
+                }
+            }
+        }
+    }
+    if (std::fseek(file, static_cast<long>(streamStart), SEEK_SET) != 0) return Extension::damaged;
+    return found;
 }
 
 // The search itself, from the file's end on.
@@ -377,11 +437,21 @@ Result ArchiveReader::DecodeEntries(const char* archivePath, EntryConsumer& cons
     interaction.SetUpperProgress(100);  // the upper bar simply stands full
     consumer.Begin();
 
+    StreamPlace place{.archivePath = archivePath,
+                      .start = streamStart,
+                      .length = streamEnd - streamStart,
+                      .fullUpdate = fullUpdate,
+                      .largeMode = largeMode};
+    std::memcpy(place.key, source->key, sizeof place.key);
     Decoding decoding{interaction, archivePath, *decoder,      entries,
                       totalSize,   consumer,    buffer.Data(), checking ? &check : nullptr,
                       selected};
-    Result walked =
-        WalkSegments(entries.sizes, fileCount, entries.largestSize, totalSize, decoding);
+    std::unique_ptr<SegmentWork> ahead;
+    if (aheadDecoding && checking && !check.segmentStarts.empty()) {
+        ahead = aheadDecoding->Take(place, entries, check.segmentStarts, totalSize, decoding);
+    }
+    Result walked = WalkSegments(entries.sizes, fileCount, entries.largestSize, totalSize,
+                                 ahead ? *ahead : static_cast<SegmentWork&>(decoding));
     if (walked != Result::done) return walked;
     interaction.SetLowerProgress(100);
     return Result::done;

@@ -11,6 +11,7 @@
 #include "archive/format/check_record.h"
 #include "archive/read/entry_consumer.h"
 #include "archive/read/file_byte_source.h"
+#include "archive/read/segment_decoding.h"
 #include "codec/owned_array.h"
 #include "codec/stream_decoder.h"
 
@@ -56,11 +57,17 @@ class ArchiveReader {
     // stream runs through them, but neither checked nor handed on.
     void Select(const std::vector<bool>* entries) { selected = entries; }
     const std::vector<bool>* Selected() const { return selected; }
+    // Offers the data segments to ahead (not owned; null: none) when the
+    // verified record has a segment index; DecodeEntries then hands them on
+    // as one at a time.
+    void DecodeAheadWith(AheadDecoding* ahead) { aheadDecoding = ahead; }
 
   private:
     Result LocateHeader(const char* archivePath, uint8_t header[]);
     bool ReadCheckRecord(int64_t& recordStart);
     bool FindCheckRecord(int64_t& recordStart);
+    enum class Extension { none, whole, damaged };
+    Extension ReadExtension(int64_t recordStart, int64_t& extensionStart);
     Result DecodeDirectory(const char* archivePath);
 
     Interaction& interaction;
@@ -69,8 +76,10 @@ class ArchiveReader {
     int32_t fileCount = 0;
     int32_t dataSize = 0;
     bool announcesCheckRecord = false;
+    bool announcesExtension = false;
     bool verifyCheckRecord = true;
     const std::vector<bool>* selected = nullptr;
+    AheadDecoding* aheadDecoding = nullptr;
     std::unique_ptr<ArchiveDirectory> directory;
     std::unique_ptr<FileByteSource> source;
     OwnedArray<uint8_t> directoryBuffer;
@@ -86,4 +95,6 @@ class ArchiveReader {
     // The record, when one is verified.
     bool checking = false;
     CheckRecord check;
+    // Where the stream ends: before the record when one is verified.
+    int64_t streamEnd = 0;
 };
