@@ -175,6 +175,8 @@ const char* StatusName(DecodeStatus status) {
         case DecodeStatus::Truncated:
         case DecodeStatus::BadCode:
         case DecodeStatus::NoMemory:
+        case DecodeStatus::WindowFull:
+        case DecodeStatus::HistoryLost:
             return "BadReference";
     }
     return "Unknown";
