@@ -44,8 +44,7 @@ class StreamDecoder {
     // bytes it is decoded into. The window holds the latest bytes; the older
     // ones leave it at each Slide and are read back from history, which must
     // outlive the segment, when a copy reaches them.
-    void ResetWindowed(uint8_t* window, uint32_t windowSize, int32_t size,
-                       SegmentHistory& history);
+    void ResetWindowed(uint8_t* window, uint32_t windowSize, int32_t size, SegmentHistory& history);
 
     // Decodes whole steps until at least target bytes of the segment exist
     // (at most the segment's size). May be called again with growing targets.

@@ -76,8 +76,8 @@ Outcome DecodeWhole(const std::vector<uint8_t>& stream, const Modes& modes, int3
 
 // Decodes in steps of step bytes through a window of window bytes, keeping
 // keep of them at each slide; the decoder is left for a look at its history.
-Outcome DecodeWindowed(StreamDecoder& decoder, KeptHistory& history, int32_t size,
-                       uint32_t window, uint32_t keep, int32_t step) {
+Outcome DecodeWindowed(StreamDecoder& decoder, KeptHistory& history, int32_t size, uint32_t window,
+                       uint32_t keep, int32_t step) {
     std::vector<uint8_t> area(window);
     decoder.ResetWindowed(area.data(), window, size, history);
     DecodeStatus status = DecodeStatus::Ok;
@@ -99,7 +99,8 @@ Outcome DecodeWindowed(StreamDecoder& decoder, KeptHistory& history, int32_t siz
 void ExpectSameHistory(const StreamDecoder& whole, const StreamDecoder& windowed, bool largeMode) {
     for (uint32_t c = 0; c < 256; ++c) {
         const uint8_t context = static_cast<uint8_t>(c);
-        ASSERT_EQ(HistoryProbe::NextSlot(whole, context), HistoryProbe::NextSlot(windowed, context));
+        ASSERT_EQ(HistoryProbe::NextSlot(whole, context),
+                  HistoryProbe::NextSlot(windowed, context));
         const uint16_t filled = HistoryProbe::FilledSlots(whole, context);
         ASSERT_EQ(filled, HistoryProbe::FilledSlots(windowed, context)) << c;
         ASSERT_LE(filled, SlotCount(largeMode));
@@ -139,7 +140,8 @@ TEST(WindowedDecoding, GivesTheBytesAndTheHistoryOfTheWholeSegment) {
             MemoryByteSource source(stream.data(), static_cast<uint32_t>(stream.size()));
             StreamDecoder decoder(source, modes.fullUpdate, modes.largeMode);
             KeptHistory history;
-            const Outcome outcome = DecodeWindowed(decoder, history, size, w.window, w.keep, w.step);
+            const Outcome outcome =
+                DecodeWindowed(decoder, history, size, w.window, w.keep, w.step);
             ASSERT_EQ(DecodeStatus::Ok, outcome.status);
             ASSERT_EQ(std::string(outcome.bytes.begin(), outcome.bytes.end()), data);
             EXPECT_GT(history.reads, 0);  // references did reach past the window
@@ -153,7 +155,8 @@ TEST(WindowedDecoding, GivesTheBytesAndTheHistoryOfTheWholeSegment) {
 TEST(WindowedDecoding, SegmentsFollowOneAnother) {
     const std::string data = LongReach();
     const int32_t third = static_cast<int32_t>(data.size() / 3);
-    const std::vector<int32_t> cuts = {third, 0, third, static_cast<int32_t>(data.size()) - 2 * third};
+    const std::vector<int32_t> cuts = {third, 0, third,
+                                       static_cast<int32_t>(data.size()) - 2 * third};
     for (const Modes& modes : kAllModes) {
         SCOPED_TRACE(ModeName(modes));
         const std::vector<uint8_t> stream = EncodeSegments(data, modes, cuts);
@@ -208,7 +211,8 @@ TEST(WindowedDecoding, AHistoryThatCannotReadBackStopsTheSegment) {
     KeptHistory history;
     history.failing = true;
     const int32_t size = static_cast<int32_t>(data.size());
-    EXPECT_EQ(DecodeStatus::HistoryLost, DecodeWindowed(decoder, history, size, 256, 128, size).status);
+    EXPECT_EQ(DecodeStatus::HistoryLost,
+              DecodeWindowed(decoder, history, size, 256, 128, size).status);
     EXPECT_EQ(1, history.reads);
 }
 

@@ -1,12 +1,12 @@
 #include "archive/read/archive_reader.h"
 
+#include <zlib.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <new>
 #include <vector>
-
-#include <zlib.h>
 
 #include "archive/format/archive_format.h"
 #include "archive/format/segment_walk.h"
@@ -77,6 +77,7 @@ class Decoding : public SegmentWork {
         history.Restart();
         decoder.ResetWindowed(buffer, bufferSize, static_cast<int32_t>(length), history);
         current = first;
+        damaged = -1;
         entryStart = 0;
         delivered = 0;
         started = false;
@@ -101,7 +102,7 @@ class Decoding : public SegmentWork {
         if (windowed) {
             const Result fed = Feed(static_cast<uint32_t>(decoder.Produced()));
             before = done;
-            return fed;
+            return damaged >= 0 ? Damaged(damaged) : fed;
         }
         before = done;
         const uint8_t* data = buffer;
@@ -133,8 +134,8 @@ class Decoding : public SegmentWork {
 
   private:
     DecodedEntry Entry(int32_t i, const uint8_t* data, int64_t done) const {
-        return {i, entries.names[i], entries.times[i], data, entries.sizes[i],
-                ProgressPercent(done, totalSize)};
+        return {i,    entries.names[i], entries.times[i],
+                data, entries.sizes[i], ProgressPercent(done, totalSize)};
     }
     Result Damaged(int32_t i) {
         interaction.ShowWarning({.id = MessageId::EntryDamaged,
@@ -165,7 +166,7 @@ class Decoding : public SegmentWork {
     // there and its CRC matched.
     Result Feed(uint32_t upTo) {
         const uint32_t base = decoder.WindowStart();
-        for (; current < segmentEnd; ++current) {
+        for (; current < segmentEnd && damaged < 0; ++current) {
             const size_t i = static_cast<size_t>(current);
             const bool chosen = !selected || (*selected)[i];
             const uint32_t entryEnd = entryStart + static_cast<uint32_t>(entries.sizes[current]);
@@ -194,9 +195,12 @@ class Decoding : public SegmentWork {
             started = false;
             entryStart = entryEnd;
             if (!chosen) continue;
+            // Said once the segment is through, as when it is decoded
+            // whole: damage the decoder meets later in it comes first.
             if (check && static_cast<uint32_t>(crc) != check->fileCrcs[i]) {
                 consumer.Abandon();
-                return Damaged(current);
+                damaged = current;
+                return Result::done;
             }
             const Result finished = consumer.Finish(Entry(current, nullptr, before + entryEnd));
             if (finished != Result::done) {
@@ -230,6 +234,7 @@ class Decoding : public SegmentWork {
     bool windowed = false;
     SpilledHistory history;
     int32_t current = 0;
+    int32_t damaged = -1;  // the first entry whose CRC failed, nothing handed on since
     uint32_t entryStart = 0;
     uint32_t delivered = 0;
     bool started = false;

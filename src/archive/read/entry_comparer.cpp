@@ -99,12 +99,12 @@ Result EntryComparer::Piece(const uint8_t* bytes, int32_t count) {
         if (std::memcmp(contents.Data(), bytes, static_cast<size_t>(piece)) != 0) {
             int32_t k = 0;
             while (contents[static_cast<uint32_t>(k)] == bytes[k]) ++k;
-            question = Message{.id = MessageId::CompareContent,
-                               .paths = {full},
-                               .numbers = {compared + k, bytes[k],
-                                           contents[static_cast<uint32_t>(k)]},
-                               .entry = current.index,
-                               .entryName = current.name};
+            question =
+                Message{.id = MessageId::CompareContent,
+                        .paths = {full},
+                        .numbers = {compared + k, bytes[k], contents[static_cast<uint32_t>(k)]},
+                        .entry = current.index,
+                        .entryName = current.name};
             Abandon();
             break;
         }

@@ -30,7 +30,8 @@ bool SpilledHistory::Create() {
     if (!file) {
         const int error = errno;
         FileRemove(name);
-        interaction.ShowWarning({.id = MessageId::OutputOpenFailed, .paths = {path}, .error = error});
+        interaction.ShowWarning(
+            {.id = MessageId::OutputOpenFailed, .paths = {path}, .error = error});
         return false;
     }
     return true;
@@ -41,7 +42,8 @@ bool SpilledHistory::Append(const uint8_t* bytes, uint32_t count) {
     // Positions lie below 2^31: a long reaches them on every platform.
     if (std::fseek(file, static_cast<long>(kept), SEEK_SET) != 0 ||
         std::fwrite(bytes, 1, count, file) != count) {
-        interaction.ShowWarning({.id = MessageId::OutputWriteFailed, .paths = {path}, .error = errno});
+        interaction.ShowWarning(
+            {.id = MessageId::OutputWriteFailed, .paths = {path}, .error = errno});
         return false;
     }
     kept += count;
