@@ -237,7 +237,9 @@ TEST_F(WindowedReadingTest, ADamagedArchiveIsRefusedAsWhenDecodedWhole) {
             }
         }
         // Without the record most damage decodes to other bytes unnoticed.
-        if (checkRecord) EXPECT_GT(refused, 10);
+        if (checkRecord) {
+            EXPECT_GT(refused, 10);
+        }
     }
 }
 
