@@ -243,4 +243,18 @@ TEST_F(WindowedReadingTest, ADamagedArchiveIsRefusedAsWhenDecodedWhole) {
     }
 }
 
+// A cancel while the large file is half written leaves nothing of it: no
+// file under its name, no temporary, no directory made for it.
+TEST_F(WindowedReadingTest, ACancelInTheMiddleOfAnEntryLeavesNothingOfIt) {
+    const std::vector<Entry> entries = LongReachEntries();
+    const std::string path = Write(BuildArchive(entries));
+    ScriptedInteraction user;
+    std::vector<std::string> seen;
+    user.onLower = [&](int) { seen = ListDirectory(out); };
+    user.cancelAt = 3;  // the upper bar, then the lower one before each step
+    ASSERT_EQ(Result::cancelled, Extract(path, user));
+    EXPECT_EQ(std::vector<std::string>{"d"}, seen) << "the entry was being written";
+    EXPECT_TRUE(ListDirectory(out).empty());
+}
+
 }  // namespace

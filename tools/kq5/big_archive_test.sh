@@ -20,19 +20,20 @@ dll_path="Z:$(printf '%s' "$dll" | tr / '\\')"
 stub="$(dirname "$dll")/kqdec.exe"
 
 # content SIZE: a block of noise longer than the window, a run, the block
-# again, text, noise, the block once more, then a run up to SIZE bytes.
+# again, text, noise, the block once more, then text up to SIZE bytes. (Runs
+# much longer would make the codes of the stream's one table too long.)
 content() {
     head -c 80000000 /dev/urandom >block
     {
         head -c 1000000 /dev/zero | tr '\0' z
         cat block
-        head -c 300000000 /dev/zero | tr '\0' z
+        head -c 100000000 /dev/zero | tr '\0' z
         cat block
         seq 1 40000000
         head -c 200000000 /dev/urandom
         cat block
-        head -c "$1" /dev/zero | tr '\0' y
-    } | head -c "$1"
+        seq 40000001 300000000
+    } 2>/dev/null | head -c "$1"
     rm block
 }
 
@@ -58,7 +59,7 @@ read_back() {
     same_files "$tree" "dll-out/$tree"
     rm -rf dll-out
 
-    native c -0 -i -y "-s$stub" sfx.exe "$tree" >/dev/null
+    native c -0 -y "-s$stub" sfx.exe "$tree" >/dev/null
     mkdir sfx-out
     run "$wine_run" ./sfx.exe -y -i 'sfx-out\'
     [ "$code" = 0 ] || fail "the stub of $archive exited with $code"
@@ -72,7 +73,7 @@ native() {
 
 mkdir one
 content 1900000000 >one/big.bin
-native c -0 -i -y one.kq5 one >/dev/null || fail "kq5 c one.kq5"
+native c -0 -y one.kq5 one >/dev/null || fail "kq5 c one.kq5"
 read_back one.kq5 one
 rm -rf one one.kq5
 
@@ -81,7 +82,7 @@ rm -rf one one.kq5
 mkdir all
 content 1200000000 >all/a
 content $((2147483647 - 28 - 1200000000)) >all/b
-native c -0 -i -y all.kq5 all >/dev/null || fail "kq5 c all.kq5"
+native c -0 -y all.kq5 all >/dev/null || fail "kq5 c all.kq5"
 [ "$(head -c 12 all.kq5 | tail -c 4 | od -An -tx1 | tr -d ' ')" = 7fffffff ] ||
     fail "all.kq5 does not hold 2 GiB - 1 bytes"
 read_back all.kq5 all
