@@ -20,8 +20,9 @@ dll_path="Z:$(printf '%s' "$dll" | tr / '\\')"
 stub="$(dirname "$dll")/kqdec.exe"
 
 # content SIZE: a block of noise longer than the window, a run, the block
-# again, text, noise, the block once more, then text up to SIZE bytes. (Runs
-# much longer would make the codes of the stream's one table too long.)
+# again, text, then noise and the block in turn up to SIZE bytes. Noise
+# throughout keeps the stream's one code table within its 31 bits: with
+# gigabytes of a few symbols the rarest would need longer codes.
 content() {
     head -c 80000000 /dev/urandom >block
     {
@@ -29,10 +30,11 @@ content() {
         cat block
         head -c 100000000 /dev/zero | tr '\0' z
         cat block
-        seq 1 40000000
-        head -c 200000000 /dev/urandom
-        cat block
-        seq 40000001 300000000
+        seq 1 10000000
+        for i in 1 2 3 4 5 6 7 8; do
+            head -c 150000000 /dev/urandom
+            cat block
+        done
     } 2>/dev/null | head -c "$1"
     rm block
 }
