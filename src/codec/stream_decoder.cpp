@@ -356,18 +356,21 @@ DecodeStatus StreamDecoder::State::GoOnCopying() {
         copyFrom += n;
         copyLeft -= n;
         produced += n;
-        // The bytes of the piece are the contexts of the positions after them.
-        for (; inner && innerNext < stepEnd && innerNext <= produced && openRings > 0;
-             ++innerNext) {
-            const uint8_t context = area[innerNext - 1 - base];
-            const uint32_t count = registrations[context];
-            if (count >= slotCount) continue;
-            slots[context * slotCount + count] = SlotEntry{innerNext, stepEnd - innerNext};
-            registrations[context] = count + 1;
-            if (count + 1 == slotCount) --openRings;
-        }
+        if (inner) RegisterArrived();
     }
     return DecodeStatus::Ok;
+}
+
+// The inner positions of the step whose context bytes have arrived.
+void StreamDecoder::State::RegisterArrived() {
+    for (; innerNext < stepEnd && innerNext <= produced && openRings > 0; ++innerNext) {
+        const uint8_t context = area[innerNext - 1 - base];
+        const uint32_t count = registrations[context];
+        if (count >= slotCount) continue;
+        slots[context * slotCount + count] = SlotEntry{innerNext, stepEnd - innerNext};
+        registrations[context] = count + 1;
+        if (count + 1 == slotCount) --openRings;
+    }
 }
 
 // The steps after the first one in a segment larger than the window, as
@@ -446,6 +449,17 @@ DecodeStatus StreamDecoder::State::DecodeWindowed(BitWindow& position, uint32_t 
         copyLeft = length;
         stepEnd = p + length;
         innerNext = p + 1;
+        // The usual copy lies in the window and fits in it: as DecodeSteps
+        // makes it.
+        const uint32_t to = p - base;
+        if (from >= base && length <= 16 && p - from >= length && to + 16 <= windowSize)
+            [[likely]] {
+            Copy16(area + to, area + (from - base));
+            copyLeft = 0;
+            produced = stepEnd;
+            if (inner) RegisterArrived();
+            continue;
+        }
         status = GoOnCopying<inner>();
     }
     position = at;

@@ -41,6 +41,7 @@ struct StreamDecoder::State {
     DecodeStatus DecodeWindowed(BitWindow& at, uint32_t goal);
     template <bool inner>
     DecodeStatus GoOnCopying();
+    void RegisterArrived();
 
     uint32_t registrations[kContextCount];
     OwnedArray<SlotEntry> slots;
