@@ -60,7 +60,9 @@ for size in 25000000 100000000 400000000 1600000000; do
 done
 
 # The documentation as a tree: many small files, every segment in memory.
+# (its links left out: some lead nowhere, which creation refuses).
 cp -r /usr/share/doc tree
+find tree -type l -delete
 "$kq5" c -0 -y tree.kq5 tree >/dev/null
 echo
 echo "| /usr/share/doc as a tree | x s | t s | x s old | t s old |"
