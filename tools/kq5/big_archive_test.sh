@@ -19,21 +19,25 @@ export TZ=UTC
 dll_path="Z:$(printf '%s' "$dll" | tr / '\\')"
 stub="$(dirname "$dll")/kqdec.exe"
 
-# content SIZE: a block of noise longer than the window, a run, the block
-# again, text, then noise and the block in turn up to SIZE bytes. Noise
-# throughout keeps the stream's one code table within its 31 bits: with
-# gigabytes of a few symbols the rarest would need longer codes.
+# noise SIZE KEY: bytes without structure, the same for the same key.
+noise() {
+    head -c "$1" /dev/zero |
+        openssl enc -aes-128-ctr -nosalt -K "$2" -iv 00000000000000000000000000000000 2>/dev/null
+}
+
+# content SIZE: a block of noise, runs of zeros far longer than the window,
+# the block again beyond it, noise of its own and text, in turn up to SIZE
+# bytes; the same every time. Mostly runs: a stream of gigabytes of
+# literals may need codes longer than the format's 31 bits, which the
+# encoder refuses, and where it does depends on the bytes.
 content() {
-    head -c 80000000 /dev/urandom >block
+    noise 1000000 000102030405060708090a0b0c0d0e0f >block
     {
-        head -c 1000000 /dev/zero | tr '\0' z
-        cat block
-        head -c 100000000 /dev/zero | tr '\0' z
-        cat block
-        seq 1 10000000
         for i in 1 2 3 4 5 6 7 8; do
-            head -c 150000000 /dev/urandom
             cat block
+            head -c 250000000 /dev/zero
+            noise 500000 0${i}0102030405060708090a0b0c0d0e0f
+            seq 1 100000
         done
     } 2>/dev/null | head -c "$1"
     rm block
