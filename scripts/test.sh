@@ -23,7 +23,7 @@ bash scripts/run-fuzzers.sh 60
 for arch in win32 win64; do
   cmake --preset $arch -DKQ5_WERROR=ON
   cmake --build --preset $arch
-  bash scripts/run-wine-tests.sh build/$arch
+  bash scripts/run-wine-tests.sh build/$arch -LE big
 done
 
 bash scripts/check-format.sh

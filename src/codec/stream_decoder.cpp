@@ -122,6 +122,22 @@ DecodeStatus StreamDecoder::DecodeUntil(int32_t target) {
     return state == nullptr ? DecodeStatus::NoMemory : state->DecodeUntil(target);
 }
 
+void StreamDecoder::ResetWindowed(uint8_t* window, uint32_t windowSize, int32_t size,
+                                  SegmentHistory& history) {
+    if (state == nullptr) return;
+    state->Reset(window, size);
+    state->history = &history;
+    state->windowSize = window == nullptr ? 0 : windowSize;
+}
+
+uint32_t StreamDecoder::WindowStart() const {
+    return state == nullptr ? 0 : state->base;
+}
+
+void StreamDecoder::Slide(uint32_t keep) {
+    if (state != nullptr) state->Slide(keep);
+}
+
 int32_t StreamDecoder::Produced() const {
     return state == nullptr ? 0 : static_cast<int32_t>(state->produced);
 }
@@ -134,6 +150,10 @@ void StreamDecoder::State::Reset(uint8_t* newArea, int32_t newSize) {
     area = newArea;
     size = newArea == nullptr || newSize < 0 ? 0 : static_cast<uint32_t>(newSize);
     produced = 0;
+    history = nullptr;
+    base = 0;
+    windowSize = size;
+    copyLeft = 0;
     openRings = kContextCount;
     std::fill(registrations, registrations + kContextCount, 0);
 }
@@ -172,9 +192,17 @@ DecodeStatus StreamDecoder::State::DecodeUntil(int32_t target) {
     BitWindow at = reader.Cursor();
     DecodeStatus status = DecodeStatus::Ok;
     if (produced == 0) {
-        status = DecodeFirstStep(at);
+        status = windowSize == 0 ? DecodeStatus::WindowFull : DecodeFirstStep(at);
     }
-    if (status == DecodeStatus::Ok) {
+    if (status == DecodeStatus::Ok && history != nullptr) {
+        if (slotCount == SlotCount(true)) {
+            status = fullUpdate ? DecodeWindowed<SlotCount(true), true>(at, goal)
+                                : DecodeWindowed<SlotCount(true), false>(at, goal);
+        } else {
+            status = fullUpdate ? DecodeWindowed<SlotCount(false), true>(at, goal)
+                                : DecodeWindowed<SlotCount(false), false>(at, goal);
+        }
+    } else if (status == DecodeStatus::Ok) {
         if (slotCount == SlotCount(true)) {
             status = fullUpdate ? DecodeSteps<SlotCount(true), true>(at, goal)
                                 : DecodeSteps<SlotCount(true), false>(at, goal);
@@ -184,7 +212,7 @@ DecodeStatus StreamDecoder::State::DecodeUntil(int32_t target) {
         }
     }
     reader.Store(at);
-    if (status == DecodeStatus::AreaExceeded) {
+    if (status == DecodeStatus::AreaExceeded || status == DecodeStatus::HistoryLost) {
         return status;  // the check of the area wins over the cause below it
     }
     // A reference read from filler bits or from the stand-in for a bad code
@@ -296,6 +324,144 @@ DecodeStatus StreamDecoder::State::DecodeSteps(BitWindow& position, uint32_t goa
         p += length;
     }
     produced = p;
+    position = at;
+    return status;
+}
+
+void StreamDecoder::State::Slide(uint32_t keep) {
+    const uint32_t held = produced - base;
+    if (history == nullptr || keep == 0 || keep > held) return;
+    std::memmove(area, area + (held - keep), keep);
+    base = produced - keep;
+}
+
+// The copy of the current step, continued from where it stands into the
+// window: from the window where its source still lies there, else from the
+// history. Stops with WindowFull when the window is full before the copy is
+// done. Inner positions are registered as their bytes arrive, in the order
+// the step gives them.
+template <bool inner>
+DecodeStatus StreamDecoder::State::GoOnCopying() {
+    while (copyLeft > 0) {
+        const uint32_t room = base + windowSize - produced;
+        if (room == 0) return DecodeStatus::WindowFull;
+        uint32_t n = std::min(copyLeft, room);
+        uint8_t* to = area + (produced - base);
+        if (copyFrom >= base) {
+            CopyForward(to, area + (copyFrom - base), n);
+        } else {
+            n = std::min(n, base - copyFrom);
+            if (!history->ReadBack(copyFrom, to, n)) return DecodeStatus::HistoryLost;
+        }
+        copyFrom += n;
+        copyLeft -= n;
+        produced += n;
+        if (inner) RegisterArrived();
+    }
+    return DecodeStatus::Ok;
+}
+
+// The inner positions of the step whose context bytes have arrived.
+void StreamDecoder::State::RegisterArrived() {
+    for (; innerNext < stepEnd && innerNext <= produced && openRings > 0; ++innerNext) {
+        const uint8_t context = area[innerNext - 1 - base];
+        const uint32_t count = registrations[context];
+        if (count >= slotCount) continue;
+        slots[context * slotCount + count] = SlotEntry{innerNext, stepEnd - innerNext};
+        registrations[context] = count + 1;
+        if (count + 1 == slotCount) --openRings;
+    }
+}
+
+// The steps after the first one in a segment larger than the window, as
+// DecodeSteps decodes them, with positions counted in the segment and the
+// window holding those from base on.
+template <uint32_t d, bool inner>
+DecodeStatus StreamDecoder::State::DecodeWindowed(BitWindow& position, uint32_t goal) {
+    BitWindow at = position;
+    SlotEntry* const table = slots.Data();
+    DecodeStatus status = DecodeStatus::Ok;
+    while (status == DecodeStatus::Ok && produced < goal) {
+        if (copyLeft > 0) {
+            status = GoOnCopying<inner>();
+            continue;
+        }
+        const uint32_t p = produced;
+        if (p == base + windowSize) {
+            status = DecodeStatus::WindowFull;
+            break;
+        }
+        uint32_t s = reader.ReadMainSymbol(at);
+        const uint8_t context = area[p - 1 - base];
+        const uint32_t count = registrations[context];
+        const uint32_t r = count & (d - 1);
+        SlotEntry* ring = table + uint32_t{context} * d;
+        uint32_t length = 1;
+        uint32_t from = 0;
+        if (s < 2 * d) {
+            const uint32_t chosen = (r + s) & (d - 1);
+            if (s < d) {
+                uint32_t value = reader.ReadLengthValue(at);
+                if (value >= size - p - 1) {
+                    status = DecodeStatus::AreaExceeded;
+                    break;
+                }
+                if (chosen >= count) {
+                    status = DecodeStatus::BadReference;
+                    break;
+                }
+                length = value + kMinCopyLength;
+                from = ring[chosen].position;
+            } else {
+                if (chosen >= count) {
+                    status = DecodeStatus::BadReference;
+                    break;
+                }
+                SlotEntry used = ring[chosen];
+                if (count > r) {
+                    ring[chosen] = ring[r];
+                }
+                if (used.length > size - p) {
+                    status = DecodeStatus::AreaExceeded;
+                    break;
+                }
+                length = used.length;
+                from = used.position;
+            }
+            if (from >= p) {
+                status = DecodeStatus::BadReference;
+                break;
+            }
+        }
+        // The step's head is registered before its bytes are all there: the
+        // copy reads none of the history.
+        ring[r] = SlotEntry{p, length};
+        registrations[context] = count + 1;
+        if (inner && count + 1 == d) {
+            --openRings;
+        }
+        if (s >= 2 * d) {
+            area[p - base] = static_cast<uint8_t>(s - 2 * d);
+            produced = p + 1;
+            continue;
+        }
+        copyFrom = from;
+        copyLeft = length;
+        stepEnd = p + length;
+        innerNext = p + 1;
+        // The usual copy lies in the window and fits in it: as DecodeSteps
+        // makes it.
+        const uint32_t to = p - base;
+        if (from >= base && length <= 16 && p - from >= length && to + 16 <= windowSize)
+            [[likely]] {
+            Copy16(area + to, area + (from - base));
+            copyLeft = 0;
+            produced = stepEnd;
+            if (inner) RegisterArrived();
+            continue;
+        }
+        status = GoOnCopying<inner>();
+    }
     position = at;
     return status;
 }

@@ -27,11 +27,17 @@ namespace reader_fuzz {
 // Reads every byte it is handed, so that the sanitizers check the buffer.
 class CountingConsumer : public EntryConsumer {
   public:
-    Result Take(const DecodedEntry& entry) override {
+    Result Start(const DecodedEntry& entry) override {
         Require(entry.index == entries, "the entries come in order");
         Require(entry.size >= 0, "no entry has a negative size");
-        for (int32_t i = 0; i < entry.size; ++i) checksum += entry.data[i];
-        bytes += entry.size;
+        return Result::done;
+    }
+    Result Piece(const uint8_t* data, int32_t count) override {
+        for (int32_t i = 0; i < count; ++i) checksum += data[i];
+        bytes += count;
+        return Result::done;
+    }
+    Result Finish(const DecodedEntry&) override {
         ++entries;
         return Result::done;
     }

@@ -3,6 +3,12 @@
 //   kq5stream encode [--full-update] [--large] [--passes N] [--segments N1,N2,...] IN OUT
 //   kq5stream decode [--full-update] [--large] --segments N1,N2,... IN OUT
 //   kq5stream bench [--full-update] [--large] [--passes N] FILE...
+//   kq5stream reach [--full-update] [--large] [--passes N] [--window N] FILE...
+//
+// reach encodes each file as one segment and decodes it through a window of
+// N bytes (default 64 MiB, the archive reader's), keeping half of it at each
+// slide as the reader does, and tells how often and how far the copies
+// reached back beyond the window.
 //
 // --passes N: the cost parse with at most N passes (0, the default, is the
 // greedy parse); the streams decode alike. The archive's levels take theirs
@@ -25,6 +31,7 @@
 
 #include "codec/byte_sink.h"
 #include "codec/byte_source.h"
+#include "codec/segment_history.h"
 #include "codec/stream_decoder.h"
 #include "codec/stream_encoder.h"
 
@@ -41,6 +48,7 @@ struct Options {
     bool haveSegments = false;
     std::vector<int32_t> segments;
     std::vector<std::string> files;
+    uint32_t window = 64u << 20;
 };
 
 void PrintUsage() {
@@ -48,7 +56,9 @@ void PrintUsage() {
                  "usage: kq5stream encode [--full-update] [--large] [--passes N] "
                  "[--segments N1,N2,...] IN OUT\n"
                  "       kq5stream decode [--full-update] [--large] --segments N1,N2,... IN OUT\n"
-                 "       kq5stream bench [--full-update] [--large] [--passes N] FILE...\n");
+                 "       kq5stream bench [--full-update] [--large] [--passes N] FILE...\n"
+                 "       kq5stream reach [--full-update] [--large] [--passes N] [--window N] "
+                 "FILE...\n");
 }
 
 // "N1,N2,...": sizes from 0 to 2^31 - 1.
@@ -97,6 +107,12 @@ bool ParseOptions(int argc, char** argv, Options& options) {
                 return false;
             }
             options.haveSegments = true;
+        } else if (arg == "--window" && options.command == "reach") {
+            if (i + 1 >= argc || std::atoll(argv[i + 1]) < 2 ||
+                std::atoll(argv[i + 1]) > INT32_MAX) {
+                return false;
+            }
+            options.window = static_cast<uint32_t>(std::atoll(argv[++i]));
         } else if (arg.size() > 1 && arg[0] == '-') {
             return false;
         } else {
@@ -109,7 +125,7 @@ bool ParseOptions(int argc, char** argv, Options& options) {
     if (options.command == "decode") {
         return options.files.size() == 2 && options.haveSegments;
     }
-    return options.command == "bench" && !options.files.empty();
+    return (options.command == "bench" || options.command == "reach") && !options.files.empty();
 }
 
 bool ReadFile(const std::string& path, std::vector<uint8_t>& bytes) {
@@ -175,6 +191,8 @@ const char* StatusName(DecodeStatus status) {
         case DecodeStatus::Truncated:
         case DecodeStatus::BadCode:
         case DecodeStatus::NoMemory:
+        case DecodeStatus::WindowFull:
+        case DecodeStatus::HistoryLost:
             return "BadReference";
     }
     return "Unknown";
@@ -350,6 +368,69 @@ int RunBench(const Options& options) {
     return 0;
 }
 
+// The bytes that left the window, read from the input itself, with a count
+// of the copies that needed them and of how far back they reached.
+class ReachHistory : public SegmentHistory {
+  public:
+    ReachHistory(const std::vector<uint8_t>& input, const StreamDecoder& decoder)
+        : input(input), decoder(decoder) {}
+    bool ReadBack(uint32_t position, uint8_t* buffer, uint32_t count) override {
+        // A copy that goes on after a slide asks again: one read per piece.
+        ++reads;
+        bytes += count;
+        farthest =
+            std::max<uint64_t>(farthest, static_cast<uint32_t>(decoder.Produced()) - position);
+        std::memcpy(buffer, input.data() + position, count);
+        return true;
+    }
+    const std::vector<uint8_t>& input;
+    const StreamDecoder& decoder;
+    uint64_t reads = 0;
+    uint64_t bytes = 0;
+    uint64_t farthest = 0;
+};
+
+int RunReach(const Options& options) {
+    std::printf("%-40s %12s %10s %12s %12s\n", "file", "bytes", "read-backs", "bytes back",
+                "farthest");
+    for (const std::string& name : options.files) {
+        std::vector<uint8_t> input;
+        if (!ReadFile(name, input) || input.size() > INT32_MAX) {
+            std::fprintf(stderr, "kq5stream: cannot read %s\n", name.c_str());
+            return kExitFailure;
+        }
+        const int32_t size = static_cast<int32_t>(input.size());
+        MemoryByteSink sink;
+        if (!EncodeStream(input, {size}, options.fullUpdate, options.largeMode, options.costPasses,
+                          sink)) {
+            std::fprintf(stderr, "kq5stream: %s cannot be encoded\n", name.c_str());
+            return kExitFailure;
+        }
+        MemoryByteSource source(sink.bytes.data(), static_cast<uint32_t>(sink.bytes.size()));
+        StreamDecoder decoder(source, options.fullUpdate, options.largeMode);
+        ReachHistory history(input, decoder);
+        const uint32_t window = std::min(options.window, static_cast<uint32_t>(size));
+        std::vector<uint8_t> area(window == 0 ? 1 : window);
+        decoder.ResetWindowed(area.data(), window, size, history);
+        DecodeStatus status;
+        while ((status = decoder.DecodeUntil(size)) == DecodeStatus::WindowFull) {
+            decoder.Slide(window - window / 2);
+        }
+        const uint32_t start = decoder.WindowStart();
+        if (status != DecodeStatus::Ok || std::memcmp(area.data(), input.data() + start,
+                                                      static_cast<size_t>(size) - start) != 0) {
+            std::fprintf(stderr, "kq5stream: %s does not decode through the window\n",
+                         name.c_str());
+            return kExitFailure;
+        }
+        std::printf("%-40s %12d %10llu %12llu %12llu\n", name.c_str(), size,
+                    static_cast<unsigned long long>(history.reads),
+                    static_cast<unsigned long long>(history.bytes),
+                    static_cast<unsigned long long>(history.farthest));
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -363,6 +444,9 @@ int main(int argc, char** argv) {
     }
     if (options.command == "decode") {
         return RunDecode(options);
+    }
+    if (options.command == "reach") {
+        return RunReach(options);
     }
     return RunBench(options);
 }

@@ -25,12 +25,12 @@ Result EntryWriter::RefuseMoved(const DecodedEntry& entry, const std::string& le
                    .entryName = entry.name});
 }
 
-Result EntryWriter::Take(const DecodedEntry& entry) {
+Result EntryWriter::Start(const DecodedEntry& entry) {
     const std::string name = entry.name;
     ShowFileStatus(entry);
-    const std::string full = outputDir + name;
+    full = outputDir + name;
     const size_t directoryLength = DirectoryLength(name);
-    const std::string fileName = name.substr(directoryLength);
+    fileName = name.substr(directoryLength);
     const OutputTree::Entered entered = tree.Enter(name.substr(0, directoryLength));
     switch (entered.step) {
         case OutputTree::Step::entered:
@@ -65,7 +65,6 @@ Result EntryWriter::Take(const DecodedEntry& entry) {
         }
     }
 
-    OutputFile file;
     if (!file.CreateTemporary(tree)) {
         return Refuse({.id = MessageId::OutputOpenFailed,
                        .paths = {full},
@@ -73,20 +72,37 @@ Result EntryWriter::Take(const DecodedEntry& entry) {
                        .entry = entry.index,
                        .entryName = entry.name});
     }
+    current = entry;
+    nameTaken = there;
+    return Result::done;
+}
+
+Result EntryWriter::Piece(const uint8_t* bytes, int32_t count) {
+    if (file.Write(bytes, static_cast<DWORD>(count))) return Result::done;
+    return RefuseWrite();
+}
+
+Result EntryWriter::RefuseWrite() {
+    // Gone before the levels made for it are: they are then empty.
+    const int error = PlatformErrno();
+    file.Discard();
+    return Refuse({.id = MessageId::OutputWriteFailed,
+                   .paths = {full},
+                   .error = error,
+                   .entry = current.index,
+                   .entryName = current.name});
+}
+
+void EntryWriter::Abandon() {
+    file.Discard();
+    tree.Abandon();
+}
+
+Result EntryWriter::Finish(const DecodedEntry& entry) {
     FileIdentity written;
     const bool known = file.Identity(&written);
     int timeError = 0;
-    if (!file.Write(entry.data, static_cast<DWORD>(entry.size)) ||
-        !file.Close(entry.time, &timeError)) {
-        // Gone before the levels made for it are: they are then empty.
-        const int error = PlatformErrno();
-        file.Discard();
-        return Refuse({.id = MessageId::OutputWriteFailed,
-                       .paths = {full},
-                       .error = error,
-                       .entry = entry.index,
-                       .entryName = entry.name});
-    }
+    if (!file.Close(entry.time, &timeError)) return RefuseWrite();
     // A cancel that came while the file was written: once cancelled, no
     // file takes its name any more.
     if (interaction.SetLowerProgress(entry.percent) == Progress::Cancel) {
@@ -96,7 +112,7 @@ Result EntryWriter::Take(const DecodedEntry& entry) {
     // Where nothing has the name, the file takes it without replacing
     // anything: a level moved meanwhile loses nothing but this file, which
     // the look below removes again.
-    if (there || !file.CommitToFreeName(fileName)) {
+    if (nameTaken || !file.CommitToFreeName(fileName)) {
         // A level moved since it was entered takes the file elsewhere: then
         // no file there, an earlier one of that name included, is replaced.
         const std::string moved = tree.MovedLevel();

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "archive/disk/disk_consumer.h"
+#include "archive/disk/output_file.h"
 #include "util/crt_files.h"
 #include "util/output_tree.h"
 
@@ -21,7 +22,10 @@ class EntryWriter : public DiskConsumer {
     // file that was there before. It is never written through a link, nor
     // over a file of this run; a link that takes the place of a directory
     // on the way meanwhile stops the run.
-    Result Take(const DecodedEntry& entry) override;
+    Result Start(const DecodedEntry& entry) override;
+    Result Piece(const uint8_t* bytes, int32_t count) override;
+    Result Finish(const DecodedEntry& entry) override;
+    void Abandon() override;
 
   private:
     // Stops at the entry: the levels made for it go again. The message
@@ -29,9 +33,19 @@ class EntryWriter : public DiskConsumer {
     Result Refuse(const Message& message);
     // A level that moved from its place while the entry was written.
     Result RefuseMoved(const DecodedEntry& entry, const std::string& level);
+    // The file at hand could not be written: it goes, and the levels made
+    // for it.
+    Result RefuseWrite();
 
     // The directories of the entry at hand, held from one entry to the next.
     OutputTree tree;
+    // The entry at hand from Start to Finish: its file under the temporary
+    // name, its full name and its name in its level.
+    OutputFile file;
+    DecodedEntry current;
+    std::string full;
+    std::string fileName;
+    bool nameTaken = false;  // something had the file's name at Start
     // The files written so far, by their identity on disk, with the name of
     // the entry that wrote each (the reader's, valid for the whole run): no
     // entry may land on one of them again.

@@ -1,5 +1,7 @@
 #include "archive/read/archive_reader.h"
 
+#include <zlib.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -8,6 +10,7 @@
 
 #include "archive/format/archive_format.h"
 #include "archive/format/segment_walk.h"
+#include "archive/read/spilled_history.h"
 #include "archive/report/interaction.h"
 #include "archive/report/message_parts.h"
 #include "archive/report/messages.h"
@@ -41,13 +44,16 @@ void WarnDamaged(Interaction& interaction, DecodeStatus status, bool compareMode
         {.id = id, .archive = archivePath, .entry = entry, .entryName = entryName});
 }
 
-// Each data segment decoded into the buffer, then its entries handed over.
+// Each data segment decoded into the buffer, then its entries handed over;
+// one larger than the buffer decoded through it as a window, its entries
+// handed over piece by piece as the window fills.
 class Decoding : public UsualDecoding {
   public:
-    // check: the CRCs each entry must match before it is handed on, or null.
+    // check: the CRCs each entry must match before it is finished, or null.
     Decoding(Interaction& interaction, const char* archivePath, StreamDecoder& decoder,
              const ArchiveDirectory& entries, int64_t totalSize, EntryConsumer& consumer,
-             uint8_t* buffer, const CheckRecord* check, const std::vector<bool>* selected)
+             uint8_t* buffer, uint32_t bufferSize, const CheckRecord* check,
+             const std::vector<bool>* selected)
         : interaction(interaction),
           archivePath(archivePath),
           decoder(&decoder),
@@ -55,22 +61,49 @@ class Decoding : public UsualDecoding {
           totalSize(totalSize),
           consumer(consumer),
           buffer(buffer),
+          bufferSize(bufferSize),
+          history(interaction),
           check(check),
           selected(selected) {}
 
-    Result BeginSegment(int32_t first, int32_t, int64_t length) override {
+    Result BeginSegment(int32_t first, int32_t end, int64_t length) override {
         segmentFirst = first;
-        decoder->Reset(buffer, static_cast<int32_t>(length));
+        segmentEnd = end;
+        windowed = length > static_cast<int64_t>(bufferSize);
+        if (!windowed) {
+            decoder->Reset(buffer, static_cast<int32_t>(length));
+            return Result::done;
+        }
+        history.Restart();
+        decoder->ResetWindowed(buffer, bufferSize, static_cast<int32_t>(length), history);
+        current = first;
+        damaged = -1;
+        entryStart = 0;
+        delivered = 0;
+        started = false;
         return Result::done;
     }
     Progress ShowProgress(int percent) override { return interaction.SetLowerProgress(percent); }
     Result Step(int32_t pos) override {
-        DecodeStatus status = decoder->DecodeUntil(pos);
+        DecodeStatus status;
+        while ((status = decoder->DecodeUntil(pos)) == DecodeStatus::WindowFull) {
+            if (Result slid = Slide(); slid != Result::done) return slid;
+        }
         if (status == DecodeStatus::Ok) return Result::done;
-        ReportDamage(status, segmentFirst);
+        Stop();
+        // The history said why it could not read back.
+        if (status != DecodeStatus::HistoryLost) {
+            WarnDamaged(interaction, status, consumer.Compares(), archivePath, segmentFirst,
+                        entries.names[segmentFirst]);
+        }
         return Result::failed;
     }
     Result EndSegment(int32_t first, int32_t end, int64_t done) override {
+        if (windowed) {
+            const Result fed = Feed(static_cast<uint32_t>(decoder->Produced()));
+            before = done;
+            return damaged >= 0 ? Damaged(damaged) : fed;
+        }
         return HandOver(first, end, done, buffer, nullptr);
     }
 
@@ -78,26 +111,24 @@ class Decoding : public UsualDecoding {
     Interaction& User() override { return interaction; }
     Result HandOver(int32_t first, int32_t end, int64_t done, const uint8_t* data,
                     const uint32_t* crcs) override {
+        before = done;
         for (int32_t i = first; i < end; ++i) {
             if (selected && !(*selected)[static_cast<size_t>(i)]) {
                 data += entries.sizes[i];
                 continue;
             }
-            const uint32_t crc = check ? (crcs ? crcs[i - first]
-                                               : Crc32(data, static_cast<size_t>(entries.sizes[i])))
-                                       : 0;
-            if (check && crc != check->fileCrcs[static_cast<size_t>(i)]) {
-                interaction.ShowWarning({.id = MessageId::EntryDamaged,
-                                         .paths = {entries.names[i]},
-                                         .archive = archivePath,
-                                         .entry = i,
-                                         .entryName = entries.names[i]});
-                return Result::failed;
+            if (check) {
+                const uint32_t crc =
+                    crcs ? crcs[i - first] : Crc32(data, static_cast<size_t>(entries.sizes[i]));
+                if (crc != check->fileCrcs[static_cast<size_t>(i)]) return Damaged(i);
             }
-            const DecodedEntry entry{i,    entries.names[i], entries.times[i],
-                                     data, entries.sizes[i], ProgressPercent(done, totalSize)};
+            const DecodedEntry entry = Entry(i, data, done);
             if (interaction.entryTaken) interaction.entryTaken(entry.name);
-            if (Result taken = consumer.Take(entry); taken != Result::done) return taken;
+            if (Result taken = consumer.Start(entry); taken != Result::done) return taken;
+            if (Result taken = consumer.Piece(data, entry.size); taken != Result::done) {
+                return taken;
+            }
+            if (Result taken = consumer.Finish(entry); taken != Result::done) return taken;
             data += entries.sizes[i];
         }
         return Result::done;
@@ -106,16 +137,119 @@ class Decoding : public UsualDecoding {
         WarnDamaged(interaction, status, consumer.Compares(), archivePath, first,
                     entries.names[first]);
     }
+    // The walk stopped: the entry begun goes again.
+    void Stop() {
+        if (started) consumer.Abandon();
+        started = false;
+    }
 
   private:
+    DecodedEntry Entry(int32_t i, const uint8_t* data, int64_t done) const {
+        return {i,    entries.names[i], entries.times[i],
+                data, entries.sizes[i], ProgressPercent(done, totalSize)};
+    }
+    Result Damaged(int32_t i) {
+        interaction.ShowWarning({.id = MessageId::EntryDamaged,
+                                 .paths = {entries.names[i]},
+                                 .archive = archivePath,
+                                 .entry = i,
+                                 .entryName = entries.names[i]});
+        return Result::failed;
+    }
+
+    // The window is full: what it holds goes to the entries, its older half
+    // to the history, and the newer half stays for the copies to come.
+    Result Slide() {
+        const uint32_t produced = static_cast<uint32_t>(decoder->Produced());
+        if (Result fed = Feed(produced); fed != Result::done) return fed;
+        const uint32_t keep = bufferSize - bufferSize / 2;
+        const uint32_t leaving = produced - decoder->WindowStart() - keep;
+        if (!history.Append(buffer, leaving)) {
+            Stop();
+            return Result::failed;
+        }
+        decoder->Slide(keep);
+        return Result::done;
+    }
+
+    // Hands the bytes of the window up to the segment's position upTo to the
+    // entries they belong to; an entry is finished once its last byte is
+    // there and its CRC matched.
+    Result Feed(uint32_t upTo) {
+        const uint32_t base = decoder->WindowStart();
+        for (; current < segmentEnd && damaged < 0; ++current) {
+            const size_t i = static_cast<size_t>(current);
+            const bool chosen = !selected || (*selected)[i];
+            const uint32_t entryEnd = entryStart + static_cast<uint32_t>(entries.sizes[current]);
+            if (!started) {
+                if (delivered < entryEnd && delivered >= upTo) return Result::done;
+                started = true;
+                crc = crc32(0L, Z_NULL, 0);
+                if (chosen) {
+                    if (interaction.entryTaken) interaction.entryTaken(entries.names[current]);
+                    const Result begun = consumer.Start(Entry(current, nullptr, 0));
+                    if (begun != Result::done) return Refused(begun);
+                }
+            }
+            if (delivered < entryEnd) {
+                const uint32_t count = std::min(entryEnd, upTo) - delivered;
+                if (count == 0) return Result::done;
+                const uint8_t* bytes = buffer + (delivered - base);
+                if (chosen) {
+                    if (check) crc = crc32(crc, bytes, count);
+                    const Result taken = consumer.Piece(bytes, static_cast<int32_t>(count));
+                    if (taken != Result::done) return Refused(taken);
+                }
+                delivered += count;
+                if (delivered < entryEnd) return Result::done;
+            }
+            started = false;
+            entryStart = entryEnd;
+            if (!chosen) continue;
+            // Said once the segment is through, as when it is decoded
+            // whole: damage the decoder meets later in it comes first.
+            if (check && static_cast<uint32_t>(crc) != check->fileCrcs[i]) {
+                consumer.Abandon();
+                damaged = current;
+                return Result::done;
+            }
+            const Result finished = consumer.Finish(Entry(current, nullptr, before + entryEnd));
+            if (finished != Result::done) {
+                ++current;
+                return finished;
+            }
+        }
+        return Result::done;
+    }
+    // The consumer stopped at its entry and has cleared it away.
+    Result Refused(Result result) {
+        started = false;
+        return result;
+    }
+
     Interaction& interaction;
     const char* archivePath;
     int32_t segmentFirst = 0;
-    StreamDecoder* decoder;
+    int32_t segmentEnd = 0;
+    StreamDecoder* decoder;  // the reader's, or one placed at a segment by DecodeWith
     const ArchiveDirectory& entries;
     int64_t totalSize;
     EntryConsumer& consumer;
     uint8_t* buffer;
+    uint32_t bufferSize;
+    // The bytes of all segments before this one.
+    int64_t before = 0;
+    // A segment larger than the buffer: what left the window, the entry
+    // whose bytes come next (from the segment's entryStart on, begun or
+    // not), the bytes handed on so far, and the CRC of the entry so far.
+    bool windowed = false;
+    SpilledHistory history;
+    int32_t current = 0;
+    int32_t damaged = -1;  // the first entry whose CRC failed, nothing handed on since
+    uint32_t entryStart = 0;
+    uint32_t delivered = 0;
+    bool started = false;
+    uLong crc = 0;
     const CheckRecord* check;
     const std::vector<bool>* selected;
 };
@@ -418,10 +552,11 @@ int64_t ArchiveReader::StubSize() const {
 Result ArchiveReader::DecodeEntries(const char* archivePath, EntryConsumer& consumer) {
     const PathParts archive = SplitPath(archivePath);
     const ArchiveDirectory& entries = *directory;
+    // A segment larger than the window passes through it.
+    const uint32_t bufferSize = std::min(static_cast<uint32_t>(entries.largestSize), windowLimit);
     OwnedArray<uint8_t> buffer;
-    if (!buffer.Allocate(static_cast<uint32_t>(entries.largestSize))) {
-        interaction.ShowWarning(
-            {.id = MessageId::DecodeMemoryFailed, .numbers = {entries.largestSize}});
+    if (!buffer.Allocate(bufferSize)) {
+        interaction.ShowWarning({.id = MessageId::DecodeMemoryFailed, .numbers = {bufferSize}});
         return Result::failed;
     }
 
@@ -443,8 +578,9 @@ Result ArchiveReader::DecodeEntries(const char* archivePath, EntryConsumer& cons
                       .fullUpdate = fullUpdate,
                       .largeMode = largeMode};
     std::memcpy(place.key, source->key, sizeof place.key);
-    Decoding decoding{interaction, archivePath, *decoder,      entries,
-                      totalSize,   consumer,    buffer.Data(), checking ? &check : nullptr,
+    Decoding decoding{interaction,   archivePath, *decoder,
+                      entries,       totalSize,   consumer,
+                      buffer.Data(), bufferSize,  checking ? &check : nullptr,
                       selected};
     std::unique_ptr<SegmentWork> ahead;
     if (aheadDecoding && checking && !check.segmentStarts.empty()) {
@@ -452,7 +588,10 @@ Result ArchiveReader::DecodeEntries(const char* archivePath, EntryConsumer& cons
     }
     Result walked = WalkSegments(entries.sizes, fileCount, entries.largestSize, totalSize,
                                  ahead ? *ahead : static_cast<SegmentWork&>(decoding));
-    if (walked != Result::done) return walked;
+    if (walked != Result::done) {
+        decoding.Stop();
+        return walked;
+    }
     interaction.SetLowerProgress(100);
     return Result::done;
 }

@@ -56,6 +56,11 @@ class ArchiveReader {
     // by index; null: all of them. Those left out are decoded, since the
     // stream runs through them, but neither checked nor handed on.
     void Select(const std::vector<bool>* entries) { selected = entries; }
+    // The most bytes of a data segment held in memory at once: a larger
+    // segment is decoded through a window of that size, the bytes that left
+    // it kept in a temporary file. Small limits are for tests.
+    void LimitWindow(uint32_t bytes) { windowLimit = bytes < 2 ? 2 : bytes; }
+    static constexpr uint32_t kDefaultWindow = 64u << 20;
     const std::vector<bool>* Selected() const { return selected; }
     // Offers the data segments to ahead (not owned; null: none) when the
     // verified record has a segment index; DecodeEntries then hands them on
@@ -80,6 +85,7 @@ class ArchiveReader {
     bool verifyCheckRecord = true;
     const std::vector<bool>* selected = nullptr;
     AheadDecoding* aheadDecoding = nullptr;
+    uint32_t windowLimit = kDefaultWindow;
     std::unique_ptr<ArchiveDirectory> directory;
     std::unique_ptr<FileByteSource> source;
     OwnedArray<uint8_t> directoryBuffer;

@@ -12,87 +12,36 @@
 
 namespace {
 
-// One entry against the file on disk: the same, different (with the
-// question whether to go on, which names the difference), or stopped by a
-// failure already reported.
-enum class Outcome { Same, Differs, Stopped };
-struct Comparison {
-    Outcome outcome;
-    std::optional<Message> question;
-};
+// The disk file is read in pieces of at most this size, whatever the entry's.
+constexpr int32_t kComparePiece = 1 << 20;
 
-Comparison Differs(const Message& question) {
-    return {Outcome::Differs, question};
-}
-
-Comparison CompareFile(Interaction& interaction, const std::string& full,
-                       const DecodedEntry& entry) {
-    const char* path = full.c_str();
-    FileStatus disk;
-    if (FileStat(path, &disk) != 0) {
-        return Differs({.id = MessageId::CompareMissing,
-                        .paths = {full},
-                        .entry = entry.index,
-                        .entryName = entry.name});
+// What tells the file on disk from the entry before its content is read:
+// none, or the question that names the difference.
+std::optional<Message> DifferenceBeforeContent(const std::string& full, const FileStatus& disk,
+                                               bool found, const DecodedEntry& entry) {
+    if (!found) {
+        return Message{.id = MessageId::CompareMissing,
+                       .paths = {full},
+                       .entry = entry.index,
+                       .entryName = entry.name};
     }
     if (disk.size != entry.size) {
-        return Differs({.id = MessageId::CompareSize,
-                        .paths = {full},
-                        .numbers = {disk.size, entry.size},
-                        .entry = entry.index,
-                        .entryName = entry.name});
+        return Message{.id = MessageId::CompareSize,
+                       .paths = {full},
+                       .numbers = {disk.size, entry.size},
+                       .entry = entry.index,
+                       .entryName = entry.name};
     }
     // Times that differ in the lowest bit only count as equal: some file
     // systems keep even seconds.
     if (((disk.modified ^ static_cast<int64_t>(entry.time)) & ~static_cast<int64_t>(1)) != 0) {
-        return Differs({.id = MessageId::CompareTime,
-                        .paths = {full},
-                        .numbers = {disk.modified, entry.time},
-                        .entry = entry.index,
-                        .entryName = entry.name});
+        return Message{.id = MessageId::CompareTime,
+                       .paths = {full},
+                       .numbers = {disk.modified, entry.time},
+                       .entry = entry.index,
+                       .entryName = entry.name};
     }
-    const int32_t size = entry.size;
-    if (size == 0) return {Outcome::Same, {}};
-
-    OwnedArray<uint8_t> contents;
-    if (!contents.Allocate(static_cast<uint32_t>(size))) {
-        interaction.ShowWarning({.id = MessageId::CompareMemoryFailed,
-                                 .numbers = {size},
-                                 .entry = entry.index,
-                                 .entryName = entry.name});
-        return {Outcome::Stopped, {}};
-    }
-    FILE* file = FileOpen(path, "rb");
-    if (!file) {
-        interaction.ShowWarning({.id = MessageId::InputOpenFailed,
-                                 .paths = {full},
-                                 .error = errno,
-                                 .entry = entry.index,
-                                 .entryName = entry.name});
-        return {Outcome::Stopped, {}};
-    }
-    size_t got = std::fread(contents.Data(), 1, static_cast<size_t>(size), file);
-    const int readError = ReadErrno(file);
-    std::fclose(file);
-    if (got != static_cast<size_t>(size)) {
-        interaction.ShowWarning({.id = MessageId::InputReadFailed,
-                                 .paths = {full},
-                                 .error = readError,
-                                 .entry = entry.index,
-                                 .entryName = entry.name});
-        return {Outcome::Stopped, {}};
-    }
-    const uint8_t* data = entry.data;
-    if (std::memcmp(contents.Data(), data, static_cast<size_t>(size)) == 0)
-        return {Outcome::Same, {}};
-
-    int32_t k = 0;
-    while (contents[static_cast<uint32_t>(k)] == data[k]) ++k;
-    return Differs({.id = MessageId::CompareContent,
-                    .paths = {full},
-                    .numbers = {k, data[k], contents[static_cast<uint32_t>(k)]},
-                    .entry = entry.index,
-                    .entryName = entry.name});
+    return std::nullopt;
 }
 
 }  // namespace
@@ -102,21 +51,81 @@ EntryComparer::EntryComparer(Interaction& interaction, const std::string& output
     : DiskConsumer(interaction, outputDir, fileCount, dataSize, MessageId::CompDirStatus,
                    MessageId::CompFileStatus) {}
 
-Result EntryComparer::Take(const DecodedEntry& entry) {
+Result EntryComparer::Start(const DecodedEntry& entry) {
     ShowFileStatus(entry);
-    const Comparison comparison = CompareFile(interaction, outputDir + entry.name, entry);
-    switch (comparison.outcome) {
-        case Outcome::Same:
-            return Result::done;
-        case Outcome::Differs:
-            different = true;
-            differing.push_back(entry.name);
-            if (askOnDifference && interaction.AskYesNo(*comparison.question) == Answer::No) {
-                return Result::failed;
-            }
-            return Result::done;
-        case Outcome::Stopped:
-            break;
+    current = entry;
+    full = outputDir + entry.name;
+    compared = 0;
+    FileStatus disk;
+    const bool found = FileStat(full.c_str(), &disk) == 0;
+    question = DifferenceBeforeContent(full, disk, found, entry);
+    if (question || entry.size == 0) return Result::done;
+
+    const int32_t piece = entry.size < kComparePiece ? entry.size : kComparePiece;
+    if (!contents.Allocate(static_cast<uint32_t>(piece))) {
+        interaction.ShowWarning({.id = MessageId::CompareMemoryFailed,
+                                 .numbers = {piece},
+                                 .entry = entry.index,
+                                 .entryName = entry.name});
+        return Result::failed;
     }
-    return Result::failed;
+    file = FileOpen(full.c_str(), "rb");
+    if (!file) {
+        interaction.ShowWarning({.id = MessageId::InputOpenFailed,
+                                 .paths = {full},
+                                 .error = errno,
+                                 .entry = entry.index,
+                                 .entryName = entry.name});
+        return Result::failed;
+    }
+    return Result::done;
+}
+
+Result EntryComparer::Piece(const uint8_t* bytes, int32_t count) {
+    // After the first difference the rest is not read.
+    while (file && count > 0) {
+        const int32_t piece = count < kComparePiece ? count : kComparePiece;
+        const size_t got = std::fread(contents.Data(), 1, static_cast<size_t>(piece), file);
+        if (got != static_cast<size_t>(piece)) {
+            const int readError = ReadErrno(file);
+            Abandon();
+            interaction.ShowWarning({.id = MessageId::InputReadFailed,
+                                     .paths = {full},
+                                     .error = readError,
+                                     .entry = current.index,
+                                     .entryName = current.name});
+            return Result::failed;
+        }
+        if (std::memcmp(contents.Data(), bytes, static_cast<size_t>(piece)) != 0) {
+            int32_t k = 0;
+            while (contents[static_cast<uint32_t>(k)] == bytes[k]) ++k;
+            question =
+                Message{.id = MessageId::CompareContent,
+                        .paths = {full},
+                        .numbers = {compared + k, bytes[k], contents[static_cast<uint32_t>(k)]},
+                        .entry = current.index,
+                        .entryName = current.name};
+            Abandon();
+            break;
+        }
+        compared += piece;
+        bytes += piece;
+        count -= piece;
+    }
+    return Result::done;
+}
+
+void EntryComparer::Abandon() {
+    if (file) std::fclose(file);
+    file = nullptr;
+}
+
+Result EntryComparer::Finish(const DecodedEntry& entry) {
+    Abandon();
+    contents.Release();
+    if (!question) return Result::done;
+    different = true;
+    differing.push_back(entry.name);
+    if (askOnDifference && interaction.AskYesNo(*question) == Answer::No) return Result::failed;
+    return Result::done;
 }

@@ -3,10 +3,14 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "archive/disk/disk_consumer.h"
+#include "archive/report/message_parts.h"
+#include "codec/owned_array.h"
 
 class Interaction;
 
@@ -14,8 +18,14 @@ class EntryComparer : public DiskConsumer {
   public:
     EntryComparer(Interaction& interaction, const std::string& outputDir, int32_t fileCount,
                   int32_t dataSize);
-    // A difference asks whether to go on: Done when the user does.
-    Result Take(const DecodedEntry& entry) override;
+    ~EntryComparer() override { Abandon(); }
+    // The size and the time are compared at Start, the content piece by
+    // piece; a difference asks at Finish whether to go on (done when the
+    // user does), so that a damaged entry asks nothing.
+    Result Start(const DecodedEntry& entry) override;
+    Result Piece(const uint8_t* bytes, int32_t count) override;
+    Result Finish(const DecodedEntry& entry) override;
+    void Abandon() override;
     bool Compares() const override { return true; }
 
     // Whether an entry differed from its file.
@@ -25,4 +35,14 @@ class EntryComparer : public DiskConsumer {
     bool askOnDifference = true;
     // The names of the entries that differ from their files or have none.
     std::vector<std::string> differing;
+
+  private:
+    // The entry at hand: its full name, the open file while its content is
+    // compared, the bytes compared so far, and the difference found.
+    DecodedEntry current;
+    std::string full;
+    FILE* file = nullptr;
+    int32_t compared = 0;
+    OwnedArray<uint8_t> contents;
+    std::optional<Message> question;
 };

@@ -11,6 +11,7 @@ struct DecodedEntry {
     int32_t index = 0;
     const char* name = nullptr;  // "\" as the only separator
     int32_t time = 0;            // seconds since 1970-01-01 UTC
+    // All its bytes, verified; null when they come in pieces.
     const uint8_t* data = nullptr;
     int32_t size = 0;
     int percent = 0;  // where the lower bar stands once the entry is taken
@@ -21,9 +22,16 @@ class EntryConsumer {
     virtual ~EntryConsumer() = default;
     // Called once, when the progress display stands and before any entry.
     virtual void Begin() {}
-    // Done goes on with the next entry; failed stops at the user's answer or
-    // a failure already reported.
-    virtual Result Take(const DecodedEntry& entry) = 0;
+    // Each entry comes as Start, its bytes in order through Piece (one
+    // piece for an entry that lies in memory whole, several for one larger
+    // than the reader's window), then Finish once they are all there and
+    // their CRC matched. When the decoding stops between Start and Finish,
+    // Abandon comes instead: nothing of the entry may remain. Done goes on;
+    // failed stops at the user's answer or a failure already reported.
+    virtual Result Start(const DecodedEntry& entry) = 0;
+    virtual Result Piece(const uint8_t* bytes, int32_t count) = 0;
+    virtual Result Finish(const DecodedEntry& entry) = 0;
+    virtual void Abandon() {}
     // Whether damage is reported in the words of a compare.
     virtual bool Compares() const { return false; }
 };

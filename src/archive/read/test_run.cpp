@@ -11,7 +11,10 @@ class Discard : public EntryConsumer {
   public:
     Discard(Interaction& interaction, int32_t fileCount)
         : interaction(interaction), fileCount(fileCount) {}
-    Result Take(const DecodedEntry& entry) override {
+    Result Start(const DecodedEntry&) override { return Result::done; }
+    Result Piece(const uint8_t*, int32_t) override { return Result::done; }
+    // Named once verified.
+    Result Finish(const DecodedEntry& entry) override {
         EntryStatus(interaction, MessageId::TestFileStatus, entry.index, fileCount, entry.name,
                     entry.size);
         return Result::done;
