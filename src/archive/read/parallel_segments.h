@@ -15,7 +15,7 @@
 
 class ParallelSegments : public AheadDecoding {
   public:
-    static constexpr int64_t kDefaultBudget = int64_t{128} << 20;
+    static constexpr int64_t kDefaultBudget = int64_t{64} << 20;
 
     // workers: threads (at least 1); budget: bytes of decoded segments held
     // at once.
