@@ -14,7 +14,8 @@ else()
   set(KQ5_TEST_TIMEOUT 60)
 endif()
 
-# kq5_test(name SOURCES ... LIBS ... [SCREEN filter] [SLOW filter] [PREFIX p]):
+# kq5_test(name SOURCES ... LIBS ... [SCREEN filter] [SLOW filter] [BIG filter]
+#          [PREFIX p]):
 # a GoogleTest program whose tests are discovered when CTest runs (under Wine
 # for the cross build).
 # Each test runs in a process of its own with a temporary directory of its
@@ -22,10 +23,12 @@ endif()
 # (a --gtest_filter pattern, "*" for all) show windows or take pictures: they
 # hold the lock "screen", so that no other test's window covers theirs or
 # takes their focus. The tests that match the SLOW filter take seconds each
-# and carry the label "slow", which the fast subset leaves out. PREFIX names
+# and carry the label "slow", which the fast subset leaves out. The tests that
+# match the BIG filter write files of gigabytes: they carry "slow" and "big",
+# which CI leaves out (run them with -L big), one at a time. PREFIX names
 # the tests of a program that shares its test sources with another one.
 function(kq5_test name)
-  cmake_parse_arguments(T "" "SCREEN;SLOW;PREFIX" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "" "SCREEN;SLOW;BIG;PREFIX" "SOURCES;LIBS" ${ARGN})
   kq5_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} kq5_test_main)
   target_compile_definitions(${name} PRIVATE KQ5_CORPUS_DIR="${KQ5_CORPUS_DIR}")
@@ -53,6 +56,12 @@ function(kq5_test name)
       PROPERTIES TIMEOUT ${KQ5_TEST_TIMEOUT})
     kq5_label_discovered(${name}_slow ${labels} slow)
     list(APPEND left_out "${T_SLOW}")
+  endif()
+  if(T_BIG)
+    gtest_discover_tests(${name} ${discovery} TEST_FILTER "${T_BIG}" TEST_LIST ${name}_big
+      PROPERTIES TIMEOUT 3600 RESOURCE_LOCK big_disk)
+    kq5_label_discovered(${name}_big ${labels} slow big)
+    list(APPEND left_out "${T_BIG}")
   endif()
   set(rest "")
   if(left_out)

@@ -4,6 +4,7 @@
 # ThreadSanitizer, every fuzz target for a minute from its seeds, then the
 # 32-bit and the 64-bit Windows builds' tests under Wine, each build in its
 # own Wine prefix; the project's own code is built with warnings as errors.
+# The tests labelled "big" (files of gigabytes) are left out: -L big runs them.
 # Last the sources' formatting.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -11,7 +12,7 @@ cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 cmake --preset native -DKQ5_WERROR=ON
 cmake --build --preset native
-bash scripts/keep-failed-outputs.sh build/native ctest --preset native
+bash scripts/keep-failed-outputs.sh build/native ctest --preset native -LE big
 
 # Only the test programs of the threaded code (see the preset).
 cmake --preset tsan -DKQ5_WERROR=ON
