@@ -106,16 +106,18 @@ only_complete_files() {
 }
 
 # Large files that compress to almost nothing: the tool spends its time
-# writing them. The empty file b follows a in a's segment.
+# writing them. The empty file b follows a in a's segment. Each segment is
+# larger than the reader's window, so that a file is written piece by piece
+# while it is decoded and its temporary stays long enough to be seen.
 mkdir big
-head -c 67108864 /dev/zero >big/a
+head -c 100663296 /dev/zero >big/a
 : >big/b
-head -c 67108864 /dev/zero >big/c
+head -c 100663296 /dev/zero >big/c
 "$kq5" c -i big.kq5 big
 cp big.kq5 older.kq5
 
-# Extraction, while the first file is written in one piece: neither it nor
-# any later file takes its name.
+# Extraction, while the first file is written: neither it nor any later
+# file takes its name.
 mkdir out
 "$kq5" x -i big.kq5 out/ </dev/null >/dev/null 2>&1 &
 tool=$!
