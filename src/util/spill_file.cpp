@@ -11,6 +11,12 @@
 #include <string>
 #endif
 
+std::string SpillDirectory() {
+    char directory[MAX_PATH];
+    const DWORD length = GetTempPathA(MAX_PATH, directory);
+    return length == 0 || length >= MAX_PATH ? std::string() : std::string(directory, length);
+}
+
 #ifdef _WIN32
 
 bool SpillFile::Make() {

@@ -2,15 +2,18 @@
 // directory: no other process can open it by a name, and it is gone once
 // closed (also when the process dies). Creation keeps there the bytes of
 // inputs that neither fit in memory nor may stay open until their turn, so
-// that no input is opened twice.
+// that no input is opened twice; reading, the bytes of a segment that left
+// the decoder's window.
 #pragma once
+
+#include <windows.h>
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
-#ifdef _WIN32
-#include <windows.h>
-#endif
+// Where spill files go, in the library's form (for messages).
+std::string SpillDirectory();
 
 class SpillFile {
   public:
