@@ -375,25 +375,30 @@ void StreamEncoder::State::EncodeParsed(int32_t target) {
 // template argument, so that the search and the registrations hold it as a
 // constant.
 template <uint32_t d>
+SymbolKind StreamEncoder::State::PutGreedyStep(const SlotHistory::Match& match, uint8_t literal,
+                                               uint32_t* length) {
+    if (match.length < kMinCopyLength) {
+        writer.PutMainSymbol(LiteralSymbol(d, literal));
+        *length = 1;
+        return SymbolKind::Literal;
+    }
+    *length = match.length;
+    if (match.storedLength) {
+        writer.PutMainSymbol(SlotLengthCopySymbol(d, match.offset));
+        return SymbolKind::SlotLengthCopy;
+    }
+    writer.PutMainSymbol(CodedLengthCopySymbol(match.offset));
+    writer.PutLengthValue(match.length - kMinCopyLength);
+    return SymbolKind::CodedLengthCopy;
+}
+
+template <uint32_t d>
 void StreamEncoder::State::EncodeSteps(int32_t target) {
     uint32_t p = static_cast<uint32_t>(coded);
     while (p < static_cast<uint32_t>(target)) {
         const SlotHistory::Match match = history.LongestMatch<d>(p);
         uint32_t length = 1;
-        SymbolKind kind = SymbolKind::Literal;
-        if (match.length < kMinCopyLength) {
-            writer.PutMainSymbol(LiteralSymbol(d, input[p]));
-        } else {
-            length = match.length;
-            if (match.storedLength) {
-                kind = SymbolKind::SlotLengthCopy;
-                writer.PutMainSymbol(SlotLengthCopySymbol(d, match.offset));
-            } else {
-                kind = SymbolKind::CodedLengthCopy;
-                writer.PutMainSymbol(CodedLengthCopySymbol(match.offset));
-                writer.PutLengthValue(length - kMinCopyLength);
-            }
-        }
+        const SymbolKind kind = PutGreedyStep<d>(match, input[p], &length);
         history.Apply<d>(p, length, kind, match.slot);
         p += length;
     }
@@ -430,20 +435,7 @@ template <uint32_t d>
 bool StreamEncoder::State::TakeWindowStep(uint32_t p, const SlotHistory::Match& match,
                                           uint32_t* taken) {
     uint32_t length = 1;
-    SymbolKind kind = SymbolKind::Literal;
-    if (match.length < kMinCopyLength) {
-        writer.PutMainSymbol(LiteralSymbol(d, input[p]));
-    } else {
-        length = match.length;
-        if (match.storedLength) {
-            kind = SymbolKind::SlotLengthCopy;
-            writer.PutMainSymbol(SlotLengthCopySymbol(d, match.offset));
-        } else {
-            kind = SymbolKind::CodedLengthCopy;
-            writer.PutMainSymbol(CodedLengthCopySymbol(match.offset));
-            writer.PutLengthValue(length - kMinCopyLength);
-        }
-    }
+    const SymbolKind kind = PutGreedyStep<d>(match, input[p], &length);
     *taken = length;
     if (p == 0) {
         return true;

@@ -38,6 +38,10 @@ struct StreamEncoder::State {
     void EncodeBlockSteps(int32_t target);
     template <uint32_t d>
     bool TakeWindowStep(uint32_t p, const SlotHistory::Match& match, uint32_t* length);
+    // The symbols of one greedy step to the writer: the literal byte below
+    // kMinCopyLength, else the match's copy. Gives the step's kind and length.
+    template <uint32_t d>
+    SymbolKind PutGreedyStep(const SlotHistory::Match& match, uint8_t literal, uint32_t* length);
     bool NextPlannedStep();
     void PriceByCodes();
     void EncodeGreedy(int32_t target);
