@@ -11,6 +11,7 @@
 #include "archive/format/archive_format.h"
 #include "archive/read/archive_reader.h"
 #include "archive/read/extraction.h"
+#include "archive/read/test_run.h"
 #include "scripted_interaction.h"
 #include "test_files.h"
 #include "util/crt_files.h"
@@ -198,6 +199,11 @@ TEST_F(CreationWindowTest, OneFileOfNearly2GB) {
     const ArchiveHeader decoded = DecodeHeader(header);
     EXPECT_EQ(decoded.fileCount, 1);
     EXPECT_EQ(decoded.totalSize - decoded.directorySize, int32_t{kPieces} << 20);
+    // Read back in the reader's window: every byte decodes to the file's CRC.
+    ScriptedInteraction reading;
+    ArchiveReader reader(reading);
+    EXPECT_EQ(Result::done, TestArchive(reader, request.outputPath.c_str()));
+    EXPECT_TRUE(reading.Texts("warning").empty());
     FileRemove(request.outputPath.c_str());
     FileRemove(path.c_str());
 }
