@@ -1,5 +1,7 @@
 #include "archive/read/parallel_segments.h"
 
+#include "archive/read/archive_reader.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <condition_variable>
@@ -383,6 +385,12 @@ std::unique_ptr<SegmentWork> ParallelSegments::Plan(const StreamPlace& place,
         first = segment.end;
     }
     if (segments.size() != segmentStarts.size()) return nullptr;
+    // No segment is larger than the largest file: where one is larger than
+    // the budget, the reader's window holds it, and the runs get the rest.
+    const int64_t inHand =
+        entries.largestSize <= budget
+            ? budget
+            : std::max(budget - int64_t{ArchiveReader::kDefaultWindow}, budget / 2);
     return std::make_unique<AheadWork>(place, entries, totalSize, std::move(segments), usual,
-                                       workers, budget);
+                                       workers, inHand);
 }

@@ -4,7 +4,8 @@
 // the byte offset), while the walk hands the entries on in entry order with
 // the same messages and refusals as one at a time. The runs in hand take at
 // most the budget together; a segment larger than it is left to the
-// reader's own decoding, placed at its bit.
+// reader's own decoding, placed at its bit, whose window then takes its
+// share of the budget.
 #pragma once
 
 #include <cstdint>
@@ -15,10 +16,10 @@
 
 class ParallelSegments : public AheadDecoding {
   public:
-    static constexpr int64_t kDefaultBudget = int64_t{64} << 20;
+    static constexpr int64_t kDefaultBudget = int64_t{96} << 20;
 
     // workers: threads (at least 1); budget: bytes of decoded segments held
-    // at once.
+    // at once, the reader's window included where a segment needs it.
     explicit ParallelSegments(int workers, int64_t budget = kDefaultBudget);
 
     std::unique_ptr<SegmentWork> Take(const StreamPlace& place, const ArchiveDirectory& entries,
