@@ -130,21 +130,22 @@ TEST_F(EntryInputsTest, EveryFileReadWholeInAnyOrderWhateverTheLimits) {
         const uint8_t* sample;
         ASSERT_EQ(4000u, inputs.Peek(scanned.IndexOf("c.txt"), &sample, 4000));
         EXPECT_EQ(files.at("c.txt").substr(0, 4000), std::string(sample, sample + 4000));
-        for (const char* name : {"c.txt", "e.txt", "b.txt"}) {
+        for (const char* name : {"c.txt", "e.txt", "a.txt"}) {
             SCOPED_TRACE(name);
             EXPECT_EQ(files.at(name),
                       ReadAll(inputs, scanned.IndexOf(name), EntryInputs::Read::ok));
         }
-        // As a segment too large to hold reads it: by position, the end first.
-        const size_t a = scanned.IndexOf("a.txt");
+        // As a segment too large to hold reads it: by position, the end
+        // first (b.txt is spilled once past both limits).
+        const size_t b = scanned.IndexOf("b.txt");
         int error = -1;
-        ASSERT_EQ(InputFile::Opened::ok, inputs.Open(a, &error));
-        std::string pieces(3000, '\0');
+        ASSERT_EQ(InputFile::Opened::ok, inputs.Open(b, &error));
+        std::string pieces(10, '\0');
         uint8_t* at = reinterpret_cast<uint8_t*>(pieces.data());
-        EXPECT_EQ(EntryInputs::Read::ok, inputs.ReadAt(a, 1000, at + 1000, 2000, &error));
-        EXPECT_EQ(EntryInputs::Read::ok, inputs.ReadAt(a, 0, at, 1000, &error));
-        inputs.Release(a);
-        EXPECT_EQ(files.at("a.txt"), pieces);
+        EXPECT_EQ(EntryInputs::Read::ok, inputs.ReadAt(b, 4, at + 4, 6, &error));
+        EXPECT_EQ(EntryInputs::Read::ok, inputs.ReadAt(b, 0, at, 4, &error));
+        inputs.Release(b);
+        EXPECT_EQ(files.at("b.txt"), pieces);
         EXPECT_EQ(4u, opens.size());
         for (const auto& [path, count] : opens) EXPECT_EQ(1, count) << path;
     }
