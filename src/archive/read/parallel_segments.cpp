@@ -1,7 +1,5 @@
 #include "archive/read/parallel_segments.h"
 
-#include "archive/read/archive_reader.h"
-
 #include <algorithm>
 #include <cerrno>
 #include <condition_variable>
@@ -13,6 +11,7 @@
 
 #include "archive/format/archive_format.h"
 #include "archive/format/check_record.h"
+#include "archive/read/archive_reader.h"
 #include "archive/read/segment_byte_source.h"
 #include "archive/report/interaction.h"
 #include "archive/report/message_parts.h"
