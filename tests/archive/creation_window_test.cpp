@@ -18,26 +18,6 @@
 
 namespace {
 
-// Text whose repeats lie far apart, with rare bytes whose contexts keep old
-// slots, the same for the same seed.
-std::string FarRepeats(size_t size, uint32_t seed) {
-    std::string head;
-    uint32_t x = seed;
-    for (int i = 0; i < 2000; ++i) {
-        x = x * 1103515245u + 12345u;
-        head += "word" + std::to_string((x >> 16) % 89) + (x % 11 == 0 ? "\x02\xfd" : " ");
-    }
-    std::string data;
-    while (data.size() < size) {
-        data += head;
-        x = x * 1103515245u + 12345u;
-        data += static_cast<char>(x >> 24);
-        data += head.substr(0, (x >> 8) % head.size());
-    }
-    data.resize(size);
-    return data;
-}
-
 struct Modes {
     int fullUpdate;
     int largeMode;

@@ -36,26 +36,6 @@ class StringSource : public SegmentSource {
     bool backReads = false;
 };
 
-// Text whose long repeats lie far apart, with short-range ones between, and
-// bytes rare enough that their contexts keep old slots.
-std::string FarRepeats(size_t size) {
-    std::string head;
-    uint32_t x = 12345;
-    for (int i = 0; i < 3000; ++i) {
-        x = x * 1103515245u + 12345u;
-        head += "word" + std::to_string((x >> 16) % 97) + (x % 13 == 0 ? "\x01\xfe" : " ");
-    }
-    std::string data;
-    while (data.size() < size) {
-        data += head;
-        x = x * 1103515245u + 12345u;
-        data += static_cast<char>(x >> 24);
-        data += head.substr(0, (x >> 8) % head.size());
-    }
-    data.resize(size);
-    return data;
-}
-
 struct Cut {
     const char* name;
     uint32_t window;
@@ -100,7 +80,7 @@ const Cut kCuts[] = {
 };
 
 TEST(WindowedSegmentTest, SameStreamAsTheWholeSegmentInMemory) {
-    const std::string text = FarRepeats(300000);
+    const std::string text = FarRepeats(300000, 12345);
     const std::string corpus = ReadCorpusFile("canterbury/kennedy.xls").substr(0, 200000) +
                                ReadCorpusFile("artificial/aaa.txt").substr(0, 30000);
     struct Input {
@@ -134,7 +114,7 @@ TEST(WindowedSegmentTest, EmptyAndTinySegments) {
 }
 
 TEST(WindowedSegmentTest, AFailedReadStopsTheCoding) {
-    const std::string data = FarRepeats(50000);
+    const std::string data = FarRepeats(50000, 12345);
     for (int failFrom : {0, 3}) {
         SCOPED_TRACE(failFrom);
         RecordingSink sink;
@@ -192,7 +172,7 @@ std::string Noise(size_t size, uint32_t seed) {
 // stream decodes to the data; a repeat of earlier blocks, which no block's
 // parse sees, is coded as copies from the history all the same.
 TEST(WindowedSegmentTest, CostParsedBlocksGiveOneStreamForAnyNumberOfWorkers) {
-    const std::string data = FarRepeats(150000) + ReadCorpusFile("canterbury/alice29.txt");
+    const std::string data = FarRepeats(150000, 12345) + ReadCorpusFile("canterbury/alice29.txt");
     const std::string noise = Noise(30000, 7);
     for (const Modes& modes : kAllModes) {
         SCOPED_TRACE(ModeName(modes));
@@ -212,7 +192,7 @@ TEST(WindowedSegmentTest, CostParsedBlocksGiveOneStreamForAnyNumberOfWorkers) {
 // kMostBlocksInHand after the one where that happened are priced by them:
 // still the same stream for any number of workers.
 TEST(WindowedSegmentTest, BlocksPricedByTheFixedCodesGiveOneStream) {
-    const std::string data = Noise(9 << 20, 3) + FarRepeats(3 << 20);
+    const std::string data = Noise(9 << 20, 3) + FarRepeats(3 << 20, 12345);
     const Modes modes{false, false};
     const uint32_t window = 1 << 19;
     const std::vector<uint8_t> one = EncodeInBlocks(data, modes, 1, window);

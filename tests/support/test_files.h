@@ -1,7 +1,10 @@
 // Helpers of the tests: a private directory per test and whole-file I/O,
-// all with Windows paths, so the same tests run natively and under Wine.
+// all with Windows paths, so the same tests run natively and under Wine;
+// and the data of the corpus or made for the tests.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -37,6 +40,10 @@ bool ReadWholeFile(const std::string& path, std::string& bytes);
 std::string ReadWholeFile(const std::string& path);
 // A file of the shared corpus ("canterbury/alice29.txt"), empty when missing.
 std::string ReadCorpusFile(const std::string& name);
+// Text whose repeats lie far apart, with short ones between and rare bytes
+// whose contexts keep old slots: copies that reach back beyond a window.
+// The same for the same seed.
+std::string FarRepeats(size_t size, uint32_t seed);
 // Whether the path exists at all.
 bool Exists(const std::string& path);
 // The names in a directory (given with its trailing "\"), "." and ".." left out.
