@@ -3,6 +3,7 @@
 #include <zlib.h>
 
 #include <cstring>
+#include <utility>
 
 #include "archive/format/archive_format.h"
 
@@ -101,6 +102,7 @@ bool DecodeCheckExtension(const uint8_t* bytes, size_t size, CheckRecord& record
     if (CheckExtensionLength(tail) != static_cast<int64_t>(size)) return false;
     if (ReadBigEndian32(tail + 4) != Crc32(bytes, size - 8)) return false;
     bool indexSeen = false;
+    std::vector<uint64_t> starts;
     for (const uint8_t* at = bytes; at != tail;) {
         if (static_cast<size_t>(tail - at) < kFieldHead) return false;
         const uint32_t length = ReadBigEndian32(at + 4);
@@ -109,12 +111,11 @@ bool DecodeCheckExtension(const uint8_t* bytes, size_t size, CheckRecord& record
         if (std::memcmp(at, kSegmentIndexTag, 4) == 0) {
             if (indexSeen || length % 8 != 0) return false;
             indexSeen = true;
-            record.segmentStarts.resize(length / 8);
-            for (uint32_t i = 0; i < length / 8; ++i) {
-                record.segmentStarts[i] = ReadBigEndian64(field + 8 * i);
-            }
+            starts.resize(length / 8);
+            for (uint32_t i = 0; i < length / 8; ++i) starts[i] = ReadBigEndian64(field + 8 * i);
         }
         at = field + length;
     }
+    record.segmentStarts = std::move(starts);
     return true;
 }

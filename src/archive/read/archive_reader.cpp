@@ -122,7 +122,7 @@ class Decoding : public UsualDecoding {
                     crcs ? crcs[i - first] : Crc32(data, static_cast<size_t>(entries.sizes[i]));
                 if (crc != check->fileCrcs[static_cast<size_t>(i)]) return Damaged(i);
             }
-            const DecodedEntry entry = Entry(i, data, done);
+            const DecodedEntry entry = Entry(i, done);
             if (interaction.entryTaken) interaction.entryTaken(entry.name);
             if (Result taken = consumer.Start(entry); taken != Result::done) return taken;
             if (Result taken = consumer.Piece(data, entry.size); taken != Result::done) {
@@ -144,9 +144,9 @@ class Decoding : public UsualDecoding {
     }
 
   private:
-    DecodedEntry Entry(int32_t i, const uint8_t* data, int64_t done) const {
-        return {i,    entries.names[i], entries.times[i],
-                data, entries.sizes[i], ProgressPercent(done, totalSize)};
+    DecodedEntry Entry(int32_t i, int64_t done) const {
+        return {i, entries.names[i], entries.times[i], entries.sizes[i],
+                ProgressPercent(done, totalSize)};
     }
     Result Damaged(int32_t i) {
         interaction.ShowWarning({.id = MessageId::EntryDamaged,
@@ -187,7 +187,7 @@ class Decoding : public UsualDecoding {
                 crc = crc32(0L, Z_NULL, 0);
                 if (chosen) {
                     if (interaction.entryTaken) interaction.entryTaken(entries.names[current]);
-                    const Result begun = consumer.Start(Entry(current, nullptr, 0));
+                    const Result begun = consumer.Start(Entry(current, 0));
                     if (begun != Result::done) return Refused(begun);
                 }
             }
@@ -213,7 +213,7 @@ class Decoding : public UsualDecoding {
                 damaged = current;
                 return Result::done;
             }
-            const Result finished = consumer.Finish(Entry(current, nullptr, before + entryEnd));
+            const Result finished = consumer.Finish(Entry(current, before + entryEnd));
             if (finished != Result::done) {
                 ++current;
                 return finished;
@@ -357,9 +357,6 @@ Result ArchiveReader::Open(const char* archivePath) {
             if (announcesExtension ? extension != Extension::whole
                                    : extension == Extension::whole) {
                 found = false;
-            } else if (extension != Extension::whole) {
-                streamEnd = recordStart;
-                check.segmentStarts.clear();
             }
         }
         if (found != announcesCheckRecord) {
@@ -405,16 +402,16 @@ ArchiveReader::Extension ArchiveReader::ReadExtension(int64_t recordStart,
         const int64_t length = CheckExtensionLength(tail);
         if (length != 0) {
             found = Extension::damaged;
-            extensionStart = recordStart - length;
+            const int64_t start = recordStart - length;
             std::vector<uint8_t> bytes;
-            if (length >= static_cast<int64_t>(kCheckRecordTail) && extensionStart >= streamStart) {
+            if (length >= static_cast<int64_t>(kCheckRecordTail) && start >= streamStart) {
                 bytes.resize(static_cast<size_t>(length));
-                if (std::fseek(file, static_cast<long>(extensionStart), SEEK_SET) == 0 &&
+                if (std::fseek(file, static_cast<long>(start), SEEK_SET) == 0 &&
                     std::fread(bytes.data(), 1, bytes.size(), file) == bytes.size()) {
-                    ApplyKeyAt(source->key, extensionStart - streamStart, bytes.data(),
-                               bytes.size());
+                    ApplyKeyAt(source->key, start - streamStart, bytes.data(), bytes.size());
                     if (DecodeCheckExtension(bytes.data(), bytes.size(), check)) {
                         found = Extension::whole;
+                        extensionStart = start;
                     }
                 }
             }

@@ -72,6 +72,7 @@ class ArchiveReader {
     bool ReadCheckRecord(int64_t& recordStart);
     bool FindCheckRecord(int64_t& recordStart);
     enum class Extension { none, whole, damaged };
+    // extensionStart and the check's index are set only for a whole one.
     Extension ReadExtension(int64_t recordStart, int64_t& extensionStart);
     Result DecodeDirectory(const char* archivePath);
 

@@ -11,8 +11,6 @@ struct DecodedEntry {
     int32_t index = 0;
     const char* name = nullptr;  // "\" as the only separator
     int32_t time = 0;            // seconds since 1970-01-01 UTC
-    // All its bytes, verified; null when they come in pieces.
-    const uint8_t* data = nullptr;
     int32_t size = 0;
     int percent = 0;  // where the lower bar stands once the entry is taken
 };

@@ -34,10 +34,7 @@ class SegmentByteSource : public ByteSource {
     uint32_t tablesSent = 0;
     uint8_t tables[HeaderBits(true) / 8];
     unsigned shift;  // the start bit's place in its byte
-    int64_t rawAt;   // the stream offset of the next byte NextRaw gives
-    bool havePrevious = false;
-    uint8_t previous = 0;  // the raw byte whose low bits the next output begins with
-    bool ended = false;
+    int64_t rawAt;   // the stream offset of the next byte Refill reads
     uint8_t raw[65536];
     size_t rawCount = 0;
     size_t rawTaken = 0;
