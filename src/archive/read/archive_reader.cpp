@@ -573,7 +573,8 @@ Result ArchiveReader::DecodeEntries(const char* archivePath, EntryConsumer& cons
                       .start = streamStart,
                       .length = streamEnd - streamStart,
                       .fullUpdate = fullUpdate,
-                      .largeMode = largeMode};
+                      .largeMode = largeMode,
+                      .readerWindow = bufferSize};
     std::memcpy(place.key, source->key, sizeof place.key);
     Decoding decoding{interaction,   archivePath, *decoder,
                       entries,       totalSize,   consumer,

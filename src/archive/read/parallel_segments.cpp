@@ -387,9 +387,7 @@ std::unique_ptr<SegmentWork> ParallelSegments::Plan(const StreamPlace& place,
     // No segment is larger than the largest file: where one is larger than
     // the budget, the reader's window holds it, and the runs get the rest.
     const int64_t inHand =
-        entries.largestSize <= budget
-            ? budget
-            : std::max(budget - int64_t{ArchiveReader::kDefaultWindow}, budget / 2);
+        entries.largestSize <= budget ? budget : std::max(budget - place.readerWindow, budget / 2);
     return std::make_unique<AheadWork>(place, entries, totalSize, std::move(segments), usual,
                                        workers, inHand);
 }

@@ -24,6 +24,8 @@ struct StreamPlace {
     uint8_t key[4] = {0, 0, 0, 0};
     bool fullUpdate = false;
     bool largeMode = false;
+    // What the reader's own decoding holds of a segment at most: its window.
+    int64_t readerWindow = 0;
 };
 
 // The reader's own decoding, one segment at a time.
