@@ -47,10 +47,7 @@ StreamEncoder::State::State(ByteSink& sink, bool fullUpdate, bool largeMode, int
     }
 }
 
-StreamEncoder::State::~State() {
-    // Its workers read the window's blocks: gone before them.
-    blocks.reset();
-}
+StreamEncoder::State::~State() = default;
 
 StreamEncoder::StreamEncoder(ByteSink& sink, bool fullUpdate, bool largeMode, int costPasses,
                              int parseWorkers)
@@ -80,7 +77,7 @@ void StreamEncoder::Reset(SegmentSource& source, int32_t size, bool greedy, uint
 }
 
 bool StreamEncoder::ReadFailed() const {
-    return state != nullptr && state->windowed && (state->window.Failed() || state->readFailed);
+    return state != nullptr && (state->readFailed || (state->windowed && state->window.Failed()));
 }
 
 void StreamEncoder::BlockWorkers(int workers) {
@@ -187,7 +184,6 @@ bool StreamEncoder::State::ResetFrom(SegmentSource& source, int32_t size, bool g
     windowed = true;
     inputSize = std::max(size, int32_t{0});
     window.Begin(source, static_cast<uint32_t>(inputSize));
-    readFailed = false;
     blocked = false;
     if (costPasses > 0 && !greedy) {
         if (blocks == nullptr) {
@@ -213,7 +209,6 @@ bool StreamEncoder::State::ResetFrom(SegmentSource& source, int32_t size, bool g
         blockIndex = 0;
         blockSteps = nullptr;
         blockGreedy = false;
-        planStart = 0;
         planEnd = 0;
     }
     window.Cover(0, std::min<uint32_t>(static_cast<uint32_t>(inputSize), window.Reach()));
@@ -232,6 +227,10 @@ bool StreamEncoder::State::ResetFrom(SegmentSource& source, int32_t size, bool g
 void StreamEncoder::State::EndSegment() {
     if (!hasCurrent) {
         return;
+    }
+    // Once a read failed, it stays failed: the stream lacks those bytes.
+    if (windowed && window.Failed()) {
+        readFailed = true;
     }
     if (current.parse != nullptr) {
         current.parse->Stop();
@@ -509,7 +508,6 @@ bool StreamEncoder::State::NextPlannedStep() {
                 case BlockParses::State::failed:
                     blockSteps = nullptr;
                     blockGreedy = true;
-                    planStart = planEnd;
                     planEnd =
                         std::min(static_cast<uint32_t>(inputSize), (blockIndex + 1) * blockBytes);
                     return true;
@@ -525,7 +523,6 @@ bool StreamEncoder::State::NextPlannedStep() {
         if (!blockGreedy && stepAt < blockSteps->End()) {
             uint32_t length = 0;
             blockSteps->Next(stepAt, length);
-            planStart = planEnd;
             planEnd += length;
             return true;
         }

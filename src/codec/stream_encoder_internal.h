@@ -61,7 +61,7 @@ struct StreamEncoder::State {
     bool windowed = false;
     SegmentWindow window;
     uint32_t windowCapacity = 0;
-    bool readFailed = false;  // a block could not be read
+    bool readFailed = false;  // a block or the window could not be read; stays set
     const std::atomic<bool>* cancelFlag = nullptr;
     // The blocks' parses of a windowed segment with cost passes, the block
     // whose steps are coded, the next of them and where the step being
@@ -76,7 +76,6 @@ struct StreamEncoder::State {
     bool blockGreedy = false;
     bool blockPricesPending = false;  // the codes not yet fixed
     uint32_t stepAt = 0;
-    uint32_t planStart = 0;
     uint32_t planEnd = 0;
     // A segment in hand: the current one, or one queued after it, with its
     // number in the stream and the parse it holds once that began.

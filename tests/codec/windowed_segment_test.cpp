@@ -124,6 +124,9 @@ TEST(WindowedSegmentTest, AFailedReadStopsTheCoding) {
         encoder.EncodeUntil(static_cast<int32_t>(data.size()));
         EXPECT_TRUE(encoder.ReadFailed());
         EXPECT_EQ(source.reads, failFrom);
+        // A next segment, even one in memory, does not make the stream whole.
+        encoder.Reset(reinterpret_cast<const uint8_t*>(data.data()), 100, false);
+        EXPECT_TRUE(encoder.ReadFailed());
         EXPECT_EQ(encoder.Finish(), FinishResult::NoCodeTables);
     }
 }
