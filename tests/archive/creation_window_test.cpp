@@ -1,6 +1,7 @@
-// At the greedy levels a data segment larger than the creation's window is
-// coded from a window of it, its bytes read again from its files where a
-// match reaches them: the archive is the one of the whole segment in memory.
+// A data segment larger than the creation's window is coded from a window
+// of it, its bytes read again from its files where a match reaches them: at
+// the greedy levels the archive is the one of the whole segment in memory,
+// with cost passes the same for any number of workers.
 #include <gtest/gtest.h>
 #include <windows.h>
 

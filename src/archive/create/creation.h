@@ -43,9 +43,10 @@ struct CreationRequest {
     // memory for their input allows); the archive is the same for any number.
     // The library runs on its caller's thread alone: 1.
     int parseWorkers = 1;
-    // At the greedy levels, a data segment larger than this is coded from a
-    // window of this many of its bytes, the rest read again from its files
-    // where the coding needs them; tests make it small.
+    // A data segment larger than this is coded from a window of this many
+    // of its bytes, the rest read again from its files where the coding
+    // needs them (with cost passes, in blocks of a quarter of it); tests
+    // make it small.
     uint32_t segmentWindow = kSegmentWindowBytes;
     // Whether the check record (check_record.h) follows the stream; without
     // it the archive is written exactly as by the format's first writers.
