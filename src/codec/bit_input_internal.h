@@ -33,7 +33,7 @@ class BitInput {
   public:
     static constexpr uint32_t kBlockSize = 512;
     // Enough for a main code from the index and a length code from its index
-    // (12 + 10 bits) without a refill between them.
+    // (14 + 10 bits) without a refill between them.
     static constexpr uint32_t kMinWindowBits = kBitWordBits >= 64 ? 32 : 24;
 
     // Reads the first block and fills the window.

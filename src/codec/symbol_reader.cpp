@@ -35,7 +35,7 @@ void SymbolReader::ReadHeader(uint8_t* mainHeader, uint8_t* lengthHeader) {
 }
 
 // The codes always form a complete prefix code (see BuildCodes), so each
-// value of the first 12 bits either lies inside one code of 12 bits or less
+// value of the first 14 bits either lies inside one code of 14 bits or less
 // or begins one or more longer codes, which follow each other in sortedCodes.
 void SymbolReader::BuildMainIndex() {
     // Longest codes first, equal lengths by symbol: the order of increasing

@@ -57,7 +57,7 @@ class SymbolReader {
 
     // Right after a main symbol, which left kMinWindowBits or more: a code
     // from the index takes at most 10 of them and is not followed by a
-    // refill, since the next main symbol needs only 12 bits for its lookup
+    // refill, since the next main symbol needs only 14 bits for its lookup
     // and refills.
     uint32_t ReadLengthValue(BitWindow& at) {
         uint16_t entry = lengthIndex[BitInput::Lookahead(at) >> (32 - kLengthIndexBits)];
@@ -80,10 +80,12 @@ class SymbolReader {
     bool Truncated() const { return bits.Overrun(); }
 
   private:
-    // mainIndex: for each value of the next 12 bits either the symbol and the
-    // length of the code of 12 bits or less that begins with them, or (length
+    // mainIndex: for each value of the next 14 bits either the symbol and the
+    // length of the code of 14 bits or less that begins with them, or (length
     // 0) the first entry of sortedCodes that begins with them.
-    static constexpr uint32_t kMainIndexBits = 12;
+    // 14 bits: the longer copy codes of the usual tables fit, and the index
+    // (32 KiB) still stays in the first-level cache.
+    static constexpr uint32_t kMainIndexBits = 14;
     static constexpr uint32_t kMainLengthShift = 11;
     static constexpr uint16_t kMainSymbolMask = 0x7FF;
     // lengthIndex: the same for the length codes of 10 bits or less; entry 0
@@ -91,6 +93,8 @@ class SymbolReader {
     static constexpr uint32_t kLengthIndexBits = 10;
     static constexpr uint32_t kLengthLengthShift = 7;
     static constexpr uint16_t kLengthSymbolMask = 0x7F;
+    static_assert(kMainIndexBits + kLengthIndexBits <= BitInput::kMinWindowBits,
+                  "a main code from the index and a length code fit the window");
 
     struct SortedCode {
         uint32_t code;
