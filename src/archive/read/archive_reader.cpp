@@ -109,27 +109,26 @@ class Decoding : public UsualDecoding {
 
     void DecodeWith(StreamDecoder& placed) override { decoder = &placed; }
     Interaction& User() override { return interaction; }
+    bool TakesBytes() const override { return consumer.TakesBytes(); }
     Result HandOver(int32_t first, int32_t end, int64_t done, const uint8_t* data,
                     const uint32_t* crcs) override {
         before = done;
-        for (int32_t i = first; i < end; ++i) {
-            if (selected && !(*selected)[static_cast<size_t>(i)]) {
-                data += entries.sizes[i];
-                continue;
-            }
+        int64_t offset = 0;  // of entry i in data
+        for (int32_t i = first; i < end; offset += entries.sizes[i++]) {
+            if (selected && !(*selected)[static_cast<size_t>(i)]) continue;
+            const uint8_t* bytes = data ? data + offset : nullptr;
             if (check) {
                 const uint32_t crc =
-                    crcs ? crcs[i - first] : Crc32(data, static_cast<size_t>(entries.sizes[i]));
+                    crcs ? crcs[i - first] : Crc32(bytes, static_cast<size_t>(entries.sizes[i]));
                 if (crc != check->fileCrcs[static_cast<size_t>(i)]) return Damaged(i);
             }
             const DecodedEntry entry = Entry(i, done);
             if (interaction.entryTaken) interaction.entryTaken(entry.name);
             if (Result taken = consumer.Start(entry); taken != Result::done) return taken;
-            if (Result taken = consumer.Piece(data, entry.size); taken != Result::done) {
+            if (Result taken = consumer.Piece(bytes, entry.size); taken != Result::done) {
                 return taken;
             }
             if (Result taken = consumer.Finish(entry); taken != Result::done) return taken;
-            data += entries.sizes[i];
         }
         return Result::done;
     }

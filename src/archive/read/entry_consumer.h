@@ -32,4 +32,7 @@ class EntryConsumer {
     virtual void Abandon() {}
     // Whether damage is reported in the words of a compare.
     virtual bool Compares() const { return false; }
+    // False when Piece looks at nothing: bytes decoded elsewhere need not
+    // wait for it then, and Piece may get none (null).
+    virtual bool TakesBytes() const { return true; }
 };

@@ -9,6 +9,10 @@
 #include <new>
 #include <thread>
 
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
+
 #include "archive/format/archive_format.h"
 #include "archive/format/check_record.h"
 #include "archive/read/archive_reader.h"
@@ -26,6 +30,25 @@ namespace {
 // every worker has runs to take: a decoder's start (its file, its code
 // tables) costs as much as decoding a few kilobytes.
 constexpr int64_t kMostRunBytes = int64_t{4} << 20;
+
+// An area for a run's bytes, released with std::free. On Linux its whole
+// 2 MiB pages are asked to be huge ones: a fault then maps 2 MiB at once, and
+// giving the areas back unmaps a few pages rather than thousands (for a large
+// tree, 100 MiB of small pages take about 10 ms to unmap).
+uint8_t* AllocateArea(int64_t length) {
+#ifdef __linux__
+    constexpr int64_t kHugePage = int64_t{2} << 20;
+    if (length >= kHugePage) {
+        const int64_t rounded = (length + kHugePage - 1) / kHugePage * kHugePage;
+        void* area = std::aligned_alloc(kHugePage, static_cast<size_t>(rounded));
+        // Only the pages the bytes fill whole: the last one stays small, so
+        // that no more is resident than the run's bytes.
+        if (area) madvise(area, static_cast<size_t>(length / kHugePage * kHugePage), MADV_HUGEPAGE);
+        return static_cast<uint8_t*>(area);
+    }
+#endif
+    return static_cast<uint8_t*>(std::malloc(static_cast<size_t>(std::max<int64_t>(length, 1))));
+}
 
 struct Segment {
     int32_t first = 0;
@@ -48,6 +71,8 @@ struct Run {
     bool done = false;
     // No decoder could start there: its segments go the usual way.
     bool unusable = false;
+    // Whether its area counts in the bytes in hand.
+    bool holdsArea = false;
     // Where its decoding stopped on damage: the segment and the target of
     // the DecodeUntil call, as the walk's steps meet it.
     int failedSegment = -1;
@@ -66,9 +91,13 @@ class AheadWork : public SegmentWork {
           usual(usual),
           budget(budget),
           workerCount(workerCount),
-          runBytes(std::clamp<int64_t>(budget / (4 * workerCount), 1, kMostRunBytes)) {
+          runBytes(std::clamp<int64_t>(budget / (4 * workerCount), 1, kMostRunBytes)),
+          takesBytes(usual.TakesBytes()) {
         PlanRuns();
-        Schedule();
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            Schedule();
+        }
         for (int i = 0; i < workerCount; ++i) {
             try {
                 workers.emplace_back([this] { Work(); });
@@ -123,8 +152,9 @@ class AheadWork : public SegmentWork {
         if (segment.run < 0) return usual.EndSegment(first, end, done);
         Run& run = WaitFor(segment.run);
         const Segment& head = segments[static_cast<size_t>(run.firstSegment)];
-        const Result handed = usual.HandOver(first, end, done, run.data.Data() + segment.offset,
-                                             run.crcs.data() + (first - head.first));
+        const uint8_t* data = takesBytes ? run.data.Data() + segment.offset : nullptr;
+        const Result handed =
+            usual.HandOver(first, end, done, data, run.crcs.data() + (first - head.first));
         if (walked == run.endSegment) Release(run);
         return handed;
     }
@@ -172,6 +202,16 @@ class AheadWork : public SegmentWork {
             run.length += segment.length;
             run.endSegment = k + 1;
         }
+        // In entry order where the walk waits for the bytes. Where it takes
+        // only the CRCs, an area comes back as soon as its run is done, and
+        // the runs with the most bits, the longest to decode, go first, so
+        // that the last ones to end are short.
+        order.resize(runs.size());
+        for (size_t i = 0; i < runs.size(); ++i) order[i] = static_cast<int>(i);
+        if (!takesBytes) {
+            std::stable_sort(order.begin(), order.end(),
+                             [&](int a, int b) { return RunBits(a) > RunBits(b); });
+        }
         spares.reserve(runs.size());
         for (auto& run : runs) {
             run->crcs.reserve(
@@ -180,13 +220,23 @@ class AheadWork : public SegmentWork {
         }
     }
 
+    // The stream bits of a run: from its first segment's start to the start
+    // of the segment after it, or to the stream's end.
+    uint64_t RunBits(int index) const {
+        const Run& run = *runs[static_cast<size_t>(index)];
+        const uint64_t end = run.endSegment < static_cast<int>(segments.size())
+                                 ? segments[static_cast<size_t>(run.endSegment)].startBit
+                                 : static_cast<uint64_t>(place.length) * 8;
+        return end - segments[static_cast<size_t>(run.firstSegment)].startBit;
+    }
+
     // Hands the workers the runs that fit the budget beside those in hand,
     // each in the area of one handed on before where one holds it: fresh
-    // memory costs a page fault every 4 KiB.
+    // memory costs a page fault every 4 KiB. With the mutex held.
     void Schedule() {
         bool more = false;
         while (scheduled < static_cast<int>(runs.size())) {
-            Run& run = *runs[static_cast<size_t>(scheduled)];
+            Run& run = *runs[static_cast<size_t>(order[static_cast<size_t>(scheduled)])];
             if (inHand > 0 && inHand + run.length > budget) break;
             // Two for each worker keep it busy; more would only take memory.
             if (scheduled - released >= 2 * workerCount) break;
@@ -197,13 +247,13 @@ class AheadWork : public SegmentWork {
                     std::free(spares.back().data);
                     spares.pop_back();
                 }
-                if (!run.data.Allocate(static_cast<uint32_t>(run.length))) {
+                run.data.Adopt(AllocateArea(run.length));
+                if (!run.data.Data()) {
                     if (inHand > 0) break;  // memory comes back with the runs in hand
                     // Without the memory even alone, its segments go the usual way.
                     for (int k = run.firstSegment; k < run.endSegment; ++k) {
                         segments[static_cast<size_t>(k)].run = -1;
                     }
-                    std::lock_guard<std::mutex> lock(mutex);
                     run.done = true;
                     ++scheduled;
                     ++released;
@@ -213,7 +263,7 @@ class AheadWork : public SegmentWork {
                 run.capacity = run.length;
             }
             inHand += run.capacity;
-            std::lock_guard<std::mutex> lock(mutex);
+            run.holdsArea = true;
             ++scheduled;
             more = true;
         }
@@ -234,6 +284,14 @@ class AheadWork : public SegmentWork {
     }
 
     void Release(Run& run) {
+        std::lock_guard<std::mutex> lock(mutex);
+        ReturnArea(run);
+    }
+
+    // With the mutex held: the run's area goes to the spares, once.
+    void ReturnArea(Run& run) {
+        if (!run.holdsArea) return;
+        run.holdsArea = false;
         ++released;
         inHand -= run.capacity;
         spares.push_back({run.data.Detach(), run.capacity});  // room reserved
@@ -255,12 +313,14 @@ class AheadWork : public SegmentWork {
                 std::unique_lock<std::mutex> lock(mutex);
                 wake.wait(lock, [&] { return stopping || taken < scheduled; });
                 if (stopping) return;
-                run = runs[static_cast<size_t>(taken++)].get();
+                run = runs[static_cast<size_t>(order[static_cast<size_t>(taken++)])].get();
             }
             if (run->data.Data() || run->length == 0) Decode(*run);
             {
                 std::lock_guard<std::mutex> lock(mutex);
                 run->done = true;
+                // Nothing reads the bytes but the CRCs, which are done.
+                if (!takesBytes) ReturnArea(*run);
             }
             finished.notify_all();
         }
@@ -316,25 +376,27 @@ class AheadWork : public SegmentWork {
     const int64_t budget;
     const int workerCount;
     const int64_t runBytes;
+    const bool takesBytes;  // whether the walk hands the consumer the bytes
     std::vector<std::unique_ptr<Run>> runs;
+    std::vector<int> order;  // of the runs, as they are scheduled
     int walked = 0;  // segments the walk is through
     // The decoder of a segment left to the usual decoding, and its source.
     std::unique_ptr<SegmentByteSource> placedSource;
     std::unique_ptr<StreamDecoder> placedDecoder;
 
-    // The areas of runs handed on, kept for the next ones; the bytes of the
-    // runs in hand and of the spares. The walk's alone.
+    // Guarded by mutex, as all below: the areas of runs handed on, kept for
+    // the next ones; the bytes of the runs in hand and of the spares.
     struct Spare {
         uint8_t* data;
         int64_t capacity;
     };
+    std::mutex mutex;
     std::vector<Spare> spares;
     int released = 0;  // runs handed on, or left to the usual way
     int64_t inHand = 0;
     int64_t spareBytes = 0;
 
-    // Guarded by mutex: what is scheduled, taken and done.
-    std::mutex mutex;
+    // What is scheduled, taken and done.
     std::condition_variable wake;      // for the workers
     std::condition_variable finished;  // for the walk
     int scheduled = 0;

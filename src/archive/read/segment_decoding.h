@@ -36,9 +36,12 @@ class UsualDecoding : public SegmentWork {
     virtual void DecodeWith(StreamDecoder& decoder) = 0;
     // Where the walk's messages go.
     virtual Interaction& User() = 0;
+    // Whether the consumer looks at the bytes (EntryConsumer::TakesBytes).
+    virtual bool TakesBytes() const = 0;
     // The entries first to end - 1 of a segment decoded elsewhere into data,
     // checked and handed to the consumer as EndSegment hands them; crcs:
-    // their CRC-32s worked out there, or null.
+    // their CRC-32s worked out there, or null. data may be null with crcs
+    // when the consumer takes no bytes.
     virtual Result HandOver(int32_t first, int32_t end, int64_t done, const uint8_t* data,
                             const uint32_t* crcs) = 0;
     // Damage met elsewhere in the segment of entry first, reported as Step

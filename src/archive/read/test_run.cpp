@@ -13,6 +13,7 @@ class Discard : public EntryConsumer {
         : interaction(interaction), fileCount(fileCount) {}
     Result Start(const DecodedEntry&) override { return Result::done; }
     Result Piece(const uint8_t*, int32_t) override { return Result::done; }
+    bool TakesBytes() const override { return false; }
     // Named once verified.
     Result Finish(const DecodedEntry& entry) override {
         EntryStatus(interaction, MessageId::TestFileStatus, entry.index, fileCount, entry.name,
