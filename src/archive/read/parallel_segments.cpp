@@ -379,7 +379,7 @@ class AheadWork : public SegmentWork {
     const bool takesBytes;  // whether the walk hands the consumer the bytes
     std::vector<std::unique_ptr<Run>> runs;
     std::vector<int> order;  // of the runs, as they are scheduled
-    int walked = 0;  // segments the walk is through
+    int walked = 0;          // segments the walk is through
     // The decoder of a segment left to the usual decoding, and its source.
     std::unique_ptr<SegmentByteSource> placedSource;
     std::unique_ptr<StreamDecoder> placedDecoder;
