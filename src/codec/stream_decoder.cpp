@@ -375,63 +375,74 @@ void StreamDecoder::State::RegisterArrived() {
 
 // The steps after the first one in a segment larger than the window, as
 // DecodeSteps decodes them, with positions counted in the segment and the
-// window holding those from base on.
+// window holding those from base on. As there, the loop keeps the output
+// position and the context byte in locals, which the bytes it stores cannot
+// force out of registers; a copy that leaves the window, or reaches back
+// past it, goes on through GoOnCopying with the state in the members.
 template <uint32_t d, bool inner>
 DecodeStatus StreamDecoder::State::DecodeWindowed(BitWindow& position, uint32_t goal) {
     BitWindow at = position;
     SlotEntry* const table = slots.Data();
+    uint8_t* const out = area;
+    const uint32_t start = base;
+    const uint32_t end = base + windowSize;
     DecodeStatus status = DecodeStatus::Ok;
-    while (status == DecodeStatus::Ok && produced < goal) {
-        if (copyLeft > 0) {
-            status = GoOnCopying<inner>();
-            continue;
-        }
-        const uint32_t p = produced;
-        if (p == base + windowSize) {
+    if (copyLeft > 0) status = GoOnCopying<inner>();
+    uint32_t p = produced;
+    uint8_t last = status == DecodeStatus::Ok && p > start ? out[p - 1 - start] : 0;
+    while (status == DecodeStatus::Ok && p < goal) {
+        if (p == end) {
             status = DecodeStatus::WindowFull;
             break;
         }
         uint32_t s = reader.ReadMainSymbol(at);
-        const uint8_t context = area[p - 1 - base];
+        const uint8_t context = last;
         const uint32_t count = registrations[context];
         const uint32_t r = count & (d - 1);
         SlotEntry* ring = table + uint32_t{context} * d;
-        uint32_t length = 1;
-        uint32_t from = 0;
-        if (s < 2 * d) {
-            const uint32_t chosen = (r + s) & (d - 1);
-            if (s < d) {
-                uint32_t value = reader.ReadLengthValue(at);
-                if (value >= size - p - 1) {
-                    status = DecodeStatus::AreaExceeded;
-                    break;
-                }
-                if (chosen >= count) {
-                    status = DecodeStatus::BadReference;
-                    break;
-                }
-                length = value + kMinCopyLength;
-                from = ring[chosen].position;
-            } else {
-                if (chosen >= count) {
-                    status = DecodeStatus::BadReference;
-                    break;
-                }
-                SlotEntry used = ring[chosen];
-                if (count > r) {
-                    ring[chosen] = ring[r];
-                }
-                if (used.length > size - p) {
-                    status = DecodeStatus::AreaExceeded;
-                    break;
-                }
-                length = used.length;
-                from = used.position;
+        if (s >= 2 * d) {
+            ring[r] = SlotEntry{p, 1};
+            registrations[context] = count + 1;
+            if (inner && count + 1 == d) --openRings;
+            last = static_cast<uint8_t>(s - 2 * d);
+            out[p - start] = last;
+            ++p;
+            continue;
+        }
+        const uint32_t chosen = (r + s) & (d - 1);
+        uint32_t length;
+        uint32_t from;
+        if (s < d) {
+            uint32_t value = reader.ReadLengthValue(at);
+            if (value >= size - p - 1) [[unlikely]] {
+                status = DecodeStatus::AreaExceeded;
+                break;
             }
-            if (from >= p) {
+            if (chosen >= count) [[unlikely]] {
                 status = DecodeStatus::BadReference;
                 break;
             }
+            length = value + kMinCopyLength;
+            from = ring[chosen].position;
+        } else {
+            if (chosen >= count) [[unlikely]] {
+                status = DecodeStatus::BadReference;
+                break;
+            }
+            SlotEntry used = ring[chosen];
+            if (count > r) {
+                ring[chosen] = ring[r];
+            }
+            if (used.length > size - p) [[unlikely]] {
+                status = DecodeStatus::AreaExceeded;
+                break;
+            }
+            length = used.length;
+            from = used.position;
+        }
+        if (from >= p) [[unlikely]] {
+            status = DecodeStatus::BadReference;
+            break;
         }
         // The step's head is registered before its bytes are all there: the
         // copy reads none of the history.
@@ -440,28 +451,31 @@ DecodeStatus StreamDecoder::State::DecodeWindowed(BitWindow& position, uint32_t 
         if (inner && count + 1 == d) {
             --openRings;
         }
-        if (s >= 2 * d) {
-            area[p - base] = static_cast<uint8_t>(s - 2 * d);
-            produced = p + 1;
+        // The usual copy lies in the window and fits in it: as DecodeSteps
+        // makes it.
+        const uint32_t to = p - start;
+        if (from >= start && length <= 16 && p - from >= length && to + 16 <= windowSize)
+            [[likely]] {
+            Copy16(out + to, out + (from - start));
+            last = out[from - start + length - 1];
+            if (inner && length > 1 && openRings > 0) {
+                produced = stepEnd = p + length;
+                innerNext = p + 1;
+                RegisterArrived();
+            }
+            p += length;
             continue;
         }
+        produced = p;
         copyFrom = from;
         copyLeft = length;
         stepEnd = p + length;
         innerNext = p + 1;
-        // The usual copy lies in the window and fits in it: as DecodeSteps
-        // makes it.
-        const uint32_t to = p - base;
-        if (from >= base && length <= 16 && p - from >= length && to + 16 <= windowSize)
-            [[likely]] {
-            Copy16(area + to, area + (from - base));
-            copyLeft = 0;
-            produced = stepEnd;
-            if (inner) RegisterArrived();
-            continue;
-        }
         status = GoOnCopying<inner>();
+        p = produced;
+        if (p > start) last = out[p - 1 - start];
     }
+    produced = p;
     position = at;
     return status;
 }
