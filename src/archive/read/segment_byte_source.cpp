@@ -11,6 +11,20 @@
 static_assert(HeaderBits(false) % 8 == 0 && HeaderBits(true) % 8 == 0,
               "the code tables end on a whole byte: the segment's bits follow them");
 
+namespace {
+
+// Byte by byte, which compilers turn into one load or store and a swap.
+uint64_t LoadBigEndian64(const uint8_t* bytes) {
+    uint64_t word = 0;
+    for (int k = 0; k < 8; ++k) word = word << 8 | bytes[k];
+    return word;
+}
+void StoreBigEndian64(uint8_t* bytes, uint64_t word) {
+    for (int k = 7; k >= 0; --k, word >>= 8) bytes[k] = static_cast<uint8_t>(word);
+}
+
+}  // namespace
+
 SegmentByteSource::SegmentByteSource(const StreamPlace& place, uint64_t startBit)
     : place(place),
       file(FileOpen(place.archivePath, "rb")),
@@ -78,7 +92,14 @@ int32_t SegmentByteSource::Read(uint8_t* buffer, int32_t capacity) {
         if (shift == 0) {
             std::memcpy(buffer + count, from, n);
         } else {
-            for (size_t i = 0; i < n; ++i) {
+            // Eight at a time, then the rest one by one.
+            size_t i = 0;
+            for (; i + 8 <= n; i += 8) {
+                const uint64_t word =
+                    LoadBigEndian64(from + i) << shift | from[i + 8] >> (8 - shift);
+                StoreBigEndian64(buffer + count + i, word);
+            }
+            for (; i < n; ++i) {
                 buffer[count + i] =
                     static_cast<uint8_t>(from[i] << shift | from[i + 1] >> (8 - shift));
             }
