@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "archive/format/archive_format.h"
@@ -23,6 +24,8 @@
 #include "util/number_format.h"
 
 namespace {
+
+using namespace std::string_literals;
 
 const std::vector<Entry> kEntries = {
     {"docs\\a.txt", "alpha alpha alpha alpha", 1000000000},
@@ -518,3 +521,250 @@ TEST_F(CheckRecordTest, TheExtensionIsReadAndItsDamageRefused) {
 }
 
 }  // namespace
+
+// The items of the extras' fields, as entry_extras.h lays them out.
+std::string Item(char tag, const std::string& bytes) {
+    std::string item(1, tag);
+    Append32(item, static_cast<uint32_t>(bytes.size()));
+    return item + bytes;
+}
+std::string EntryRecord(uint32_t index, const std::string& items) {
+    std::string record;
+    Append32(record, index);
+    Append32(record, static_cast<uint32_t>(items.size()));
+    return record + items;
+}
+std::string DirectoryRecord(const std::string& items) {
+    std::string record;
+    Append32(record, static_cast<uint32_t>(items.size()));
+    return record + items;
+}
+std::string Be64(int64_t value) {
+    return IndexBytes({static_cast<uint64_t>(value)});
+}
+std::vector<uint8_t> Bytes(const std::string& text) {
+    return std::vector<uint8_t>(text.begin(), text.end());
+}
+
+// The extension and the extras read back from a whole record of kEntries.
+bool DecodeWhole(const std::vector<uint8_t>& bytes, CheckRecord& back) {
+    const size_t fixed = static_cast<size_t>(CheckRecordSize(4));
+    if (bytes.size() < fixed) return false;
+    const size_t extension = bytes.size() - fixed;
+    return DecodeCheckRecord(bytes.data() + extension, fixed, 4, back) &&
+           (extension == 0 || DecodeCheckExtension(bytes.data(), extension, back)) &&
+           DecodeTreeExtras(back.entryField, back.directoryField, 4, back.extras);
+}
+
+// Names in any script, modes, links, times beyond 32 bits and directories,
+// alone or together, with and without a segment index: each comes back as
+// written, and a record without any is the record as it was before them.
+TEST(TreeExtrasTest, EveryKindOfExtraComesBackAsWritten) {
+    const auto onEntries = [](std::vector<std::pair<size_t, EntryExtras>> set) {
+        std::vector<EntryExtras> entries(4);
+        for (auto& [index, extras] : set) entries[index] = extras;
+        return entries;
+    };
+    const std::string cafe = "caf\xc3\xa9.txt", emojiPath = "\xf0\x9f\x98\x80/\xe3\x80\x9cwave.txt";
+    struct Case {
+        const char* what;
+        TreeExtras extras;
+    } cases[] = {
+        {"none", {}},
+        {"names only", {onEntries({{0, {.name = cafe}}, {3, {.name = emojiPath}}}), {}}},
+        {"modes only", {onEntries({{1, {.mode = 0600}}, {2, {.mode = 07755}}}), {}}},
+        {"a link with its target",
+         {onEntries({{2, {.mode = 0777, .linkTarget = "../target dir/f"}}}), {}}},
+        {"times beyond 32 bits",
+         {onEntries({{0, {.modified = -(int64_t{1} << 40)}},
+                     {1, {.modified = 253402300799}},  // 9999-12-31 23:59:59
+                     {3, {.modified = INT64_MIN}}}),
+          {}}},
+        {"directories only",
+         {{}, {{"empty", 0700, int64_t{1} << 33}, {"a/b/\xce\xb1", {}, {}}, {"x", 0755, -1}}}},
+        {"all together",
+         {onEntries({{0, {.name = cafe, .mode = 0755, .modified = 4102444800}},
+                     {1, {.name = "l", .mode = 0777, .linkTarget = "/abs/t", .modified = -5}},
+                     {3, {.name = emojiPath, .mode = 04711}}}),
+          {{"docs/empty", 01777, 0}}}},
+    };
+    for (const Case& c : cases) {
+        for (bool withIndex : {false, true}) {
+            SCOPED_TRACE(c.what);
+            SCOPED_TRACE(withIndex ? "with an index" : "without an index");
+            CheckRecord record = RightRecord();
+            if (withIndex) record.segmentStarts = {4480, 90001};
+            record.extras = c.extras;
+            const std::vector<uint8_t> bytes = EncodeCheckRecord(record);
+            CheckRecord back;
+            ASSERT_TRUE(DecodeWhole(bytes, back));
+            EXPECT_EQ(record.extras.entries, back.extras.entries);
+            EXPECT_EQ(record.extras.directories, back.extras.directories);
+            EXPECT_EQ(record.segmentStarts, back.segmentStarts);
+            EXPECT_EQ(record.fileCrcs, back.fileCrcs);
+            if (c.extras.Empty()) {
+                const std::string before =
+                    (withIndex ? ExtensionBytes(Field("sidx", IndexBytes(record.segmentStarts)))
+                               : "") +
+                    RecordBytes(RightRecord());
+                EXPECT_EQ(before, std::string(bytes.begin(), bytes.end()));
+            }
+        }
+    }
+}
+
+// The bytes of each field and item, written and read, in the order the
+// extension holds them.
+TEST(TreeExtrasTest, TheFieldsAreLaidOutAsDocumented) {
+    const std::string ents =
+        EntryRecord(1, Item('n', "d/\xc3\xa9") + Item('m', "\x01\xed") + Item('t', Be64(-1))) +
+        EntryRecord(3, Item('l', "t"));
+    const std::string dirs = DirectoryRecord(Item('n', "d") + Item('m', std::string("\x01\xc0")));
+    CheckRecord record = RightRecord();
+    record.segmentStarts = {4480};
+    record.extras.entries.resize(4);
+    record.extras.entries[1] = {.name = "d/\xc3\xa9", .mode = 0755, .modified = -1};
+    record.extras.entries[3] = {.linkTarget = "t"};
+    record.extras.directories = {{"d", 0700, {}}};
+    const std::string expected = ExtensionBytes(Field("sidx", IndexBytes({4480})) +
+                                                Field("ents", ents) + Field("dirs", dirs)) +
+                                 RecordBytes(RightRecord());
+    const std::vector<uint8_t> bytes = EncodeCheckRecord(record);
+    EXPECT_EQ(expected, std::string(bytes.begin(), bytes.end()));
+    CheckRecord back;
+    ASSERT_TRUE(DecodeWhole(Bytes(expected), back));
+    EXPECT_EQ(record.extras.entries, back.extras.entries);
+    EXPECT_EQ(record.extras.directories, back.extras.directories);
+}
+
+// What a damaged or hostile record can hold in the extras' fields is
+// refused, nothing of it taken; items of tags unknown here are skipped.
+TEST(TreeExtrasTest, DamagedOrHostileFieldsAreRefusedAndUnknownItemsSkipped) {
+    const std::string name = Item('n', "a.txt");
+    std::string runsPast = EntryRecord(0, name);
+    runsPast[7] = static_cast<char>(runsPast[7] + 1);
+    std::string itemRunsPast = EntryRecord(0, name);
+    itemRunsPast[12] = static_cast<char>(itemRunsPast[12] + 1);
+    const auto named = [&](const std::string& path) { return EntryRecord(0, Item('n', path)); };
+    struct Case {
+        const char* what;
+        std::string entries, directories;
+        bool whole;
+    } cases[] = {
+        {"an index past the file count", EntryRecord(4, name), "", false},
+        {"an index twice", EntryRecord(1, name) + EntryRecord(1, Item('m', "\0\0"s)), "", false},
+        {"indexes out of order", EntryRecord(2, name) + EntryRecord(1, name), "", false},
+        {"a record running past the field", runsPast, "", false},
+        {"an item running past its record", itemRunsPast, "", false},
+        {"a record's head cut short", EntryRecord(0, name).substr(0, 6), "", false},
+        {"an item's head cut short", EntryRecord(0, "n\0\0"s), "", false},
+        {"a name twice", EntryRecord(0, name + name), "", false},
+        {"a mode of 3 bytes", EntryRecord(0, Item('m', "\0\1\2"s)), "", false},
+        {"a mode above 07777", EntryRecord(0, Item('m', "\x10\0"s)), "", false},
+        {"a time of 4 bytes", EntryRecord(0, Item('t', "\0\0\0\1"s)), "", false},
+        {"an empty link target", EntryRecord(0, Item('l', "")), "", false},
+        {"a link target with NUL", EntryRecord(0, Item('l', "a\0b"s)), "", false},
+        {"an empty name", named(""), "", false},
+        {"a name with NUL", named("a\0b"s), "", false},
+        {"a name with a backslash", named("a\\b"), "", false},
+        {"a leading slash", named("/etc/passwd"), "", false},
+        {"a trailing slash", named("a/"), "", false},
+        {"an empty component", named("a//b"), "", false},
+        {"a dot component", named("./a"), "", false},
+        {"a climbing component", named("a/../../b"), "", false},
+        {"only ..", named(".."), "", false},
+        {"a lone continuation byte", named("a\x80"), "", false},
+        {"an overlong form", named("\xc0\xaf"), "", false},
+        {"a surrogate", named("\xed\xa0\x80"), "", false},
+        {"past U+10FFFF", named("\xf4\x90\x80\x80"), "", false},
+        {"a sequence cut short", named("a\xe3\x81"), "", false},
+        {"a directory without a path", "", DirectoryRecord(Item('m', "\0\0"s)), false},
+        {"a directory twice", "", DirectoryRecord(name) + DirectoryRecord(name), false},
+        {"a climbing directory", "", DirectoryRecord(Item('n', "a/..")), false},
+        {"a directory's head cut short", "", DirectoryRecord(name).substr(0, 3), false},
+        {"names in four scripts and a climbing link target",
+         EntryRecord(0, Item('n', "\xed\x95\x9c/\xe7\xae\x80/\xf0\x9f\x98\x80/\xc2\xa5") +
+                            Item('l', "../../x")),
+         "", true},
+        {"a record with no item", EntryRecord(3, ""), "", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TreeExtras extras;
+        extras.directories = {{"before", {}, {}}};
+        EXPECT_EQ(c.whole, DecodeTreeExtras(Bytes(c.entries), Bytes(c.directories), 4, extras));
+        if (!c.whole) {
+            EXPECT_EQ((std::vector<TreeDirectory>{{"before", {}, {}}}), extras.directories);
+            EXPECT_TRUE(extras.entries.empty());
+        }
+    }
+    // Unknown items beside known ones; a link's item is unknown to a directory.
+    TreeExtras extras;
+    ASSERT_TRUE(
+        DecodeTreeExtras(Bytes(EntryRecord(0, Item('x', "future") + name + Item('\xff', ""))),
+                         Bytes(DirectoryRecord(Item('l', "skipped") + Item('n', "d"))), 4, extras));
+    ASSERT_EQ(4u, extras.entries.size());
+    EXPECT_EQ(EntryExtras{.name = "a.txt"}, extras.entries[0]);
+    EXPECT_TRUE(extras.entries[1].Empty() && extras.entries[3].Empty());
+    EXPECT_EQ((std::vector<TreeDirectory>{{"d", {}, {}}}), extras.directories);
+}
+
+// The extension's decoder keeps the two fields' bodies for their decoder,
+// beside fields it does not know, and refuses either twice.
+TEST(CheckExtensionTest, TheExtrasFieldsAreKeptForTheirDecoder) {
+    const std::string ents = EntryRecord(0, Item('n', "a")), dirs = DirectoryRecord(Item('n', "d"));
+    struct Case {
+        const char* what;
+        std::string bytes;
+        bool whole;
+        std::string entryField, directoryField;
+    } cases[] = {
+        {"both, among others",
+         ExtensionBytes(Field("kind", "x") + Field("dirs", dirs) + Field("sidx", "") +
+                        Field("ents", ents)),
+         true, ents, dirs},
+        {"neither", ExtensionBytes(Field("sidx", "")), true, "", ""},
+        {"two entry fields", ExtensionBytes(Field("ents", ents) + Field("ents", "")), false, "",
+         ""},
+        {"two directory fields", ExtensionBytes(Field("dirs", "") + Field("dirs", dirs)), false, "",
+         ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CheckRecord record;
+        record.entryField = Bytes("from an earlier archive");
+        record.directoryField = record.entryField;
+        EXPECT_EQ(c.whole, DecodeCheckExtension(reinterpret_cast<const uint8_t*>(c.bytes.data()),
+                                                c.bytes.size(), record));
+        if (c.whole) {
+            EXPECT_EQ(Bytes(c.entryField), record.entryField);
+            EXPECT_EQ(Bytes(c.directoryField), record.directoryField);
+        }
+    }
+}
+
+// An archive with extras in its record reads as one without them, whether
+// the reader checks the record or ignores it.
+TEST_F(CheckRecordTest, AnArchiveWithExtrasExtractsAsBefore) {
+    CheckRecord record = RightRecord();
+    record.extras.entries.resize(4);
+    record.extras.entries[2] = {.name = "docs/c\xc3\xa9.bin", .mode = 0600, .modified = -1};
+    record.extras.directories = {{"docs/empty", 0700, int64_t{1} << 33}};
+    const std::string whole = RecordBytes(record);
+    const std::string extension = whole.substr(0, whole.size() - RecordBytes(RightRecord()).size());
+    for (const Arrangement& a : kArrangements) {
+        for (bool verify : {true, false}) {
+            SCOPED_TRACE(a.what);
+            SCOPED_TRACE(verify ? "checking the record" : "ignoring it");
+            BuildOptions options = OptionsFor(a, true);
+            options.segmentIndex = true;
+            options.extension = &extension;
+            ScriptedInteraction user;
+            ASSERT_EQ(Result::done, Extract(BuildArchive(kEntries, options), user, verify));
+            EXPECT_TRUE(user.Texts("warning").empty());
+            ExpectExtracted(kEntries);
+            DeleteTree(PathString(out.Path().c_str()));
+            CreateDirectoryA(out.Path().c_str(), nullptr);
+        }
+    }
+}

@@ -36,20 +36,27 @@ uint64_t ReadBigEndian64(const uint8_t* bytes) {
     return uint64_t{ReadBigEndian32(bytes)} << 32 | ReadBigEndian32(bytes + 4);
 }
 
-// The extension with its one field, the segment index.
-std::vector<uint8_t> EncodeExtension(const std::vector<uint64_t>& segmentStarts) {
-    const size_t indexBytes = 8 * segmentStarts.size();
-    std::vector<uint8_t> bytes(kFieldHead + indexBytes + kCheckRecordTail);
-    uint8_t* at = bytes.data();
-    std::memcpy(at, kSegmentIndexTag, 4);
-    WriteBigEndian32(static_cast<uint32_t>(indexBytes), at + 4);
-    at += kFieldHead;
-    for (uint64_t start : segmentStarts) {
-        WriteBigEndian64(start, at);
-        at += 8;
+// The extension: the segment index when there is one, then the extras.
+std::vector<uint8_t> EncodeExtension(const CheckRecord& record) {
+    std::vector<uint8_t> bytes;
+    if (!record.segmentStarts.empty()) {
+        const size_t indexBytes = 8 * record.segmentStarts.size();
+        bytes.resize(kFieldHead + indexBytes);
+        uint8_t* at = bytes.data();
+        std::memcpy(at, kSegmentIndexTag, 4);
+        WriteBigEndian32(static_cast<uint32_t>(indexBytes), at + 4);
+        at += kFieldHead;
+        for (uint64_t start : record.segmentStarts) {
+            WriteBigEndian64(start, at);
+            at += 8;
+        }
     }
+    EncodeTreeExtras(record.extras, bytes);
+    const size_t fields = bytes.size();
+    bytes.resize(fields + kCheckRecordTail);
+    uint8_t* at = bytes.data() + fields;
     WriteBigEndian32(static_cast<uint32_t>(bytes.size()), at);
-    WriteBigEndian32(Crc32(bytes.data(), static_cast<size_t>(at + 4 - bytes.data())), at + 4);
+    WriteBigEndian32(Crc32(bytes.data(), fields + 4), at + 4);
     std::memcpy(at + 8, kCheckExtensionSignature, 4);
     return bytes;
 }
@@ -59,7 +66,7 @@ std::vector<uint8_t> EncodeExtension(const std::vector<uint64_t>& segmentStarts)
 std::vector<uint8_t> EncodeCheckRecord(const CheckRecord& record) {
     const int64_t n = static_cast<int64_t>(record.fileCrcs.size());
     std::vector<uint8_t> bytes;
-    if (!record.segmentStarts.empty()) bytes = EncodeExtension(record.segmentStarts);
+    if (!record.segmentStarts.empty() || !record.extras.Empty()) bytes = EncodeExtension(record);
     const size_t extension = bytes.size();
     bytes.resize(extension + static_cast<size_t>(CheckRecordSize(n)));
     uint8_t* at = bytes.data() + extension;
@@ -101,8 +108,17 @@ bool DecodeCheckExtension(const uint8_t* bytes, size_t size, CheckRecord& record
     const uint8_t* tail = bytes + size - kCheckRecordTail;
     if (CheckExtensionLength(tail) != static_cast<int64_t>(size)) return false;
     if (ReadBigEndian32(tail + 4) != Crc32(bytes, size - 8)) return false;
-    bool indexSeen = false;
+    bool indexSeen = false, entriesSeen = false, directoriesSeen = false;
     std::vector<uint64_t> starts;
+    std::vector<uint8_t> entryField, directoryField;
+    // The body of a field kept as it stands: false for a second one.
+    const auto keep = [](bool& seen, std::vector<uint8_t>& body, const uint8_t* field,
+                         uint32_t length) {
+        if (seen) return false;
+        seen = true;
+        body.assign(field, field + length);
+        return true;
+    };
     for (const uint8_t* at = bytes; at != tail;) {
         if (static_cast<size_t>(tail - at) < kFieldHead) return false;
         const uint32_t length = ReadBigEndian32(at + 4);
@@ -113,9 +129,15 @@ bool DecodeCheckExtension(const uint8_t* bytes, size_t size, CheckRecord& record
             indexSeen = true;
             starts.resize(length / 8);
             for (uint32_t i = 0; i < length / 8; ++i) starts[i] = ReadBigEndian64(field + 8 * i);
+        } else if (std::memcmp(at, kEntryExtrasTag, 4) == 0) {
+            if (!keep(entriesSeen, entryField, field, length)) return false;
+        } else if (std::memcmp(at, kTreeDirectoriesTag, 4) == 0) {
+            if (!keep(directoriesSeen, directoryField, field, length)) return false;
         }
         at = field + length;
     }
     record.segmentStarts = std::move(starts);
+    record.entryField = std::move(entryField);
+    record.directoryField = std::move(directoryField);
     return true;
 }

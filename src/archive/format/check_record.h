@@ -28,11 +28,18 @@
 // Field "sidx", the segment index: for each data segment in entry order,
 // 8 bytes, the bit (counted from the stream's first byte, its most
 // significant bit first) at which the segment's first symbol starts.
+//
+// Fields "ents" and "dirs", the entries' and the tree's extras: their
+// layout and rules in entry_extras.h. The extension's decoder only keeps
+// their bytes; DecodeTreeExtras reads them against the file count, so that
+// a reader which does not use them (kqdec) does not link their decoder.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <vector>
+
+#include "archive/format/entry_extras.h"
 
 inline constexpr size_t kCheckRecordTail = 12;
 inline constexpr char kCheckRecordSignature[] = "kq5c";
@@ -50,10 +57,15 @@ struct CheckRecord {
     std::vector<uint32_t> fileCrcs;  // one per entry
     // From the extension; empty when there is none.
     std::vector<uint64_t> segmentStarts;
+    // Written into the extension when not empty; DecodeTreeExtras fills it
+    // from the two fields' bodies, which the extension's decoder keeps here
+    // (empty when a field is not there).
+    TreeExtras extras;
+    std::vector<uint8_t> entryField, directoryField;
 };
 
 // The record's bytes as they stand without a password: with the extension
-// in front when there is a segment index.
+// in front when there is a segment index or an extra.
 std::vector<uint8_t> EncodeCheckRecord(const CheckRecord& record);
 // The length the tail of a record states, from its last kCheckRecordTail
 // bytes (untransformed); 0 when the signature is not there.
@@ -67,5 +79,6 @@ bool DecodeCheckRecord(const uint8_t* bytes, size_t size, int64_t fileCount, Che
 int64_t CheckExtensionLength(const uint8_t* tail);
 // Reads a whole extension from its untransformed bytes into record, skipping
 // fields of tags it does not know: false when its length or its own CRC does
-// not match, a field runs past its end, or a known field is malformed.
+// not match, a field runs past its end, a known field comes twice or the
+// index is malformed.
 bool DecodeCheckExtension(const uint8_t* bytes, size_t size, CheckRecord& record);
