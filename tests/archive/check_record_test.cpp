@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "archive/format/archive_format.h"
+#include "archive/format/entry_extras.h"
 #include "archive/read/archive_reader.h"
 #include "archive/read/extraction.h"
 #include "archive/read/test_run.h"
@@ -547,13 +548,13 @@ std::vector<uint8_t> Bytes(const std::string& text) {
 }
 
 // The extension and the extras read back from a whole record of kEntries.
-bool DecodeWhole(const std::vector<uint8_t>& bytes, CheckRecord& back) {
+bool DecodeWhole(const std::vector<uint8_t>& bytes, CheckRecord& back, TreeExtras& extras) {
     const size_t fixed = static_cast<size_t>(CheckRecordSize(4));
     if (bytes.size() < fixed) return false;
     const size_t extension = bytes.size() - fixed;
     return DecodeCheckRecord(bytes.data() + extension, fixed, 4, back) &&
            (extension == 0 || DecodeCheckExtension(bytes.data(), extension, back)) &&
-           DecodeTreeExtras(back.entryField, back.directoryField, 4, back.extras);
+           DecodeTreeExtras(back.otherFields, 4, extras);
 }
 
 // Names in any script, modes, links, times beyond 32 bits and directories,
@@ -594,12 +595,13 @@ TEST(TreeExtrasTest, EveryKindOfExtraComesBackAsWritten) {
             SCOPED_TRACE(withIndex ? "with an index" : "without an index");
             CheckRecord record = RightRecord();
             if (withIndex) record.segmentStarts = {4480, 90001};
-            record.extras = c.extras;
+            record.otherFields = EncodeTreeExtras(c.extras);
             const std::vector<uint8_t> bytes = EncodeCheckRecord(record);
             CheckRecord back;
-            ASSERT_TRUE(DecodeWhole(bytes, back));
-            EXPECT_EQ(record.extras.entries, back.extras.entries);
-            EXPECT_EQ(record.extras.directories, back.extras.directories);
+            TreeExtras extras;
+            ASSERT_TRUE(DecodeWhole(bytes, back, extras));
+            EXPECT_EQ(c.extras.entries, extras.entries);
+            EXPECT_EQ(c.extras.directories, extras.directories);
             EXPECT_EQ(record.segmentStarts, back.segmentStarts);
             EXPECT_EQ(record.fileCrcs, back.fileCrcs);
             if (c.extras.Empty()) {
@@ -622,19 +624,22 @@ TEST(TreeExtrasTest, TheFieldsAreLaidOutAsDocumented) {
     const std::string dirs = DirectoryRecord(Item('n', "d") + Item('m', std::string("\x01\xc0")));
     CheckRecord record = RightRecord();
     record.segmentStarts = {4480};
-    record.extras.entries.resize(4);
-    record.extras.entries[1] = {.name = "d/\xc3\xa9", .mode = 0755, .modified = -1};
-    record.extras.entries[3] = {.linkTarget = "t"};
-    record.extras.directories = {{"d", 0700, {}}};
+    TreeExtras written;
+    written.entries.resize(4);
+    written.entries[1] = {.name = "d/\xc3\xa9", .mode = 0755, .modified = -1};
+    written.entries[3] = {.linkTarget = "t"};
+    written.directories = {{"d", 0700, {}}};
+    record.otherFields = EncodeTreeExtras(written);
     const std::string expected = ExtensionBytes(Field("sidx", IndexBytes({4480})) +
                                                 Field("ents", ents) + Field("dirs", dirs)) +
                                  RecordBytes(RightRecord());
     const std::vector<uint8_t> bytes = EncodeCheckRecord(record);
     EXPECT_EQ(expected, std::string(bytes.begin(), bytes.end()));
     CheckRecord back;
-    ASSERT_TRUE(DecodeWhole(Bytes(expected), back));
-    EXPECT_EQ(record.extras.entries, back.extras.entries);
-    EXPECT_EQ(record.extras.directories, back.extras.directories);
+    TreeExtras read;
+    ASSERT_TRUE(DecodeWhole(Bytes(expected), back, read));
+    EXPECT_EQ(written.entries, read.entries);
+    EXPECT_EQ(written.directories, read.directories);
 }
 
 // What a damaged or hostile record can hold in the extras' fields is
@@ -645,111 +650,119 @@ TEST(TreeExtrasTest, DamagedOrHostileFieldsAreRefusedAndUnknownItemsSkipped) {
     runsPast[7] = static_cast<char>(runsPast[7] + 1);
     std::string itemRunsPast = EntryRecord(0, name);
     itemRunsPast[12] = static_cast<char>(itemRunsPast[12] + 1);
-    const auto named = [&](const std::string& path) { return EntryRecord(0, Item('n', path)); };
+    // The two fields of these bodies, each only when it is not empty.
+    const auto fields = [](const std::string& entries, const std::string& directories) {
+        return (entries.empty() ? "" : Field("ents", entries)) +
+               (directories.empty() ? "" : Field("dirs", directories));
+    };
+    const auto named = [&](const std::string& path) {
+        return fields(EntryRecord(0, Item('n', path)), "");
+    };
     struct Case {
         const char* what;
-        std::string entries, directories;
+        std::string fields;
         bool whole;
     } cases[] = {
-        {"an index past the file count", EntryRecord(4, name), "", false},
-        {"an index twice", EntryRecord(1, name) + EntryRecord(1, Item('m', "\0\0"s)), "", false},
-        {"indexes out of order", EntryRecord(2, name) + EntryRecord(1, name), "", false},
-        {"a record running past the field", runsPast, "", false},
-        {"an item running past its record", itemRunsPast, "", false},
-        {"a record's head cut short", EntryRecord(0, name).substr(0, 6), "", false},
-        {"an item's head cut short", EntryRecord(0, "n\0\0"s), "", false},
-        {"a name twice", EntryRecord(0, name + name), "", false},
-        {"a mode of 3 bytes", EntryRecord(0, Item('m', "\0\1\2"s)), "", false},
-        {"a mode above 07777", EntryRecord(0, Item('m', "\x10\0"s)), "", false},
-        {"a time of 4 bytes", EntryRecord(0, Item('t', "\0\0\0\1"s)), "", false},
-        {"an empty link target", EntryRecord(0, Item('l', "")), "", false},
-        {"a link target with NUL", EntryRecord(0, Item('l', "a\0b"s)), "", false},
-        {"an empty name", named(""), "", false},
-        {"a name with NUL", named("a\0b"s), "", false},
-        {"a name with a backslash", named("a\\b"), "", false},
-        {"a leading slash", named("/etc/passwd"), "", false},
-        {"a trailing slash", named("a/"), "", false},
-        {"an empty component", named("a//b"), "", false},
-        {"a dot component", named("./a"), "", false},
-        {"a climbing component", named("a/../../b"), "", false},
-        {"only ..", named(".."), "", false},
-        {"a lone continuation byte", named("a\x80"), "", false},
-        {"an overlong form", named("\xc0\xaf"), "", false},
-        {"a surrogate", named("\xed\xa0\x80"), "", false},
-        {"past U+10FFFF", named("\xf4\x90\x80\x80"), "", false},
-        {"a sequence cut short", named("a\xe3\x81"), "", false},
-        {"a directory without a path", "", DirectoryRecord(Item('m', "\0\0"s)), false},
-        {"a directory twice", "", DirectoryRecord(name) + DirectoryRecord(name), false},
-        {"a climbing directory", "", DirectoryRecord(Item('n', "a/..")), false},
-        {"a directory's head cut short", "", DirectoryRecord(name).substr(0, 3), false},
+        {"an index past the file count", fields(EntryRecord(4, name), ""), false},
+        {"an index twice", fields(EntryRecord(1, name) + EntryRecord(1, Item('m', "\0\0"s)), ""),
+         false},
+        {"indexes out of order", fields(EntryRecord(2, name) + EntryRecord(1, name), ""), false},
+        {"a record running past the field", fields(runsPast, ""), false},
+        {"an item running past its record", fields(itemRunsPast, ""), false},
+        {"a record's head cut short", fields(EntryRecord(0, name).substr(0, 6), ""), false},
+        {"an item's head cut short", fields(EntryRecord(0, "n\0\0"s), ""), false},
+        {"a name twice", fields(EntryRecord(0, name + name), ""), false},
+        {"a mode of 3 bytes", fields(EntryRecord(0, Item('m', "\0\1\2"s)), ""), false},
+        {"a mode above 07777", fields(EntryRecord(0, Item('m', "\x10\0"s)), ""), false},
+        {"a time of 4 bytes", fields(EntryRecord(0, Item('t', "\0\0\0\1"s)), ""), false},
+        {"an empty link target", fields(EntryRecord(0, Item('l', "")), ""), false},
+        {"a link target with NUL", fields(EntryRecord(0, Item('l', "a\0b"s)), ""), false},
+        {"an empty name", named(""), false},
+        {"a name with NUL", named("a\0b"s), false},
+        {"a name with a backslash", named("a\\b"), false},
+        {"a leading slash", named("/etc/passwd"), false},
+        {"a trailing slash", named("a/"), false},
+        {"an empty component", named("a//b"), false},
+        {"a dot component", named("./a"), false},
+        {"a climbing component", named("a/../../b"), false},
+        {"only ..", named(".."), false},
+        {"a lone continuation byte", named("a\x80"), false},
+        {"an overlong form", named("\xc0\xaf"), false},
+        {"a surrogate", named("\xed\xa0\x80"), false},
+        {"past U+10FFFF", named("\xf4\x90\x80\x80"), false},
+        {"a sequence cut short", named("a\xe3\x81"), false},
+        {"a directory without a path", fields("", DirectoryRecord(Item('m', "\0\0"s))), false},
+        {"a directory twice", fields("", DirectoryRecord(name) + DirectoryRecord(name)), false},
+        {"a climbing directory", fields("", DirectoryRecord(Item('n', "a/.."))), false},
+        {"a directory's head cut short", fields("", DirectoryRecord(name).substr(0, 3)), false},
+        {"two entry fields", fields(EntryRecord(0, name), "") + fields(EntryRecord(1, name), ""),
+         false},
+        {"two directory fields", fields("", DirectoryRecord(name)) + Field("dirs", ""), false},
+        {"a field's head cut short", fields(EntryRecord(0, name), "") + "dir", false},
         {"names in four scripts and a climbing link target",
-         EntryRecord(0, Item('n', "\xed\x95\x9c/\xe7\xae\x80/\xf0\x9f\x98\x80/\xc2\xa5") +
-                            Item('l', "../../x")),
-         "", true},
-        {"a record with no item", EntryRecord(3, ""), "", true},
+         fields(EntryRecord(0, Item('n', "\xed\x95\x9c/\xe7\xae\x80/\xf0\x9f\x98\x80/\xc2\xa5") +
+                                   Item('l', "../../x")),
+                ""),
+         true},
+        {"a record with no item", fields(EntryRecord(3, ""), ""), true},
+        {"an empty field of each", Field("ents", "") + Field("dirs", ""), true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TreeExtras extras;
         extras.directories = {{"before", {}, {}}};
-        EXPECT_EQ(c.whole, DecodeTreeExtras(Bytes(c.entries), Bytes(c.directories), 4, extras));
+        EXPECT_EQ(c.whole, DecodeTreeExtras(Bytes(c.fields), 4, extras));
         if (!c.whole) {
             EXPECT_EQ((std::vector<TreeDirectory>{{"before", {}, {}}}), extras.directories);
             EXPECT_TRUE(extras.entries.empty());
         }
     }
-    // Unknown items beside known ones; a link's item is unknown to a directory.
+    // Unknown items beside known ones (a link's item is unknown to a
+    // directory), and fields of other tags.
     TreeExtras extras;
-    ASSERT_TRUE(
-        DecodeTreeExtras(Bytes(EntryRecord(0, Item('x', "future") + name + Item('\xff', ""))),
-                         Bytes(DirectoryRecord(Item('l', "skipped") + Item('n', "d"))), 4, extras));
+    const std::string entries =
+        fields(EntryRecord(0, Item('x', "future") + name + Item('\xff', "")), "");
+    const std::string directories =
+        fields("", DirectoryRecord(Item('l', "skipped") + Item('n', "d")));
+    ASSERT_TRUE(DecodeTreeExtras(
+        Bytes(Field("kind", "x") + entries + Field("sidx", "") + directories), 4, extras));
     ASSERT_EQ(4u, extras.entries.size());
     EXPECT_EQ(EntryExtras{.name = "a.txt"}, extras.entries[0]);
     EXPECT_TRUE(extras.entries[1].Empty() && extras.entries[3].Empty());
     EXPECT_EQ((std::vector<TreeDirectory>{{"d", {}, {}}}), extras.directories);
 }
 
-// The extension's decoder keeps the two fields' bodies for their decoder,
-// beside fields it does not know, and refuses either twice.
-TEST(CheckExtensionTest, TheExtrasFieldsAreKeptForTheirDecoder) {
-    const std::string ents = EntryRecord(0, Item('n', "a")), dirs = DirectoryRecord(Item('n', "d"));
-    struct Case {
-        const char* what;
-        std::string bytes;
-        bool whole;
-        std::string entryField, directoryField;
-    } cases[] = {
-        {"both, among others",
-         ExtensionBytes(Field("kind", "x") + Field("dirs", dirs) + Field("sidx", "") +
-                        Field("ents", ents)),
-         true, ents, dirs},
-        {"neither", ExtensionBytes(Field("sidx", "")), true, "", ""},
-        {"two entry fields", ExtensionBytes(Field("ents", ents) + Field("ents", "")), false, "",
-         ""},
-        {"two directory fields", ExtensionBytes(Field("dirs", "") + Field("dirs", dirs)), false, "",
-         ""},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
+// The extension's decoder keeps every field but the index as it stands,
+// in order, for the fields' own decoders.
+TEST(CheckExtensionTest, TheOtherFieldsAreKeptAsTheyStand) {
+    const std::string others = Field("kind", "x") + Field("dirs", "d") + Field("ents", "");
+    for (const std::string& bytes :
+         {ExtensionBytes(Field("kind", "x") + Field("dirs", "d") + Field("sidx", IndexBytes({9})) +
+                         Field("ents", "")),
+          ExtensionBytes(others)}) {
         CheckRecord record;
-        record.entryField = Bytes("from an earlier archive");
-        record.directoryField = record.entryField;
-        EXPECT_EQ(c.whole, DecodeCheckExtension(reinterpret_cast<const uint8_t*>(c.bytes.data()),
-                                                c.bytes.size(), record));
-        if (c.whole) {
-            EXPECT_EQ(Bytes(c.entryField), record.entryField);
-            EXPECT_EQ(Bytes(c.directoryField), record.directoryField);
-        }
+        record.otherFields = Bytes("from an earlier archive");
+        ASSERT_TRUE(DecodeCheckExtension(reinterpret_cast<const uint8_t*>(bytes.data()),
+                                         bytes.size(), record));
+        EXPECT_EQ(Bytes(others), record.otherFields);
     }
+    CheckRecord record;
+    record.otherFields = Bytes("from an earlier archive");
+    const std::string none = ExtensionBytes(Field("sidx", ""));
+    ASSERT_TRUE(
+        DecodeCheckExtension(reinterpret_cast<const uint8_t*>(none.data()), none.size(), record));
+    EXPECT_TRUE(record.otherFields.empty());
 }
 
 // An archive with extras in its record reads as one without them, whether
 // the reader checks the record or ignores it.
 TEST_F(CheckRecordTest, AnArchiveWithExtrasExtractsAsBefore) {
     CheckRecord record = RightRecord();
-    record.extras.entries.resize(4);
-    record.extras.entries[2] = {.name = "docs/c\xc3\xa9.bin", .mode = 0600, .modified = -1};
-    record.extras.directories = {{"docs/empty", 0700, int64_t{1} << 33}};
+    TreeExtras extras;
+    extras.entries.resize(4);
+    extras.entries[2] = {.name = "docs/c\xc3\xa9.bin", .mode = 0600, .modified = -1};
+    extras.directories = {{"docs/empty", 0700, int64_t{1} << 33}};
+    record.otherFields = EncodeTreeExtras(extras);
     const std::string whole = RecordBytes(record);
     const std::string extension = whole.substr(0, whole.size() - RecordBytes(RightRecord()).size());
     for (const Arrangement& a : kArrangements) {

@@ -36,7 +36,7 @@ uint64_t ReadBigEndian64(const uint8_t* bytes) {
     return uint64_t{ReadBigEndian32(bytes)} << 32 | ReadBigEndian32(bytes + 4);
 }
 
-// The extension: the segment index when there is one, then the extras.
+// The extension: the segment index when there is one, then the other fields.
 std::vector<uint8_t> EncodeExtension(const CheckRecord& record) {
     std::vector<uint8_t> bytes;
     if (!record.segmentStarts.empty()) {
@@ -51,7 +51,7 @@ std::vector<uint8_t> EncodeExtension(const CheckRecord& record) {
             at += 8;
         }
     }
-    EncodeTreeExtras(record.extras, bytes);
+    bytes.insert(bytes.end(), record.otherFields.begin(), record.otherFields.end());
     const size_t fields = bytes.size();
     bytes.resize(fields + kCheckRecordTail);
     uint8_t* at = bytes.data() + fields;
@@ -66,7 +66,9 @@ std::vector<uint8_t> EncodeExtension(const CheckRecord& record) {
 std::vector<uint8_t> EncodeCheckRecord(const CheckRecord& record) {
     const int64_t n = static_cast<int64_t>(record.fileCrcs.size());
     std::vector<uint8_t> bytes;
-    if (!record.segmentStarts.empty() || !record.extras.Empty()) bytes = EncodeExtension(record);
+    if (!record.segmentStarts.empty() || !record.otherFields.empty()) {
+        bytes = EncodeExtension(record);
+    }
     const size_t extension = bytes.size();
     bytes.resize(extension + static_cast<size_t>(CheckRecordSize(n)));
     uint8_t* at = bytes.data() + extension;
@@ -108,17 +110,9 @@ bool DecodeCheckExtension(const uint8_t* bytes, size_t size, CheckRecord& record
     const uint8_t* tail = bytes + size - kCheckRecordTail;
     if (CheckExtensionLength(tail) != static_cast<int64_t>(size)) return false;
     if (ReadBigEndian32(tail + 4) != Crc32(bytes, size - 8)) return false;
-    bool indexSeen = false, entriesSeen = false, directoriesSeen = false;
+    bool indexSeen = false;
     std::vector<uint64_t> starts;
-    std::vector<uint8_t> entryField, directoryField;
-    // The body of a field kept as it stands: false for a second one.
-    const auto keep = [](bool& seen, std::vector<uint8_t>& body, const uint8_t* field,
-                         uint32_t length) {
-        if (seen) return false;
-        seen = true;
-        body.assign(field, field + length);
-        return true;
-    };
+    std::vector<uint8_t> others;
     for (const uint8_t* at = bytes; at != tail;) {
         if (static_cast<size_t>(tail - at) < kFieldHead) return false;
         const uint32_t length = ReadBigEndian32(at + 4);
@@ -129,15 +123,12 @@ bool DecodeCheckExtension(const uint8_t* bytes, size_t size, CheckRecord& record
             indexSeen = true;
             starts.resize(length / 8);
             for (uint32_t i = 0; i < length / 8; ++i) starts[i] = ReadBigEndian64(field + 8 * i);
-        } else if (std::memcmp(at, kEntryExtrasTag, 4) == 0) {
-            if (!keep(entriesSeen, entryField, field, length)) return false;
-        } else if (std::memcmp(at, kTreeDirectoriesTag, 4) == 0) {
-            if (!keep(directoriesSeen, directoryField, field, length)) return false;
+        } else {
+            others.insert(others.end(), at, field + length);
         }
         at = field + length;
     }
     record.segmentStarts = std::move(starts);
-    record.entryField = std::move(entryField);
-    record.directoryField = std::move(directoryField);
+    record.otherFields = std::move(others);
     return true;
 }

@@ -30,16 +30,15 @@
 // significant bit first) at which the segment's first symbol starts.
 //
 // Fields "ents" and "dirs", the entries' and the tree's extras: their
-// layout and rules in entry_extras.h. The extension's decoder only keeps
-// their bytes; DecodeTreeExtras reads them against the file count, so that
-// a reader which does not use them (kqdec) does not link their decoder.
+// layout and rules in entry_extras.h. The record carries them as bytes,
+// among the other fields; EncodeTreeExtras and DecodeTreeExtras turn them
+// into TreeExtras and back, so that a reader which does not use them
+// (kqdec) links nothing of that.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <vector>
-
-#include "archive/format/entry_extras.h"
 
 inline constexpr size_t kCheckRecordTail = 12;
 inline constexpr char kCheckRecordSignature[] = "kq5c";
@@ -57,15 +56,13 @@ struct CheckRecord {
     std::vector<uint32_t> fileCrcs;  // one per entry
     // From the extension; empty when there is none.
     std::vector<uint64_t> segmentStarts;
-    // Written into the extension when not empty; DecodeTreeExtras fills it
-    // from the two fields' bodies, which the extension's decoder keeps here
-    // (empty when a field is not there).
-    TreeExtras extras;
-    std::vector<uint8_t> entryField, directoryField;
+    // The extension's fields besides the index, as they stand (tag, length,
+    // bytes each), written after it: for their own decoders.
+    std::vector<uint8_t> otherFields;
 };
 
 // The record's bytes as they stand without a password: with the extension
-// in front when there is a segment index or an extra.
+// in front when there is a segment index or another field.
 std::vector<uint8_t> EncodeCheckRecord(const CheckRecord& record);
 // The length the tail of a record states, from its last kCheckRecordTail
 // bytes (untransformed); 0 when the signature is not there.
@@ -78,7 +75,7 @@ bool DecodeCheckRecord(const uint8_t* bytes, size_t size, int64_t fileCount, Che
 // kCheckRecordTail bytes (untransformed); 0 when its signature is not there.
 int64_t CheckExtensionLength(const uint8_t* tail);
 // Reads a whole extension from its untransformed bytes into record, skipping
-// fields of tags it does not know: false when its length or its own CRC does
-// not match, a field runs past its end, a known field comes twice or the
-// index is malformed.
+// fields of other tags into otherFields: false when its length or its own
+// CRC does not match, a field runs past its end, or the index is malformed
+// or comes twice.
 bool DecodeCheckExtension(const uint8_t* bytes, size_t size, CheckRecord& record);

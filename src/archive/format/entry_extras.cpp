@@ -50,7 +50,7 @@ void AppendTime(std::vector<uint8_t>& bytes, const std::optional<int64_t>& modif
     AppendItem(bytes, kTimeItem, field, 8);
 }
 
-// A field: tag, the length of its body, the body.
+// A field of the extension: tag, the length of its body, the body.
 void AppendField(std::vector<uint8_t>& fields, const char* tag, const std::vector<uint8_t>& body) {
     fields.insert(fields.end(), tag, tag + 4);
     Append32(fields, static_cast<uint32_t>(body.size()));
@@ -164,9 +164,7 @@ bool DecodeItems(const uint8_t* bytes, size_t size, EntryExtras& item) {
     return true;
 }
 
-bool DecodeEntries(const std::vector<uint8_t>& field, int64_t fileCount,
-                   std::vector<EntryExtras>& entries) {
-    Cursor records{field.data(), field.data() + field.size()};
+bool DecodeEntries(Cursor records, int64_t fileCount, std::vector<EntryExtras>& entries) {
     int64_t next = 0;  // the least index the next record may have
     while (!records.AtEnd()) {
         uint32_t index = 0, length = 0;
@@ -182,8 +180,7 @@ bool DecodeEntries(const std::vector<uint8_t>& field, int64_t fileCount,
     return true;
 }
 
-bool DecodeDirectories(const std::vector<uint8_t>& field, std::vector<TreeDirectory>& directories) {
-    Cursor records{field.data(), field.data() + field.size()};
+bool DecodeDirectories(Cursor records, std::vector<TreeDirectory>& directories) {
     std::set<std::string> paths;
     while (!records.AtEnd()) {
         uint32_t length = 0;
@@ -199,8 +196,8 @@ bool DecodeDirectories(const std::vector<uint8_t>& field, std::vector<TreeDirect
 
 }  // namespace
 
-void EncodeTreeExtras(const TreeExtras& extras, std::vector<uint8_t>& fields) {
-    std::vector<uint8_t> body;
+std::vector<uint8_t> EncodeTreeExtras(const TreeExtras& extras) {
+    std::vector<uint8_t> fields, body;
     for (size_t i = 0; i < extras.entries.size(); ++i) {
         const EntryExtras& entry = extras.entries[i];
         if (entry.Empty()) continue;
@@ -227,15 +224,26 @@ void EncodeTreeExtras(const TreeExtras& extras, std::vector<uint8_t>& fields) {
         body.insert(body.end(), items.begin(), items.end());
     }
     if (!body.empty()) AppendField(fields, kTreeDirectoriesTag, body);
+    return fields;
 }
 
-bool DecodeTreeExtras(const std::vector<uint8_t>& entryField,
-                      const std::vector<uint8_t>& directoryField, int64_t fileCount,
-                      TreeExtras& extras) {
+bool DecodeTreeExtras(const std::vector<uint8_t>& fields, int64_t fileCount, TreeExtras& extras) {
     TreeExtras read;
-    if (!DecodeEntries(entryField, fileCount, read.entries) ||
-        !DecodeDirectories(directoryField, read.directories)) {
-        return false;
+    bool entriesSeen = false, directoriesSeen = false;
+    Cursor all{fields.data(), fields.data() + fields.size()};
+    while (!all.AtEnd()) {
+        const uint8_t* tag = nullptr;
+        uint32_t length = 0;
+        const uint8_t* body = nullptr;
+        if (!all.Take(4, tag) || !all.Take32(length) || !all.Take(length, body)) return false;
+        const Cursor field{body, body + length};
+        if (std::memcmp(tag, kEntryExtrasTag, 4) == 0) {
+            if (entriesSeen || !DecodeEntries(field, fileCount, read.entries)) return false;
+            entriesSeen = true;
+        } else if (std::memcmp(tag, kTreeDirectoriesTag, 4) == 0) {
+            if (directoriesSeen || !DecodeDirectories(field, read.directories)) return false;
+            directoriesSeen = true;
+        }
     }
     extras = std::move(read);
     return true;

@@ -1,5 +1,6 @@
 // What the directory cannot say about an entry or the tree, carried in two
-// fields of the check record's extension (check_record.h): the full name in
+// fields of the check record's extension (check_record.h), which
+// CheckRecord carries as bytes among its otherFields: the full name in
 // UTF-8, the mode bits, a symbolic link's target, a time beyond the
 // directory's 32 bits, and the directories themselves, empty ones included.
 // An archive that needs none of it has neither field.
@@ -25,7 +26,8 @@
 // a directory is one of them. A later kind of entry comes as an item of its
 // own: a reader that does not know it extracts the entry as a file.
 //
-// The decoder refuses, as damage, a field or item that runs past its end,
+// The decoder refuses, as damage, either field twice, a field, record or
+// item that runs past its end,
 // an index out of order or past the file count, a known item twice or of
 // the wrong length, a mode above 07777, an empty or NUL-holding link
 // target, two directories of one path, and a name or path that is empty,
@@ -68,11 +70,11 @@ struct TreeExtras {
     bool Empty() const;
 };
 
-// Appends the extension's fields for extras: none when it is empty.
-void EncodeTreeExtras(const TreeExtras& extras, std::vector<uint8_t>& fields);
-// Reads the two fields' bodies as the extension held them (empty when it
-// did not) into extras, for an archive of fileCount entries: false, extras
-// unchanged, when either is damaged or hostile.
-bool DecodeTreeExtras(const std::vector<uint8_t>& entryField,
-                      const std::vector<uint8_t>& directoryField, int64_t fileCount,
-                      TreeExtras& extras);
+// The two fields for extras, as CheckRecord::otherFields holds them: none
+// for an extras that is empty, and an entry with nothing takes no bytes.
+std::vector<uint8_t> EncodeTreeExtras(const TreeExtras& extras);
+// Reads the two fields from the extension's other fields (as
+// DecodeCheckExtension keeps them), skipping those of other tags, for an
+// archive of fileCount entries: false, extras unchanged, when either field
+// is damaged or hostile or comes twice.
+bool DecodeTreeExtras(const std::vector<uint8_t>& fields, int64_t fileCount, TreeExtras& extras);
