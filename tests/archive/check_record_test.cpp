@@ -1,6 +1,7 @@
 // The check record: what the reader does with an archive that announces one
 // (flag bit 3), whole or damaged, in every mode of extraction, and that a
-// reader which ignores the record still reads such an archive.
+// reader which ignores the record still reads such an archive; the
+// extension's fields, the entries' and the tree's extras among them.
 #include "archive/format/check_record.h"
 
 #include <gtest/gtest.h>

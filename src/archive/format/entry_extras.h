@@ -26,14 +26,15 @@
 // a directory is one of them. A later kind of entry comes as an item of its
 // own: a reader that does not know it extracts the entry as a file.
 //
-// The decoder refuses, as damage, either field twice, a field, record or
-// item that runs past its end,
-// an index out of order or past the file count, a known item twice or of
-// the wrong length, a mode above 07777, an empty or NUL-holding link
-// target, two directories of one path, and a name or path that is empty,
-// not UTF-8, holds NUL or "\", starts with "/" or has an empty, "." or ".."
-// component. The host's own rules for names stay the caller's, as for the
-// directory's names.
+// The decoder refuses, as damage (the caller refuses the archive as it
+// refuses a damaged record), either field twice, a field, record or item
+// that runs past its end, an index out of order or past the file count, a
+// known item twice or of the wrong length, a mode above 07777, an empty or
+// NUL-holding link target, two directories of one path, and a name or path
+// that is empty, not UTF-8, holds NUL or "\", starts with "/" or has an
+// empty, "." or ".." component. The host's own rules for names, and a
+// name that another entry or a directory also has, stay the caller's, as
+// for the directory's names.
 #pragma once
 
 #include <cstddef>
