@@ -1,6 +1,7 @@
 // The check record: what the reader does with an archive that announces one
 // (flag bit 3), whole or damaged, in every mode of extraction, and that a
-// reader which ignores the record still reads such an archive.
+// reader which ignores the record still reads such an archive; the
+// extension's fields, the entries' and the tree's extras among them.
 #include "archive/format/check_record.h"
 
 #include <gtest/gtest.h>
@@ -8,9 +9,11 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "archive/format/archive_format.h"
+#include "archive/format/entry_extras.h"
 #include "archive/read/archive_reader.h"
 #include "archive/read/extraction.h"
 #include "archive/read/test_run.h"
@@ -23,6 +26,8 @@
 #include "util/number_format.h"
 
 namespace {
+
+using namespace std::string_literals;
 
 const std::vector<Entry> kEntries = {
     {"docs\\a.txt", "alpha alpha alpha alpha", 1000000000},
@@ -518,3 +523,262 @@ TEST_F(CheckRecordTest, TheExtensionIsReadAndItsDamageRefused) {
 }
 
 }  // namespace
+
+// The items of the extras' fields, as entry_extras.h lays them out.
+std::string Item(char tag, const std::string& bytes) {
+    std::string item(1, tag);
+    Append32(item, static_cast<uint32_t>(bytes.size()));
+    return item + bytes;
+}
+std::string EntryRecord(uint32_t index, const std::string& items) {
+    std::string record;
+    Append32(record, index);
+    Append32(record, static_cast<uint32_t>(items.size()));
+    return record + items;
+}
+std::string DirectoryRecord(const std::string& items) {
+    std::string record;
+    Append32(record, static_cast<uint32_t>(items.size()));
+    return record + items;
+}
+std::string Be64(int64_t value) {
+    return IndexBytes({static_cast<uint64_t>(value)});
+}
+std::vector<uint8_t> Bytes(const std::string& text) {
+    return std::vector<uint8_t>(text.begin(), text.end());
+}
+
+// The extension and the extras read back from a whole record of kEntries.
+bool DecodeWhole(const std::vector<uint8_t>& bytes, CheckRecord& back, TreeExtras& extras) {
+    const size_t fixed = static_cast<size_t>(CheckRecordSize(4));
+    if (bytes.size() < fixed) return false;
+    const size_t extension = bytes.size() - fixed;
+    return DecodeCheckRecord(bytes.data() + extension, fixed, 4, back) &&
+           (extension == 0 || DecodeCheckExtension(bytes.data(), extension, back)) &&
+           DecodeTreeExtras(back.otherFields, 4, extras);
+}
+
+// Names in any script, modes, links, times beyond 32 bits and directories,
+// alone or together, with and without a segment index: each comes back as
+// written, and a record without any is the record as it was before them.
+TEST(TreeExtrasTest, EveryKindOfExtraComesBackAsWritten) {
+    const auto onEntries = [](std::vector<std::pair<size_t, EntryExtras>> set) {
+        std::vector<EntryExtras> entries(4);
+        for (auto& [index, extras] : set) entries[index] = extras;
+        return entries;
+    };
+    const std::string cafe = "caf\xc3\xa9.txt", emojiPath = "\xf0\x9f\x98\x80/\xe3\x80\x9cwave.txt";
+    struct Case {
+        const char* what;
+        TreeExtras extras;
+    } cases[] = {
+        {"none", {}},
+        {"names only", {onEntries({{0, {.name = cafe}}, {3, {.name = emojiPath}}}), {}}},
+        {"modes only", {onEntries({{1, {.mode = 0600}}, {2, {.mode = 07755}}}), {}}},
+        {"a link with its target",
+         {onEntries({{2, {.mode = 0777, .linkTarget = "../target dir/f"}}}), {}}},
+        {"times beyond 32 bits",
+         {onEntries({{0, {.modified = -(int64_t{1} << 40)}},
+                     {1, {.modified = 253402300799}},  // 9999-12-31 23:59:59
+                     {3, {.modified = INT64_MIN}}}),
+          {}}},
+        {"directories only",
+         {{}, {{"empty", 0700, int64_t{1} << 33}, {"a/b/\xce\xb1", {}, {}}, {"x", 0755, -1}}}},
+        {"all together",
+         {onEntries({{0, {.name = cafe, .mode = 0755, .modified = 4102444800}},
+                     {1, {.name = "l", .mode = 0777, .linkTarget = "/abs/t", .modified = -5}},
+                     {3, {.name = emojiPath, .mode = 04711}}}),
+          {{"docs/empty", 01777, 0}}}},
+    };
+    for (const Case& c : cases) {
+        for (bool withIndex : {false, true}) {
+            SCOPED_TRACE(c.what);
+            SCOPED_TRACE(withIndex ? "with an index" : "without an index");
+            CheckRecord record = RightRecord();
+            if (withIndex) record.segmentStarts = {4480, 90001};
+            record.otherFields = EncodeTreeExtras(c.extras);
+            const std::vector<uint8_t> bytes = EncodeCheckRecord(record);
+            CheckRecord back;
+            TreeExtras extras;
+            ASSERT_TRUE(DecodeWhole(bytes, back, extras));
+            EXPECT_EQ(c.extras.entries, extras.entries);
+            EXPECT_EQ(c.extras.directories, extras.directories);
+            EXPECT_EQ(record.segmentStarts, back.segmentStarts);
+            EXPECT_EQ(record.fileCrcs, back.fileCrcs);
+            if (c.extras.Empty()) {
+                const std::string before =
+                    (withIndex ? ExtensionBytes(Field("sidx", IndexBytes(record.segmentStarts)))
+                               : "") +
+                    RecordBytes(RightRecord());
+                EXPECT_EQ(before, std::string(bytes.begin(), bytes.end()));
+            }
+        }
+    }
+}
+
+// The bytes of each field and item, written and read, in the order the
+// extension holds them.
+TEST(TreeExtrasTest, TheFieldsAreLaidOutAsDocumented) {
+    const std::string ents =
+        EntryRecord(1, Item('n', "d/\xc3\xa9") + Item('m', "\x01\xed") + Item('t', Be64(-1))) +
+        EntryRecord(3, Item('l', "t"));
+    const std::string dirs = DirectoryRecord(Item('n', "d") + Item('m', std::string("\x01\xc0")));
+    CheckRecord record = RightRecord();
+    record.segmentStarts = {4480};
+    TreeExtras written;
+    written.entries.resize(4);
+    written.entries[1] = {.name = "d/\xc3\xa9", .mode = 0755, .modified = -1};
+    written.entries[3] = {.linkTarget = "t"};
+    written.directories = {{"d", 0700, {}}};
+    record.otherFields = EncodeTreeExtras(written);
+    const std::string expected = ExtensionBytes(Field("sidx", IndexBytes({4480})) +
+                                                Field("ents", ents) + Field("dirs", dirs)) +
+                                 RecordBytes(RightRecord());
+    const std::vector<uint8_t> bytes = EncodeCheckRecord(record);
+    EXPECT_EQ(expected, std::string(bytes.begin(), bytes.end()));
+    CheckRecord back;
+    TreeExtras read;
+    ASSERT_TRUE(DecodeWhole(Bytes(expected), back, read));
+    EXPECT_EQ(written.entries, read.entries);
+    EXPECT_EQ(written.directories, read.directories);
+}
+
+// What a damaged or hostile record can hold in the extras' fields is
+// refused, nothing of it taken; items of tags unknown here are skipped.
+TEST(TreeExtrasTest, DamagedOrHostileFieldsAreRefusedAndUnknownItemsSkipped) {
+    const std::string name = Item('n', "a.txt");
+    std::string runsPast = EntryRecord(0, name);
+    runsPast[7] = static_cast<char>(runsPast[7] + 1);
+    std::string itemRunsPast = EntryRecord(0, name);
+    itemRunsPast[12] = static_cast<char>(itemRunsPast[12] + 1);
+    // The two fields of these bodies, each only when it is not empty.
+    const auto fields = [](const std::string& entries, const std::string& directories) {
+        return (entries.empty() ? "" : Field("ents", entries)) +
+               (directories.empty() ? "" : Field("dirs", directories));
+    };
+    const auto named = [&](const std::string& path) {
+        return fields(EntryRecord(0, Item('n', path)), "");
+    };
+    struct Case {
+        const char* what;
+        std::string fields;
+        bool whole;
+    } cases[] = {
+        {"an index past the file count", fields(EntryRecord(4, name), ""), false},
+        {"an index twice", fields(EntryRecord(1, name) + EntryRecord(1, Item('m', "\0\0"s)), ""),
+         false},
+        {"indexes out of order", fields(EntryRecord(2, name) + EntryRecord(1, name), ""), false},
+        {"a record running past the field", fields(runsPast, ""), false},
+        {"an item running past its record", fields(itemRunsPast, ""), false},
+        {"a record's head cut short", fields(EntryRecord(0, name).substr(0, 6), ""), false},
+        {"an item's head cut short", fields(EntryRecord(0, "n\0\0"s), ""), false},
+        {"a name twice", fields(EntryRecord(0, name + name), ""), false},
+        {"a mode of 3 bytes", fields(EntryRecord(0, Item('m', "\0\1\2"s)), ""), false},
+        {"a mode above 07777", fields(EntryRecord(0, Item('m', "\x10\0"s)), ""), false},
+        {"a time of 4 bytes", fields(EntryRecord(0, Item('t', "\0\0\0\1"s)), ""), false},
+        {"an empty link target", fields(EntryRecord(0, Item('l', "")), ""), false},
+        {"a link target with NUL", fields(EntryRecord(0, Item('l', "a\0b"s)), ""), false},
+        {"an empty name", named(""), false},
+        {"a name with NUL", named("a\0b"s), false},
+        {"a name with a backslash", named("a\\b"), false},
+        {"a leading slash", named("/etc/passwd"), false},
+        {"a trailing slash", named("a/"), false},
+        {"an empty component", named("a//b"), false},
+        {"a dot component", named("./a"), false},
+        {"a climbing component", named("a/../../b"), false},
+        {"only ..", named(".."), false},
+        {"a lone continuation byte", named("a\x80"), false},
+        {"an overlong form", named("\xc0\xaf"), false},
+        {"a surrogate", named("\xed\xa0\x80"), false},
+        {"past U+10FFFF", named("\xf4\x90\x80\x80"), false},
+        {"a sequence cut short", named("a\xe3\x81"), false},
+        {"a directory without a path", fields("", DirectoryRecord(Item('m', "\0\0"s))), false},
+        {"a directory twice", fields("", DirectoryRecord(name) + DirectoryRecord(name)), false},
+        {"a climbing directory", fields("", DirectoryRecord(Item('n', "a/.."))), false},
+        {"a directory's head cut short", fields("", DirectoryRecord(name).substr(0, 3)), false},
+        {"two entry fields", fields(EntryRecord(0, name), "") + fields(EntryRecord(1, name), ""),
+         false},
+        {"two directory fields", fields("", DirectoryRecord(name)) + Field("dirs", ""), false},
+        {"a field's head cut short", fields(EntryRecord(0, name), "") + "dir", false},
+        {"names in four scripts and a climbing link target",
+         fields(EntryRecord(0, Item('n', "\xed\x95\x9c/\xe7\xae\x80/\xf0\x9f\x98\x80/\xc2\xa5") +
+                                   Item('l', "../../x")),
+                ""),
+         true},
+        {"a record with no item", fields(EntryRecord(3, ""), ""), true},
+        {"an empty field of each", Field("ents", "") + Field("dirs", ""), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TreeExtras extras;
+        extras.directories = {{"before", {}, {}}};
+        EXPECT_EQ(c.whole, DecodeTreeExtras(Bytes(c.fields), 4, extras));
+        if (!c.whole) {
+            EXPECT_EQ((std::vector<TreeDirectory>{{"before", {}, {}}}), extras.directories);
+            EXPECT_TRUE(extras.entries.empty());
+        }
+    }
+    // Unknown items beside known ones (a link's item is unknown to a
+    // directory), and fields of other tags.
+    TreeExtras extras;
+    const std::string entries =
+        fields(EntryRecord(0, Item('x', "future") + name + Item('\xff', "")), "");
+    const std::string directories =
+        fields("", DirectoryRecord(Item('l', "skipped") + Item('n', "d")));
+    ASSERT_TRUE(DecodeTreeExtras(
+        Bytes(Field("kind", "x") + entries + Field("sidx", "") + directories), 4, extras));
+    ASSERT_EQ(4u, extras.entries.size());
+    EXPECT_EQ(EntryExtras{.name = "a.txt"}, extras.entries[0]);
+    EXPECT_TRUE(extras.entries[1].Empty() && extras.entries[3].Empty());
+    EXPECT_EQ((std::vector<TreeDirectory>{{"d", {}, {}}}), extras.directories);
+}
+
+// The extension's decoder keeps every field but the index as it stands,
+// in order, for the fields' own decoders.
+TEST(CheckExtensionTest, TheOtherFieldsAreKeptAsTheyStand) {
+    const std::string others = Field("kind", "x") + Field("dirs", "d") + Field("ents", "");
+    for (const std::string& bytes :
+         {ExtensionBytes(Field("kind", "x") + Field("dirs", "d") + Field("sidx", IndexBytes({9})) +
+                         Field("ents", "")),
+          ExtensionBytes(others)}) {
+        CheckRecord record;
+        record.otherFields = Bytes("from an earlier archive");
+        ASSERT_TRUE(DecodeCheckExtension(reinterpret_cast<const uint8_t*>(bytes.data()),
+                                         bytes.size(), record));
+        EXPECT_EQ(Bytes(others), record.otherFields);
+    }
+    CheckRecord record;
+    record.otherFields = Bytes("from an earlier archive");
+    const std::string none = ExtensionBytes(Field("sidx", ""));
+    ASSERT_TRUE(
+        DecodeCheckExtension(reinterpret_cast<const uint8_t*>(none.data()), none.size(), record));
+    EXPECT_TRUE(record.otherFields.empty());
+}
+
+// An archive with extras in its record reads as one without them, whether
+// the reader checks the record or ignores it.
+TEST_F(CheckRecordTest, AnArchiveWithExtrasExtractsAsBefore) {
+    CheckRecord record = RightRecord();
+    TreeExtras extras;
+    extras.entries.resize(4);
+    extras.entries[2] = {.name = "docs/c\xc3\xa9.bin", .mode = 0600, .modified = -1};
+    extras.directories = {{"docs/empty", 0700, int64_t{1} << 33}};
+    record.otherFields = EncodeTreeExtras(extras);
+    const std::string whole = RecordBytes(record);
+    const std::string extension = whole.substr(0, whole.size() - RecordBytes(RightRecord()).size());
+    for (const Arrangement& a : kArrangements) {
+        for (bool verify : {true, false}) {
+            SCOPED_TRACE(a.what);
+            SCOPED_TRACE(verify ? "checking the record" : "ignoring it");
+            BuildOptions options = OptionsFor(a, true);
+            options.segmentIndex = true;
+            options.extension = &extension;
+            ScriptedInteraction user;
+            ASSERT_EQ(Result::done, Extract(BuildArchive(kEntries, options), user, verify));
+            EXPECT_TRUE(user.Texts("warning").empty());
+            ExpectExtracted(kEntries);
+            DeleteTree(PathString(out.Path().c_str()));
+            CreateDirectoryA(out.Path().c_str(), nullptr);
+        }
+    }
+}

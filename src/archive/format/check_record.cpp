@@ -36,20 +36,27 @@ uint64_t ReadBigEndian64(const uint8_t* bytes) {
     return uint64_t{ReadBigEndian32(bytes)} << 32 | ReadBigEndian32(bytes + 4);
 }
 
-// The extension with its one field, the segment index.
-std::vector<uint8_t> EncodeExtension(const std::vector<uint64_t>& segmentStarts) {
-    const size_t indexBytes = 8 * segmentStarts.size();
-    std::vector<uint8_t> bytes(kFieldHead + indexBytes + kCheckRecordTail);
-    uint8_t* at = bytes.data();
-    std::memcpy(at, kSegmentIndexTag, 4);
-    WriteBigEndian32(static_cast<uint32_t>(indexBytes), at + 4);
-    at += kFieldHead;
-    for (uint64_t start : segmentStarts) {
-        WriteBigEndian64(start, at);
-        at += 8;
+// The extension: the segment index when there is one, then the other fields.
+std::vector<uint8_t> EncodeExtension(const CheckRecord& record) {
+    std::vector<uint8_t> bytes;
+    if (!record.segmentStarts.empty()) {
+        const size_t indexBytes = 8 * record.segmentStarts.size();
+        bytes.resize(kFieldHead + indexBytes);
+        uint8_t* at = bytes.data();
+        std::memcpy(at, kSegmentIndexTag, 4);
+        WriteBigEndian32(static_cast<uint32_t>(indexBytes), at + 4);
+        at += kFieldHead;
+        for (uint64_t start : record.segmentStarts) {
+            WriteBigEndian64(start, at);
+            at += 8;
+        }
     }
+    bytes.insert(bytes.end(), record.otherFields.begin(), record.otherFields.end());
+    const size_t fields = bytes.size();
+    bytes.resize(fields + kCheckRecordTail);
+    uint8_t* at = bytes.data() + fields;
     WriteBigEndian32(static_cast<uint32_t>(bytes.size()), at);
-    WriteBigEndian32(Crc32(bytes.data(), static_cast<size_t>(at + 4 - bytes.data())), at + 4);
+    WriteBigEndian32(Crc32(bytes.data(), fields + 4), at + 4);
     std::memcpy(at + 8, kCheckExtensionSignature, 4);
     return bytes;
 }
@@ -59,7 +66,9 @@ std::vector<uint8_t> EncodeExtension(const std::vector<uint64_t>& segmentStarts)
 std::vector<uint8_t> EncodeCheckRecord(const CheckRecord& record) {
     const int64_t n = static_cast<int64_t>(record.fileCrcs.size());
     std::vector<uint8_t> bytes;
-    if (!record.segmentStarts.empty()) bytes = EncodeExtension(record.segmentStarts);
+    if (!record.segmentStarts.empty() || !record.otherFields.empty()) {
+        bytes = EncodeExtension(record);
+    }
     const size_t extension = bytes.size();
     bytes.resize(extension + static_cast<size_t>(CheckRecordSize(n)));
     uint8_t* at = bytes.data() + extension;
@@ -103,6 +112,7 @@ bool DecodeCheckExtension(const uint8_t* bytes, size_t size, CheckRecord& record
     if (ReadBigEndian32(tail + 4) != Crc32(bytes, size - 8)) return false;
     bool indexSeen = false;
     std::vector<uint64_t> starts;
+    std::vector<uint8_t> others;
     for (const uint8_t* at = bytes; at != tail;) {
         if (static_cast<size_t>(tail - at) < kFieldHead) return false;
         const uint32_t length = ReadBigEndian32(at + 4);
@@ -113,9 +123,12 @@ bool DecodeCheckExtension(const uint8_t* bytes, size_t size, CheckRecord& record
             indexSeen = true;
             starts.resize(length / 8);
             for (uint32_t i = 0; i < length / 8; ++i) starts[i] = ReadBigEndian64(field + 8 * i);
+        } else {
+            others.insert(others.end(), at, field + length);
         }
         at = field + length;
     }
     record.segmentStarts = std::move(starts);
+    record.otherFields = std::move(others);
     return true;
 }

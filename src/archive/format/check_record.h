@@ -28,6 +28,12 @@
 // Field "sidx", the segment index: for each data segment in entry order,
 // 8 bytes, the bit (counted from the stream's first byte, its most
 // significant bit first) at which the segment's first symbol starts.
+//
+// Fields "ents" and "dirs", the entries' and the tree's extras: their
+// layout and rules in entry_extras.h. The record carries them as bytes,
+// among the other fields; EncodeTreeExtras and DecodeTreeExtras turn them
+// into TreeExtras and back, so that a reader which does not use them
+// (kqdec) links nothing of that.
 #pragma once
 
 #include <cstddef>
@@ -50,10 +56,13 @@ struct CheckRecord {
     std::vector<uint32_t> fileCrcs;  // one per entry
     // From the extension; empty when there is none.
     std::vector<uint64_t> segmentStarts;
+    // The extension's fields besides the index, as they stand (tag, length,
+    // bytes each), written after it: for their own decoders.
+    std::vector<uint8_t> otherFields;
 };
 
 // The record's bytes as they stand without a password: with the extension
-// in front when there is a segment index.
+// in front when there is a segment index or another field.
 std::vector<uint8_t> EncodeCheckRecord(const CheckRecord& record);
 // The length the tail of a record states, from its last kCheckRecordTail
 // bytes (untransformed); 0 when the signature is not there.
@@ -66,6 +75,7 @@ bool DecodeCheckRecord(const uint8_t* bytes, size_t size, int64_t fileCount, Che
 // kCheckRecordTail bytes (untransformed); 0 when its signature is not there.
 int64_t CheckExtensionLength(const uint8_t* tail);
 // Reads a whole extension from its untransformed bytes into record, skipping
-// fields of tags it does not know: false when its length or its own CRC does
-// not match, a field runs past its end, or a known field is malformed.
+// fields of other tags into otherFields: false when its length or its own
+// CRC does not match, a field runs past its end, or the index is malformed
+// or comes twice.
 bool DecodeCheckExtension(const uint8_t* bytes, size_t size, CheckRecord& record);
