@@ -18,6 +18,7 @@ void SpilledHistory::Restart() {
     spill.DropFrom(0);
     end = 0;
     holder = nullptr;
+    lostStart = lostEnd = 0;
 }
 
 void SpilledHistory::Hold(EntryConsumer& consumer, uint32_t start) {
@@ -28,7 +29,12 @@ void SpilledHistory::Hold(EntryConsumer& consumer, uint32_t start) {
 bool SpilledHistory::Release(bool needed) {
     EntryConsumer* const consumer = holder;
     holder = nullptr;
-    if (!consumer || !needed || end <= heldStart) return true;
+    if (!consumer || end <= heldStart) return true;
+    if (!needed) {
+        lostStart = heldStart;
+        lostEnd = end;
+        return true;
+    }
     const uint32_t piece = std::min(kCopyPiece, end - heldStart);
     if (!copied.Data() && !copied.Allocate(kCopyPiece)) {
         interaction.ShowWarning({.id = MessageId::DecodeMemoryFailed, .numbers = {kCopyPiece}});
@@ -60,15 +66,20 @@ bool SpilledHistory::Spill(uint32_t position, const uint8_t* bytes, uint32_t cou
     return false;
 }
 
+bool SpilledHistory::Unreadable() {
+    interaction.ShowWarning(
+        {.id = MessageId::InputReadFailed, .paths = {SpillDirectory()}, .error = PlatformErrno()});
+    return false;
+}
+
 bool SpilledHistory::ReadBack(uint32_t position, uint8_t* buffer, uint32_t count) {
     const uint32_t stop = position + count;
+    // Never the spill's holes where bytes were let go.
+    if (position < lostEnd && stop > lostStart) return Unreadable();
     const uint32_t spilledEnd = holder ? std::clamp(heldStart, position, stop) : stop;
     if (spilledEnd > position) {
         if (spilledEnd > spill.End() || !spill.ReadAt(position, buffer, spilledEnd - position)) {
-            interaction.ShowWarning({.id = MessageId::InputReadFailed,
-                                     .paths = {SpillDirectory()},
-                                     .error = PlatformErrno()});
-            return false;
+            return Unreadable();
         }
     }
     if (spilledEnd == stop) return true;

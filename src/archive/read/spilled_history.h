@@ -27,11 +27,12 @@ class SpilledHistory : public SegmentHistory {
     void Hold(EntryConsumer& consumer, uint32_t start);
     // The consumer is about to let go of the entry held: what of it left
     // the window goes to the spill when copies to come may still reach it
-    // (needed). False after a warning when it cannot.
+    // (needed), else no read may reach it any more. False after a warning
+    // when it cannot.
     bool Release(bool needed);
     // The consumer has let go of the entry held, and nothing is decoded
     // after it.
-    void Drop() { holder = nullptr; }
+    void Drop() { (void)Release(false); }
     // The next count bytes of the segment leave the window; false after a
     // warning when they cannot be kept.
     bool Append(const uint8_t* bytes, uint32_t count);
@@ -39,6 +40,7 @@ class SpilledHistory : public SegmentHistory {
 
   private:
     bool Spill(uint32_t position, const uint8_t* bytes, uint32_t count);
+    bool Unreadable();  // after the warning of a failed read
 
     Interaction& interaction;
     // Holds the segment's bytes at their own positions, except those of the
@@ -47,5 +49,8 @@ class SpilledHistory : public SegmentHistory {
     uint32_t end = 0;  // the bytes that left the window
     EntryConsumer* holder = nullptr;
     uint32_t heldStart = 0;
+    // The bytes of an entry let go without a copy: no later read may reach them.
+    uint32_t lostStart = 0;
+    uint32_t lostEnd = 0;
     OwnedArray<uint8_t> copied;  // the bytes on their way from the holder to the spill
 };
