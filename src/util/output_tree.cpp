@@ -187,8 +187,8 @@ std::string OutputTree::Place(const std::string& name) const {
 HANDLE OutputTree::CreateTemporary(std::string& name) {
     for (int i = 0; i < kTemporaryTries; ++i) {
         name = TemporaryName(nextTemporary++);
-        HANDLE handle = CreateFileA(Place(name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+        HANDLE handle = CreateFileA(Place(name).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                    CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (handle != INVALID_HANDLE_VALUE || GetLastError() != ERROR_FILE_EXISTS) return handle;
     }
     return INVALID_HANDLE_VALUE;
@@ -220,6 +220,41 @@ bool OutputTree::CloseDated(HANDLE file, const std::string& name, int64_t time, 
 
 bool OutputTree::Identity(const std::string& name, FileIdentity* identity) {
     return GetFileIdentity(Place(name).c_str(), identity);
+}
+
+namespace {
+
+OVERLAPPED At(int64_t offset) {
+    OVERLAPPED at{};
+    at.Offset = static_cast<DWORD>(offset);
+    at.OffsetHigh = static_cast<DWORD>(static_cast<uint64_t>(offset) >> 32);
+    return at;
+}
+
+}  // namespace
+
+// A read at an offset moves the file pointer of a handle: the writes name
+// their offset too.
+bool OutputTree::Append(HANDLE file, int64_t end, const void* bytes, DWORD count, DWORD* written) {
+    OVERLAPPED at = At(end);
+    return WriteFile(file, bytes, count, written, &at) != 0;
+}
+
+bool OutputTree::ReadAt(HANDLE file, int64_t offset, void* bytes, DWORD count) {
+    DWORD done = 0;
+    while (done < count) {
+        OVERLAPPED at = At(offset + done);
+        DWORD read = 0;
+        if (!ReadFile(file, static_cast<char*>(bytes) + done, count - done, &read, &at)) {
+            return false;
+        }
+        if (read == 0) {
+            SetLastError(ERROR_HANDLE_EOF);
+            return false;
+        }
+        done += read;
+    }
+    return true;
 }
 
 bool OutputTree::Identity(HANDLE file, FileIdentity* identity) {
@@ -337,7 +372,7 @@ HANDLE OutputTree::CreateTemporary(std::string& name) {
     for (int i = 0; i < kTemporaryTries; ++i) {
         name = TemporaryName(nextTemporary++);
         int fd =
-            openat(place, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+            openat(place, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd >= 0) return win32::AdoptDescriptor(fd);
         if (errno != EEXIST) return INVALID_HANDLE_VALUE;
     }
@@ -401,6 +436,27 @@ bool OutputTree::Identity(HANDLE file, FileIdentity* identity) {
     if (fstat(win32::DescriptorOf(file), &info) != 0) return false;
     identity->volume = static_cast<uint64_t>(info.st_dev);
     identity->index = static_cast<uint64_t>(info.st_ino);
+    return true;
+}
+
+// pread leaves the descriptor's offset, where the writes go on, alone.
+bool OutputTree::Append(HANDLE file, int64_t, const void* bytes, DWORD count, DWORD* written) {
+    return WriteFile(file, bytes, count, written, nullptr) != 0;
+}
+
+bool OutputTree::ReadAt(HANDLE file, int64_t offset, void* bytes, DWORD count) {
+    const int fd = win32::DescriptorOf(file);
+    DWORD done = 0;
+    while (done < count) {
+        const ssize_t read = pread(fd, static_cast<char*>(bytes) + done, count - done,
+                                   static_cast<off_t>(offset + done));
+        if (read < 0 && errno == EINTR) continue;
+        if (read <= 0) {
+            if (read == 0) errno = EIO;
+            return false;
+        }
+        done += static_cast<DWORD>(read);
+    }
     return true;
 }
 

@@ -47,7 +47,7 @@ class OutputTree {
     std::string MovedLevel() const;
 
     // Names directly in the current level. CreateTemporary makes a file
-    // for writing under a free name of our own, which it sets (never one
+    // for writing and reading back under a free name of our own, which it sets (never one
     // that was there, nor through a link); INVALID_HANDLE_VALUE on failure,
     // with the reason in PlatformErrno.
     HANDLE CreateTemporary(std::string& name);
@@ -69,6 +69,13 @@ class OutputTree {
     bool Identity(const std::string& name, FileIdentity* identity);
     // What an open file of CreateTemporary is; it keeps that under any name.
     bool Identity(HANDLE file, FileIdentity* identity);
+    // An open file of CreateTemporary written in order and read back at
+    // any offset between the writes. Append writes count bytes at end, where
+    // the writes before ended, with one call (*written: how many went out);
+    // ReadAt reads count of the bytes written from offset on. False on
+    // failure, with the reason in PlatformErrno.
+    static bool Append(HANDLE file, int64_t end, const void* bytes, DWORD count, DWORD* written);
+    static bool ReadAt(HANDLE file, int64_t offset, void* bytes, DWORD count);
 
   private:
     struct Level;

@@ -53,19 +53,19 @@ OVERLAPPED At(int64_t offset) {
 
 }  // namespace
 
-bool SpillFile::Append(const void* bytes, size_t count) {
+bool SpillFile::WriteAt(int64_t offset, const void* bytes, size_t count) {
     if (handle == INVALID_HANDLE_VALUE && !Make()) return false;
     size_t done = 0;
     while (done < count) {
         const DWORD wanted = static_cast<DWORD>(std::min<size_t>(count - done, 1u << 30));
-        OVERLAPPED at = At(end + static_cast<int64_t>(done));
+        OVERLAPPED at = At(offset + static_cast<int64_t>(done));
         DWORD written = 0;
         if (!WriteFile(handle, static_cast<const char*>(bytes) + done, wanted, &written, &at)) {
             return false;
         }
         done += written;
     }
-    end += static_cast<int64_t>(count);
+    end = std::max(end, offset + static_cast<int64_t>(count));
     return true;
 }
 
@@ -105,17 +105,17 @@ SpillFile::~SpillFile() {
     if (fd >= 0) close(fd);
 }
 
-bool SpillFile::Append(const void* bytes, size_t count) {
+bool SpillFile::WriteAt(int64_t offset, const void* bytes, size_t count) {
     if (fd < 0 && !Make()) return false;
     size_t done = 0;
     while (done < count) {
         const ssize_t written = pwrite(fd, static_cast<const char*>(bytes) + done, count - done,
-                                       static_cast<off_t>(end + static_cast<int64_t>(done)));
+                                       static_cast<off_t>(offset + static_cast<int64_t>(done)));
         if (written < 0 && errno == EINTR) continue;
         if (written < 0) return false;
         done += static_cast<size_t>(written);
     }
-    end += static_cast<int64_t>(count);
+    end = std::max(end, offset + static_cast<int64_t>(count));
     return true;
 }
 

@@ -24,8 +24,12 @@ class SpillFile {
 
     // Appends count bytes at the end, making the file at the first call;
     // false on failure, with the reason as the platform's last error.
-    bool Append(const void* bytes, size_t count);
-    // Where the next Append writes.
+    bool Append(const void* bytes, size_t count) { return WriteAt(end, bytes, count); }
+    // Writes count bytes at offset, making the file at the first call; what
+    // lies before offset and was never written since DropFrom is undefined.
+    // False on failure, with the reason as the platform's last error.
+    bool WriteAt(int64_t offset, const void* bytes, size_t count);
+    // Where the next Append writes: after the last byte written.
     int64_t End() const { return end; }
     // What follows offset counts as free again (an append that could not
     // be finished).

@@ -7,10 +7,8 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include <cstdlib>
 #include <functional>
 #include <map>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -49,39 +47,6 @@ class EntryInputsTest : public ::testing::Test {
     }
     TempDirectory temp;
     Scanned scanned;
-};
-
-// The system's temporary directory, where spill files go, named otherwise
-// for the object's life (left as it is for an empty name).
-class TemporaryDirectoryOf {
-  public:
-    explicit TemporaryDirectoryOf(const std::string& directory) {
-        if (directory.empty()) return;
-        for (const char* name : kNames) {
-            const char* value = std::getenv(name);
-            saved.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
-            SetVariable(name, directory.c_str());
-        }
-    }
-    ~TemporaryDirectoryOf() {
-        for (const auto& [name, value] : saved) SetVariable(name, value ? value->c_str() : nullptr);
-    }
-
-  private:
-    static constexpr const char* kNames[] = {"TMPDIR", "TMP", "TEMP"};
-    static void SetVariable(const char* name, const char* value) {
-#ifdef _WIN32
-        // GetTempPath reads the process's environment block, not the CRT's.
-        SetEnvironmentVariableA(name, value);
-#else
-        if (value) {
-            setenv(name, value, 1);
-        } else {
-            unsetenv(name);
-        }
-#endif
-    }
-    std::vector<std::pair<const char*, std::optional<std::string>>> saved;
 };
 
 std::string Text(size_t size, char seed) {

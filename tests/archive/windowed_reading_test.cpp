@@ -1,10 +1,12 @@
 // Archives whose segments are larger than the reader's window: extracted,
 // tested and compared as with the whole segment in memory, references that
-// reach back beyond the window included, and a damaged one refused with the
-// same message and nothing wrong under a final name.
+// reach back beyond the window included (extraction reads those of the entry
+// being written back from its file), and a damaged one refused with the same
+// message and nothing wrong under a final name.
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -13,14 +15,18 @@
 #include "archive/format/check_record.h"
 #include "archive/read/archive_reader.h"
 #include "archive/read/entry_comparer.h"
+#include "archive/read/entry_consumer.h"
 #include "archive/read/extraction.h"
 #include "archive/read/test_run.h"
 #include "archive_builder.h"
 #include "scripted_interaction.h"
 #include "test_files.h"
+#include "ui/japanese_texts.h"
 #include "util/crt_files.h"
 #include "util/file_system.h"
+#include "util/number_format.h"
 #include "util/path_string.h"
+#include "util/spill_file.h"
 
 namespace {
 
@@ -53,6 +59,63 @@ std::vector<Entry> LongReachEntries() {
             {"d\\f.txt", a + b + c, 1000000008}};
 }
 
+// One segment of three files, larger than the window in all, then a larger
+// file alone in the next. The second copies from itself and from the first
+// beyond the window, the third from both finished ones.
+std::vector<Entry> SharedSegmentEntries() {
+    const std::string a = Noise(1500, 11);
+    const std::string first = Noise(5000, 12) + a;
+    const std::string own = Noise(3000, 13);
+    const std::string second = own + first.substr(0, 2500) + Noise(4500, 14) + own;
+    const std::string third =
+        first.substr(1000, 2000) + Noise(5000, 15) + second.substr(0, 2000) + a;
+    const std::string big = Noise(25000, 16) + a + Noise(4000, 17) + a;
+    return {{"d\\first.bin", first, 1000000000},
+            {"d\\second.bin", second, 1000000002},
+            {"d\\third.bin", third, 1000000004},
+            {"d\\zbig.bin", big, 1000000006}};
+}
+
+// Keeps the pieces it gets and reads them back, failing from a given read
+// on after a warning.
+class KeepingConsumer : public EntryConsumer {
+  public:
+    explicit KeepingConsumer(Interaction& interaction) : interaction(interaction) {}
+    Result Start(const DecodedEntry& entry) override {
+        current = entry.name;
+        bytes.clear();
+        return Result::done;
+    }
+    Result Piece(const uint8_t* piece, int32_t count) override {
+        bytes.append(reinterpret_cast<const char*>(piece), static_cast<size_t>(count));
+        return Result::done;
+    }
+    Result Finish(const DecodedEntry&) override {
+        finished[current] = bytes;
+        return Result::done;
+    }
+    void Abandon() override { abandoned.push_back(current); }
+    bool ReadsBack() const override { return true; }
+    bool ReadBack(int64_t offset, uint8_t* buffer, int32_t count) override {
+        if (--readsLeft < 0 || offset + count > static_cast<int64_t>(bytes.size())) {
+            interaction.ShowWarning({.id = MessageId::InputReadFailed, .paths = {current}});
+            return false;
+        }
+        bytes.copy(reinterpret_cast<char*>(buffer), static_cast<size_t>(count),
+                   static_cast<size_t>(offset));
+        ++reads;
+        return true;
+    }
+
+    Interaction& interaction;
+    std::string current;
+    std::string bytes;
+    std::map<std::string, std::string> finished;
+    std::vector<std::string> abandoned;
+    int reads = 0;
+    int readsLeft = 1 << 30;
+};
+
 class WindowedReadingTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -64,9 +127,11 @@ class WindowedReadingTest : public ::testing::Test {
         EXPECT_TRUE(WriteWholeFile(path, bytes));
         return path;
     }
-    Result Extract(const std::string& path, ScriptedInteraction& user, uint32_t window = kWindow) {
+    Result Extract(const std::string& path, ScriptedInteraction& user, uint32_t window = kWindow,
+                   const std::vector<bool>* selected = nullptr) {
         ArchiveReader reader(user);
         reader.LimitWindow(window);
+        reader.Select(selected);
         return OpenAndExtract(reader, path.c_str(), out.c_str());
     }
     void ExpectExtracted(const std::vector<Entry>& entries) {
@@ -255,6 +320,151 @@ TEST_F(WindowedReadingTest, ACancelInTheMiddleOfAnEntryLeavesNothingOfIt) {
     ASSERT_EQ(Result::cancelled, Extract(path, user));
     EXPECT_EQ(std::vector<std::string>{"d"}, seen) << "the entry was being written";
     EXPECT_TRUE(ListDirectory(out).empty());
+}
+
+// Copies that reach into finished files of the segment and into the file
+// being written, with files left out before, between and after the others:
+// every file written is right, nothing else stands there.
+TEST_F(WindowedReadingTest, ExtractionReadsBackFromFinishedFilesAndTheOneBeingWritten) {
+    const std::vector<Entry> entries = SharedSegmentEntries();
+    BuildOptions options;
+    options.checkRecord = true;
+    const std::string path = Write(BuildArchive(entries, options));
+    struct Case {
+        const char* what;
+        std::vector<bool> selected;
+    };
+    const Case cases[] = {{"all", {true, true, true, true}},
+                          {"the second left out", {true, false, true, true}},
+                          {"the first left out", {false, true, true, true}},
+                          {"the first alone", {true, false, false, false}},
+                          {"the large one alone", {false, false, false, true}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DeleteTree(PathString(out.c_str()));
+        ASSERT_TRUE(CreateDirectoryA(out.c_str(), nullptr));
+        ScriptedInteraction user;
+        ASSERT_EQ(Result::done, Extract(path, user, kWindow, &c.selected));
+        EXPECT_TRUE(user.Texts("warning").empty());
+        std::vector<Entry> chosen;
+        std::vector<std::string> names;
+        for (size_t i = 0; i < entries.size(); ++i) {
+            if (!c.selected[i]) continue;
+            chosen.push_back(entries[i]);
+            names.push_back(entries[i].name.substr(2));
+        }
+        ExpectExtracted(chosen);
+        EXPECT_EQ(names, ListDirectory(out + "d\\")) << "no temporary stays";
+    }
+}
+
+// The bytes of the file being written do not go to the spill as well: with
+// no temporary directory to spill to, a segment of one file still
+// extracts, while a test, which writes nothing, needs the spill. Where a
+// finished file's bytes must be kept for the files after it, the failed
+// spill stops the run before that file takes its name.
+TEST_F(WindowedReadingTest, ExtractionSpillsOnlyWhatNoFileBeingWrittenHolds) {
+    const std::vector<Entry> alone = {LongReachEntries()[0]};
+    const std::string lonePath = Write(BuildArchive(alone));
+    const std::string sharedPath = temp / "in\\shared.kq5";
+    ASSERT_TRUE(WriteWholeFile(sharedPath, BuildArchive(SharedSegmentEntries())));
+    const TemporaryDirectoryOf nowhere(temp / "missing");
+    const std::string spillFailed =
+        FormatText(JapaneseFormat(MessageId::OutputWriteFailed), SpillDirectory().c_str());
+
+    ScriptedInteraction user;
+    ASSERT_EQ(Result::done, Extract(lonePath, user));
+    EXPECT_TRUE(user.Texts("warning").empty());
+    ExpectExtracted(alone);
+
+    ScriptedInteraction tester;
+    ArchiveReader reader(tester);
+    reader.LimitWindow(kWindow);
+    EXPECT_EQ(Result::failed, TestArchive(reader, lonePath.c_str()));
+    EXPECT_EQ(std::vector<std::string>{spillFailed}, tester.Texts("warning"));
+
+    DeleteTree(PathString(out.c_str()));
+    ASSERT_TRUE(CreateDirectoryA(out.c_str(), nullptr));
+    ScriptedInteraction shared;
+    EXPECT_EQ(Result::failed, Extract(sharedPath, shared));
+    EXPECT_EQ(std::vector<std::string>{spillFailed}, shared.Texts("warning"));
+    EXPECT_TRUE(ListDirectory(out).empty()) << "the first file went, and its directory";
+}
+
+// A file whose CRC fails after its bytes were read back from it: the
+// decoding goes on to the segment's end through copies into that file, as
+// when the segment is decoded whole, and ends with the same message and the
+// same files written.
+TEST_F(WindowedReadingTest, AFileThatFailsItsCrcStillServesTheCopiesAfterIt) {
+    const std::vector<Entry> entries = SharedSegmentEntries();
+    for (size_t damaged : {size_t{0}, size_t{1}}) {
+        SCOPED_TRACE(damaged);
+        // The record of the same files with one byte of one of them changed.
+        std::vector<Entry> claimed = entries;
+        claimed[damaged].data[100] = static_cast<char>(claimed[damaged].data[100] ^ 1);
+        BuildOptions options;
+        options.checkRecord = true;
+        const std::string claimedArchive = BuildArchive(claimed, options);
+        const std::string record =
+            claimedArchive.substr(claimedArchive.size() - static_cast<size_t>(CheckRecordSize(4)));
+        options.record = &record;
+        const std::string path = Write(BuildArchive(entries, options));
+
+        std::vector<std::string> warnings[2];
+        const uint32_t windows[] = {1u << 30, kWindow};
+        for (int w = 0; w < 2; ++w) {
+            DeleteTree(PathString(out.c_str()));
+            ASSERT_TRUE(CreateDirectoryA(out.c_str(), nullptr));
+            ScriptedInteraction user;
+            EXPECT_EQ(Result::failed, Extract(path, user, windows[w]));
+            warnings[w] = user.Texts("warning");
+            // The files before the damaged one, and nothing else.
+            SCOPED_TRACE(windows[w]);
+            const std::vector<Entry> before(entries.begin(), entries.begin() + damaged);
+            ExpectExtracted(before);
+            std::vector<std::string> names;
+            for (const Entry& e : before) names.push_back(e.name.substr(2));
+            EXPECT_EQ(names,
+                      Exists(out + "d") ? ListDirectory(out + "d\\") : std::vector<std::string>{});
+        }
+        EXPECT_EQ(std::vector<std::string>{FormatText(JapaneseFormat(MessageId::EntryDamaged),
+                                                      entries[damaged].name.c_str())},
+                  warnings[0]);
+        EXPECT_EQ(warnings[0], warnings[1]);
+    }
+}
+
+// A consumer that reads back gets every copy from the bytes it was given;
+// one whose read fails stops the decoding with its own warning alone, and
+// the file it was given goes.
+TEST_F(WindowedReadingTest, ACopyReadsBackThroughTheConsumer) {
+    const std::vector<Entry> entries = SharedSegmentEntries();
+    BuildOptions options;
+    options.checkRecord = true;
+    const std::string path = Write(BuildArchive(entries, options));
+
+    ScriptedInteraction user;
+    ArchiveReader reader(user);
+    reader.LimitWindow(kWindow);
+    KeepingConsumer keeping(user);
+    ASSERT_EQ(Result::done, reader.Open(path.c_str()));
+    ASSERT_EQ(Result::done, reader.DecodeEntries(path.c_str(), keeping));
+    EXPECT_TRUE(user.Texts("warning").empty());
+    for (const Entry& e : entries) EXPECT_EQ(e.data, keeping.finished[e.name]) << e.name;
+    EXPECT_GT(keeping.reads, 0) << "copies reached back into the file being written";
+
+    ScriptedInteraction failing;
+    ArchiveReader again(failing);
+    again.LimitWindow(kWindow);
+    KeepingConsumer refusing(failing);
+    refusing.readsLeft = 0;
+    ASSERT_EQ(Result::done, again.Open(path.c_str()));
+    EXPECT_EQ(Result::failed, again.DecodeEntries(path.c_str(), refusing));
+    EXPECT_EQ(std::vector<std::string>{FormatText(JapaneseFormat(MessageId::InputReadFailed),
+                                                  entries[0].name.c_str())},
+              failing.Texts("warning"));
+    EXPECT_EQ(std::vector<std::string>{entries[0].name}, refusing.abandoned);
+    EXPECT_TRUE(refusing.finished.empty());
 }
 
 }  // namespace

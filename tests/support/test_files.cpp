@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <stdexcept>
 #ifdef _WIN32
 #include <process.h>
@@ -23,7 +24,35 @@ unsigned long ProcessId() {
 #endif
 }
 
+constexpr const char* kTemporaryVariables[] = {"TMPDIR", "TMP", "TEMP"};
+
+void SetVariable(const char* name, const char* value) {
+#ifdef _WIN32
+    // GetTempPath reads the process's environment block, not the CRT's.
+    SetEnvironmentVariableA(name, value);
+#else
+    if (value) {
+        setenv(name, value, 1);
+    } else {
+        unsetenv(name);
+    }
+#endif
+}
+
 }  // namespace
+
+TemporaryDirectoryOf::TemporaryDirectoryOf(const std::string& directory) {
+    if (directory.empty()) return;
+    for (const char* name : kTemporaryVariables) {
+        const char* value = std::getenv(name);
+        saved.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
+        SetVariable(name, directory.c_str());
+    }
+}
+
+TemporaryDirectoryOf::~TemporaryDirectoryOf() {
+    for (const auto& [name, value] : saved) SetVariable(name, value ? value->c_str() : nullptr);
+}
 
 TempDirectory::TempDirectory() {
     // The name is made of the process id and a count, and CreateDirectoryA

@@ -5,7 +5,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "util/path_string.h"
@@ -32,6 +34,19 @@ class TempDirectory {
 
   private:
     std::string path;
+};
+
+// The system's temporary directory, where spill files go, named otherwise
+// for the object's life (left as it is for an empty name).
+class TemporaryDirectoryOf {
+  public:
+    explicit TemporaryDirectoryOf(const std::string& directory);
+    ~TemporaryDirectoryOf();
+    TemporaryDirectoryOf(const TemporaryDirectoryOf&) = delete;
+    TemporaryDirectoryOf& operator=(const TemporaryDirectoryOf&) = delete;
+
+  private:
+    std::vector<std::pair<const char*, std::optional<std::string>>> saved;
 };
 
 bool WriteWholeFile(const std::string& path, const std::string& bytes);

@@ -82,6 +82,16 @@ Result EntryWriter::Piece(const uint8_t* bytes, int32_t count) {
     return RefuseWrite();
 }
 
+bool EntryWriter::ReadBack(int64_t offset, uint8_t* buffer, int32_t count) {
+    if (file.ReadAt(offset, buffer, static_cast<DWORD>(count))) return true;
+    interaction.ShowWarning({.id = MessageId::InputReadFailed,
+                             .paths = {full},
+                             .error = PlatformErrno(),
+                             .entry = current.index,
+                             .entryName = current.name});
+    return false;
+}
+
 Result EntryWriter::RefuseWrite() {
     // Gone before the levels made for it are: they are then empty.
     const int error = PlatformErrno();

@@ -26,6 +26,9 @@ class EntryWriter : public DiskConsumer {
     Result Piece(const uint8_t* bytes, int32_t count) override;
     Result Finish(const DecodedEntry& entry) override;
     void Abandon() override;
+    // From the file being written.
+    bool ReadsBack() const override { return true; }
+    bool ReadBack(int64_t offset, uint8_t* buffer, int32_t count) override;
 
   private:
     // Stops at the entry: the levels made for it go again. The message

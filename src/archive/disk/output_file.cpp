@@ -8,13 +8,26 @@
 bool OutputFile::CreateTemporary(OutputTree& place) {
     Discard();
     handle = place.CreateTemporary(temporary);
+    written = 0;
     if (IsOpen()) tree = &place;
     return IsOpen();
 }
 
 bool OutputFile::Write(const void* bytes, DWORD count) {
-    DWORD written = 0;
-    return WriteFile(handle, bytes, count, &written, nullptr) && written == count;
+    DWORD done = 0;
+    const bool whole = OutputTree::Append(handle, written, bytes, count, &done) && done == count;
+    written += done;
+    return whole;
+}
+
+bool OutputFile::ReadAt(int64_t offset, void* bytes, DWORD count) {
+    // Only what was written is there.
+    if (offset < 0 || offset + count > written) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        errno = EIO;
+        return false;
+    }
+    return OutputTree::ReadAt(handle, offset, bytes, count);
 }
 
 bool OutputFile::Close() {

@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <string>
 
 #include "util/crt_files.h"
@@ -25,8 +26,13 @@ class OutputFile {
     bool CreateTemporary(OutputTree& tree);
     // The temporary name in the tree's current level.
     const std::string& Name() const { return temporary; }
-    // Writes count bytes with one call; false when fewer went out.
+    // Writes count bytes after those written before with one call; false
+    // when fewer went out.
     bool Write(const void* bytes, DWORD count);
+    // Reads count of the bytes written so far from offset on back into
+    // bytes; false when they cannot all be read, with the reason in
+    // PlatformErrno.
+    bool ReadAt(int64_t offset, void* bytes, DWORD count);
     // What the open file is on disk; it stays that under its name.
     bool Identity(FileIdentity* identity) const;
     // Closes the file and keeps the temporary; false when closing failed.
@@ -48,6 +54,7 @@ class OutputFile {
 
   private:
     HANDLE handle = INVALID_HANDLE_VALUE;
+    int64_t written = 0;  // where the next Write goes
     std::string temporary;
     OutputTree* tree = nullptr;  // where the temporary lies until committed
 };

@@ -75,6 +75,7 @@ class Decoding : public UsualDecoding {
             return Result::done;
         }
         history.Restart();
+        segmentLength = static_cast<uint32_t>(length);
         decoder->ResetWindowed(buffer, bufferSize, static_cast<int32_t>(length), history);
         current = first;
         damaged = -1;
@@ -138,6 +139,7 @@ class Decoding : public UsualDecoding {
     }
     // The walk stopped: the entry begun goes again.
     void Stop() {
+        history.Drop();
         if (started) consumer.Abandon();
         started = false;
     }
@@ -188,6 +190,8 @@ class Decoding : public UsualDecoding {
                     if (interaction.entryTaken) interaction.entryTaken(entries.names[current]);
                     const Result begun = consumer.Start(Entry(current, 0));
                     if (begun != Result::done) return Refused(begun);
+                    // Its bytes are written anyway: no second copy of them.
+                    if (consumer.ReadsBack()) history.Hold(consumer, entryStart);
                 }
             }
             if (delivered < entryEnd) {
@@ -205,6 +209,12 @@ class Decoding : public UsualDecoding {
             started = false;
             entryStart = entryEnd;
             if (!chosen) continue;
+            // What the consumer held is kept elsewhere before it lets go of
+            // the entry, unless nothing is decoded after it.
+            if (!history.Release(entryEnd < segmentLength)) {
+                consumer.Abandon();
+                return Result::failed;
+            }
             // Said once the segment is through, as when it is decoded
             // whole: damage the decoder meets later in it comes first.
             if (check && static_cast<uint32_t>(crc) != check->fileCrcs[i]) {
@@ -222,6 +232,7 @@ class Decoding : public UsualDecoding {
     }
     // The consumer stopped at its entry and has cleared it away.
     Result Refused(Result result) {
+        history.Drop();
         started = false;
         return result;
     }
@@ -230,7 +241,8 @@ class Decoding : public UsualDecoding {
     const char* archivePath;
     int32_t segmentFirst = 0;
     int32_t segmentEnd = 0;
-    StreamDecoder* decoder;  // the reader's, or one placed at a segment by DecodeWith
+    uint32_t segmentLength = 0;  // of a segment larger than the buffer
+    StreamDecoder* decoder;      // the reader's, or one placed at a segment by DecodeWith
     const ArchiveDirectory& entries;
     int64_t totalSize;
     EntryConsumer& consumer;

@@ -58,7 +58,8 @@ class ArchiveReader {
     void Select(const std::vector<bool>* entries) { selected = entries; }
     // The most bytes of a data segment held in memory at once: a larger
     // segment is decoded through a window of that size, the bytes that left
-    // it kept in a temporary file. Small limits are for tests.
+    // it kept in the file being written or a temporary file. Small limits
+    // are for tests.
     void LimitWindow(uint32_t bytes) { windowLimit = bytes < 2 ? 2 : bytes; }
     static constexpr uint32_t kDefaultWindow = 64u << 20;
     const std::vector<bool>* Selected() const { return selected; }

@@ -30,6 +30,12 @@ class EntryConsumer {
     virtual Result Piece(const uint8_t* bytes, int32_t count) = 0;
     virtual Result Finish(const DecodedEntry& entry) = 0;
     virtual void Abandon() {}
+    // Whether the bytes of the entry begun can be read back (ReadBack), so
+    // that the reader need not keep another copy of them.
+    virtual bool ReadsBack() const { return false; }
+    // Places count bytes of the entry begun, from offset on as Piece gave
+    // them, in buffer; false when they cannot be read, after saying why.
+    virtual bool ReadBack(int64_t, uint8_t*, int32_t) { return false; }
     // Whether damage is reported in the words of a compare.
     virtual bool Compares() const { return false; }
     // False when Piece looks at nothing: bytes decoded elsewhere need not
