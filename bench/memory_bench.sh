@@ -13,7 +13,7 @@ trap 'rm -rf "$work"' EXIT
 cd "$work"
 
 # All regular files of /usr/share/doc, in name order, once.
-find /usr/share/doc -type f -print0 | sort -z | xargs -0 cat >docs.bin
+find /usr/share/doc -type f -readable -print0 | sort -z | xargs -0 cat >docs.bin
 
 # peak TOOL ARGS...: "KiB seconds" of one run, its output dropped.
 peak() {
