@@ -19,6 +19,7 @@
 #include <unistd.h>
 
 #include "host_names.h"
+#include "util/utf_forms.h"
 #endif
 
 namespace {
@@ -752,7 +753,7 @@ TEST(PlatformCallsTest, FindListsEveryNameSortedTheWideCallsAsTheNameIs) {
     WIN32_FIND_DATAW wide;
     std::string host;
     ASSERT_TRUE(win32::ToHostPath(temp.Path().c_str(), host));
-    find = FindFirstFileW((win32::ToWideHostText(host) + pattern).c_str(), &wide);
+    find = FindFirstFileW((Utf8ToUtf16(host) + pattern).c_str(), &wide);
     ASSERT_NE(INVALID_HANDLE_VALUE, find);
     std::vector<std::u16string> wideNames;
     do wideNames.push_back(wide.cFileName);
