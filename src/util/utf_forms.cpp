@@ -4,6 +4,10 @@ namespace {
 
 constexpr char16_t kByteUnits = 0xDC00;  // U+DC00 + b stands for the byte b
 
+char16_t ByteUnit(unsigned char b) {
+    return static_cast<char16_t>(kByteUnits + b);
+}
+
 bool IsHighSurrogate(char32_t unit) {
     return unit >= 0xD800 && unit <= 0xDBFF;
 }
@@ -106,14 +110,14 @@ std::u16string Utf8ToUtf16(std::string_view utf8) {
                 if (kept) {
                     utf16 += static_cast<char16_t>(SurrogateForm(utf8, at));
                 } else {
-                    for (size_t i = 0; i < 3; ++i) utf16 += kByteUnits + ByteAt(utf8, at + i);
+                    for (size_t i = 0; i < 3; ++i) utf16 += ByteUnit(ByteAt(utf8, at + i));
                 }
             }
         } else if (IsLowSurrogate(surrogate) && !StandsForAByte(surrogate)) {
             utf16 += static_cast<char16_t>(surrogate);
             at += 3;
         } else {
-            utf16 += kByteUnits + ByteAt(utf8, at);
+            utf16 += ByteUnit(ByteAt(utf8, at));
             ++at;
         }
     }

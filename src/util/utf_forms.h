@@ -12,6 +12,7 @@
 //     - a run of forms of high surrogates (U+D800..U+DBFF) that is followed
 //       by anything but valid UTF-8 or the end: it would pair with the low
 //       surrogate that follows;
+//     the bytes of these go by 3.;
 //  3. every other byte b (always 0x80 or above) gives U+DC00 + b.
 // UTF-16 to UTF-8, from the first unit on:
 //  1. a character (a surrogate pair is one) gives its UTF-8;

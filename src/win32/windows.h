@@ -149,8 +149,7 @@ int MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR text, int length, LPW
 int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR wide, int length, LPSTR text, int size,
                         LPCSTR defaultChar, LPBOOL usedDefaultChar);
 
-// Files and directories
-// (each W call does what its A twin does)
+// Files and directories; each W call does what its A twin does.
 DWORD GetFileAttributesA(LPCSTR path);
 DWORD GetFileAttributesW(LPCWSTR path);
 BOOL SetFileAttributesA(LPCSTR path, DWORD attributes);
@@ -175,13 +174,13 @@ BOOL WriteFile(HANDLE file, const void* buffer, DWORD count, DWORD* written, LPV
 BOOL CloseHandle(HANDLE handle);
 
 // Every entry is listed, sorted by strcmp of its code page 932 name. The
-// wide listing gives every name as it is (bytes that are not UTF-8 as the
-// lone surrogates U+DC80 to U+DCFF); the ANSI listing gives a name as
-// WideCharToMultiByte does, with "?" for every character that has no code
-// page 932 form (a "\" in a host name included), and leaves out names of
-// MAX_PATH bytes or more. Links are followed; what is neither a file nor a
-// directory is marked FILE_ATTRIBUTE_DEVICE, a link to nothing
-// FILE_ATTRIBUTE_REPARSE_POINT.
+// wide listing gives every name as it is, by the rule of util/utf_forms.h
+// (bytes that are not UTF-8 as the lone surrogates U+DC80 to U+DCFF); the
+// ANSI listing gives a name as WideCharToMultiByte does, with "?" for every
+// character that has no code page 932 form (a "\" in a host name included),
+// and leaves out names of MAX_PATH bytes or more. Links are followed; what
+// is neither a file nor a directory is marked FILE_ATTRIBUTE_DEVICE, a link
+// to nothing FILE_ATTRIBUTE_REPARSE_POINT.
 HANDLE FindFirstFileA(LPCSTR pattern, WIN32_FIND_DATAA* data);
 BOOL FindNextFileA(HANDLE find, WIN32_FIND_DATAA* data);
 HANDLE FindFirstFileW(LPCWSTR pattern, WIN32_FIND_DATAW* data);
