@@ -14,15 +14,38 @@
 
 using win32::ReturnText;
 
-DWORD GetTempPathA(DWORD size, LPSTR buffer) {
+namespace {
+
+bool CurrentHostDirectory(std::string& host) {
+    char path[4096];
+    if (!getcwd(path, sizeof path)) {
+        win32::SetLastErrorFromErrno(errno);
+        return false;
+    }
+    host = path;
+    return true;
+}
+
+std::string TempHostDirectory() {
     const char* tmp = std::getenv("TMPDIR");
-    std::string host = (tmp && *tmp) ? tmp : "/tmp";
+    return (tmp && *tmp) ? tmp : "/tmp";
+}
+
+}  // namespace
+
+DWORD GetTempPathA(DWORD size, LPSTR buffer) {
     std::string text;
-    if (!win32::ToWindowsText(host, text)) {
+    if (!win32::ToWindowsText(TempHostDirectory(), text)) {
         SetLastError(ERROR_NO_UNICODE_TRANSLATION);
         return 0;
     }
     if (text.empty() || text.back() != '\\') text += '\\';
+    return ReturnText(text, size, buffer);
+}
+
+DWORD GetTempPathW(DWORD size, LPWSTR buffer) {
+    std::u16string text = win32::ToWideWindowsText(TempHostDirectory());
+    if (text.empty() || text.back() != u'\\') text += u'\\';
     return ReturnText(text, size, buffer);
 }
 
@@ -75,17 +98,19 @@ UINT GetTempFileNameA(LPCSTR directory, LPCSTR prefix, UINT unique, LPSTR name) 
 }
 
 DWORD GetCurrentDirectoryA(DWORD size, LPSTR buffer) {
-    char host[4096];
-    std::string text;
-    if (!getcwd(host, sizeof host)) {
-        win32::SetLastErrorFromErrno(errno);
-        return 0;
-    }
+    std::string host, text;
+    if (!CurrentHostDirectory(host)) return 0;
     if (!win32::ToWindowsText(host, text)) {
         SetLastError(ERROR_NO_UNICODE_TRANSLATION);
         return 0;
     }
     return ReturnText(text, size, buffer);
+}
+
+DWORD GetCurrentDirectoryW(DWORD size, LPWSTR buffer) {
+    std::string host;
+    if (!CurrentHostDirectory(host)) return 0;
+    return ReturnText(win32::ToWideWindowsText(host), size, buffer);
 }
 
 BOOL SetCurrentDirectoryA(LPCSTR path) {

@@ -1,5 +1,5 @@
-// File handles for writing (CreateFileA, WriteFile, CloseHandle) and
-// renaming (MoveFileExA). As in files.cpp, a read-only file (owner write bit
+// File handles for writing (CreateFileA/W, WriteFile, CloseHandle) and
+// renaming (MoveFileExA/W). As in files.cpp, a read-only file (owner write bit
 // clear) is never opened for writing nor replaced, whoever runs the call.
 #include <errno.h>
 #include <fcntl.h>
@@ -59,12 +59,10 @@ void SetOpenError(int error, const std::string& host) {
     }
 }
 
-}  // namespace
-
-HANDLE CreateFileA(LPCSTR path, DWORD access, DWORD shareMode, LPSECURITY_ATTRIBUTES security,
-                   DWORD disposition, DWORD flagsAndAttributes, HANDLE templateFile) {
-    // Only what the library passes. Linux does not lock files, so the
-    // exclusive share mode 0 is accepted but not enforced.
+// Only what the library passes. Linux does not lock files, so the exclusive
+// share mode 0 is accepted but not enforced.
+bool IsSupportedOpen(DWORD access, DWORD shareMode, LPSECURITY_ATTRIBUTES security,
+                     DWORD disposition, DWORD flagsAndAttributes, HANDLE templateFile) {
     bool writing = access == GENERIC_WRITE;
     bool supported = (writing && (disposition == CREATE_ALWAYS || disposition == CREATE_NEW ||
                                   disposition == OPEN_EXISTING)) ||
@@ -72,11 +70,13 @@ HANDLE CreateFileA(LPCSTR path, DWORD access, DWORD shareMode, LPSECURITY_ATTRIB
     if (!supported || shareMode != 0 || security != nullptr || templateFile != nullptr ||
         (flagsAndAttributes != 0 && flagsAndAttributes != FILE_ATTRIBUTE_NORMAL)) {
         SetLastError(ERROR_INVALID_PARAMETER);
-        return INVALID_HANDLE_VALUE;
+        return false;
     }
-    std::string host;
-    if (!ToHostPath(path, host)) return INVALID_HANDLE_VALUE;
+    return true;
+}
 
+HANDLE OpenOnHost(const std::string& host, DWORD access, DWORD disposition) {
+    bool writing = access == GENERIC_WRITE;
     // Windows refuses to open a directory or, for writing, a read-only
     // file; CREATE_NEW fails on any existing name, so open(2) reports that.
     struct stat info;
@@ -98,6 +98,69 @@ HANDLE CreateFileA(LPCSTR path, DWORD access, DWORD shareMode, LPSECURITY_ATTRIB
     // it truncated a file, and with 0 when it created one.
     SetLastError(disposition == CREATE_ALWAYS && exists ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
     return new FileHandle{fd};
+}
+
+BOOL MoveOnHost(const std::string& from, const std::string& to, DWORD flags) {
+    struct stat sourceInfo, target;
+    if (lstat(from.c_str(), &sourceInfo) != 0) {
+        if (errno == ENOENT)
+            SetMissingPathError(from);
+        else
+            SetLastErrorFromErrno(errno);
+        return FALSE;
+    }
+    // rename(2) replaces silently; Windows replaces only when asked, and
+    // never a read-only file or a directory. Windows would replace a file by
+    // a directory, which rename(2) cannot do in one step: refused here.
+    if (lstat(to.c_str(), &target) == 0) {
+        if (!(flags & MOVEFILE_REPLACE_EXISTING)) {
+            SetLastError(ERROR_ALREADY_EXISTS);
+            return FALSE;
+        }
+        if (S_ISDIR(target.st_mode) || S_ISDIR(sourceInfo.st_mode) ||
+            (!S_ISLNK(target.st_mode) && IsReadOnlyMode(target.st_mode))) {
+            SetLastError(ERROR_ACCESS_DENIED);
+            return FALSE;
+        }
+    }
+    if (rename(from.c_str(), to.c_str()) != 0) {
+        // The source exists, so ENOENT means the target's directory is missing.
+        SetLastErrorFromErrno(errno == ENOENT ? ENOTDIR : errno);
+        return FALSE;
+    }
+    return TRUE;
+}
+
+bool IsSupportedMove(DWORD flags) {
+    if (flags & ~static_cast<DWORD>(MOVEFILE_REPLACE_EXISTING)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+HANDLE CreateFileA(LPCSTR path, DWORD access, DWORD shareMode, LPSECURITY_ATTRIBUTES security,
+                   DWORD disposition, DWORD flagsAndAttributes, HANDLE templateFile) {
+    std::string host;
+    if (!IsSupportedOpen(access, shareMode, security, disposition, flagsAndAttributes,
+                         templateFile) ||
+        !ToHostPath(path, host)) {
+        return INVALID_HANDLE_VALUE;
+    }
+    return OpenOnHost(host, access, disposition);
+}
+
+HANDLE CreateFileW(LPCWSTR path, DWORD access, DWORD shareMode, LPSECURITY_ATTRIBUTES security,
+                   DWORD disposition, DWORD flagsAndAttributes, HANDLE templateFile) {
+    std::string host;
+    if (!IsSupportedOpen(access, shareMode, security, disposition, flagsAndAttributes,
+                         templateFile) ||
+        !ToHostPath(path, host)) {
+        return INVALID_HANDLE_VALUE;
+    }
+    return OpenOnHost(host, access, disposition);
 }
 
 HANDLE win32::AdoptDescriptor(int fd) {
@@ -162,38 +225,13 @@ BOOL CloseHandle(HANDLE handle) {
 }
 
 BOOL MoveFileExA(LPCSTR source, LPCSTR destination, DWORD flags) {
-    if (flags & ~static_cast<DWORD>(MOVEFILE_REPLACE_EXISTING)) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
-    }
     std::string from, to;
-    if (!ToHostPath(source, from) || !ToHostPath(destination, to)) return FALSE;
-    struct stat sourceInfo, target;
-    if (lstat(from.c_str(), &sourceInfo) != 0) {
-        if (errno == ENOENT)
-            SetMissingPathError(from);
-        else
-            SetLastErrorFromErrno(errno);
-        return FALSE;
-    }
-    // rename(2) replaces silently; Windows replaces only when asked, and
-    // never a read-only file or a directory. Windows would replace a file by
-    // a directory, which rename(2) cannot do in one step: refused here.
-    if (lstat(to.c_str(), &target) == 0) {
-        if (!(flags & MOVEFILE_REPLACE_EXISTING)) {
-            SetLastError(ERROR_ALREADY_EXISTS);
-            return FALSE;
-        }
-        if (S_ISDIR(target.st_mode) || S_ISDIR(sourceInfo.st_mode) ||
-            (!S_ISLNK(target.st_mode) && IsReadOnlyMode(target.st_mode))) {
-            SetLastError(ERROR_ACCESS_DENIED);
-            return FALSE;
-        }
-    }
-    if (rename(from.c_str(), to.c_str()) != 0) {
-        // The source exists, so ENOENT means the target's directory is missing.
-        SetLastErrorFromErrno(errno == ENOENT ? ENOTDIR : errno);
-        return FALSE;
-    }
-    return TRUE;
+    return IsSupportedMove(flags) && ToHostPath(source, from) && ToHostPath(destination, to) &&
+           MoveOnHost(from, to, flags);
+}
+
+BOOL MoveFileExW(LPCWSTR source, LPCWSTR destination, DWORD flags) {
+    std::string from, to;
+    return IsSupportedMove(flags) && ToHostPath(source, from) && ToHostPath(destination, to) &&
+           MoveOnHost(from, to, flags);
 }

@@ -47,21 +47,18 @@ bool CopyContents(int from, int to) {
     }
 }
 
-}  // namespace
-
-DWORD GetFileAttributesA(LPCSTR path) {
-    std::string host;
+// Each call on the host path; the A and W calls map their paths to it.
+DWORD GetFileAttributesOnHost(const std::string& host) {
     struct stat info;
-    if (!ToHostPath(path, host) || !StatHost(host, info)) return INVALID_FILE_ATTRIBUTES;
+    if (!StatHost(host, info)) return INVALID_FILE_ATTRIBUTES;
     DWORD attributes = S_ISDIR(info.st_mode) ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_ARCHIVE;
     if (IsReadOnlyMode(info.st_mode)) attributes |= FILE_ATTRIBUTE_READONLY;
     return attributes;
 }
 
-BOOL SetFileAttributesA(LPCSTR path, DWORD attributes) {
-    std::string host;
+BOOL SetFileAttributesOnHost(const std::string& host, DWORD attributes) {
     struct stat info;
-    if (!ToHostPath(path, host) || !StatHost(host, info)) return FALSE;
+    if (!StatHost(host, info)) return FALSE;
     mode_t mode = info.st_mode & 07777;
     mode = (attributes & FILE_ATTRIBUTE_READONLY) ? (mode & ~0222) : (mode | S_IWUSR);
     if (chmod(host.c_str(), mode) != 0) {
@@ -71,9 +68,7 @@ BOOL SetFileAttributesA(LPCSTR path, DWORD attributes) {
     return TRUE;
 }
 
-BOOL CreateDirectoryA(LPCSTR path, LPSECURITY_ATTRIBUTES) {
-    std::string host;
-    if (!ToHostPath(path, host)) return FALSE;
+BOOL CreateDirectoryOnHost(const std::string& host) {
     if (mkdir(host.c_str(), 0777) != 0) {
         SetLastErrorFromErrno(errno == ENOENT ? ENOTDIR : errno);
         return FALSE;
@@ -81,9 +76,7 @@ BOOL CreateDirectoryA(LPCSTR path, LPSECURITY_ATTRIBUTES) {
     return TRUE;
 }
 
-BOOL RemoveDirectoryA(LPCSTR path) {
-    std::string host;
-    if (!ToHostPath(path, host)) return FALSE;
+BOOL RemoveDirectoryOnHost(const std::string& host) {
     if (rmdir(host.c_str()) != 0) {
         SetLastErrorFromErrno(errno);
         return FALSE;
@@ -91,10 +84,8 @@ BOOL RemoveDirectoryA(LPCSTR path) {
     return TRUE;
 }
 
-BOOL DeleteFileA(LPCSTR path) {
-    std::string host;
+BOOL DeleteFileOnHost(const std::string& host) {
     struct stat info;
-    if (!ToHostPath(path, host)) return FALSE;
     if (lstat(host.c_str(), &info) != 0) {
         SetLastErrorFromErrno(errno);
         return FALSE;
@@ -108,6 +99,58 @@ BOOL DeleteFileA(LPCSTR path) {
         return FALSE;
     }
     return TRUE;
+}
+
+}  // namespace
+
+DWORD GetFileAttributesA(LPCSTR path) {
+    std::string host;
+    return ToHostPath(path, host) ? GetFileAttributesOnHost(host) : INVALID_FILE_ATTRIBUTES;
+}
+
+DWORD GetFileAttributesW(LPCWSTR path) {
+    std::string host;
+    return ToHostPath(path, host) ? GetFileAttributesOnHost(host) : INVALID_FILE_ATTRIBUTES;
+}
+
+BOOL SetFileAttributesA(LPCSTR path, DWORD attributes) {
+    std::string host;
+    return ToHostPath(path, host) && SetFileAttributesOnHost(host, attributes);
+}
+
+BOOL SetFileAttributesW(LPCWSTR path, DWORD attributes) {
+    std::string host;
+    return ToHostPath(path, host) && SetFileAttributesOnHost(host, attributes);
+}
+
+BOOL CreateDirectoryA(LPCSTR path, LPSECURITY_ATTRIBUTES) {
+    std::string host;
+    return ToHostPath(path, host) && CreateDirectoryOnHost(host);
+}
+
+BOOL CreateDirectoryW(LPCWSTR path, LPSECURITY_ATTRIBUTES) {
+    std::string host;
+    return ToHostPath(path, host) && CreateDirectoryOnHost(host);
+}
+
+BOOL RemoveDirectoryA(LPCSTR path) {
+    std::string host;
+    return ToHostPath(path, host) && RemoveDirectoryOnHost(host);
+}
+
+BOOL RemoveDirectoryW(LPCWSTR path) {
+    std::string host;
+    return ToHostPath(path, host) && RemoveDirectoryOnHost(host);
+}
+
+BOOL DeleteFileA(LPCSTR path) {
+    std::string host;
+    return ToHostPath(path, host) && DeleteFileOnHost(host);
+}
+
+BOOL DeleteFileW(LPCWSTR path) {
+    std::string host;
+    return ToHostPath(path, host) && DeleteFileOnHost(host);
 }
 
 BOOL CopyFileA(LPCSTR source, LPCSTR destination, BOOL failIfExists) {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "host_names.h"
+#include "util/utf_forms.h"
 #include "windows.h"
 
 namespace {
@@ -73,7 +74,7 @@ bool MakeEntry(const std::string& directory, const std::string& name, Listed& en
     } else {
         return false;  // gone since the directory was read
     }
-    const std::u16string wide = win32::ToWideHostText(name);
+    const std::u16string wide = Utf8ToUtf16(name);
     if (wide.size() >= MAX_PATH) return false;  // no host name is that long
     WIN32_FIND_DATAW& data = entry.wide;
     std::memset(&data, 0, sizeof data);
@@ -163,11 +164,7 @@ BOOL FindNextFileA(HANDLE find, WIN32_FIND_DATAA* data) {
 
 HANDLE FindFirstFileW(LPCWSTR pattern, WIN32_FIND_DATAW* data) {
     std::string host;
-    if (!win32::FromWideHostText(pattern ? pattern : u"", host)) {
-        SetLastError(ERROR_INVALID_NAME);
-        return INVALID_HANDLE_VALUE;
-    }
-    std::replace(host.begin(), host.end(), '\\', '/');
+    if (!win32::ToHostPath(pattern, host)) return INVALID_HANDLE_VALUE;
     HANDLE find = StartFind(host, true);
     if (find != INVALID_HANDLE_VALUE) NextEntry(static_cast<FindState*>(find), data);
     return find;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "util/utf_forms.h"
 #include "windows.h"
 
 namespace win32 {
@@ -16,83 +17,7 @@ bool IsAscii(const std::string& text) {
                        [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
-// The code point of the valid UTF-8 sequence at text[at], and its length;
-// 0 when no valid sequence starts there (overlong forms and surrogates are
-// not valid).
-size_t DecodeUtf8(const std::string& text, size_t at, char32_t& point) {
-    const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[at + i]); };
-    const unsigned char first = byte(0);
-    size_t length = first < 0x80                     ? 1
-                    : first >= 0xC2 && first <= 0xDF ? 2
-                    : first >= 0xE0 && first <= 0xEF ? 3
-                    : first >= 0xF0 && first <= 0xF4 ? 4
-                                                     : 0;
-    if (length == 0 || at + length > text.size()) return 0;
-    point = length == 1 ? first : first & (0x7F >> length);
-    for (size_t i = 1; i < length; ++i) {
-        if ((byte(i) & 0xC0) != 0x80) return 0;
-        point = point << 6 | (byte(i) & 0x3F);
-    }
-    static const char32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (point < smallest[length] || point > 0x10FFFF || (point >= 0xD800 && point <= 0xDFFF))
-        return 0;
-    return length;
-}
-
-void AppendUtf8(char32_t point, std::string& text) {
-    if (point < 0x80) {
-        text += static_cast<char>(point);
-        return;
-    }
-    const size_t length = point < 0x800 ? 2 : point < 0x10000 ? 3 : 4;
-    static const unsigned char leads[] = {0, 0, 0xC0, 0xE0, 0xF0};
-    char bytes[4];
-    for (size_t i = length - 1; i > 0; --i) {
-        bytes[i] = static_cast<char>(0x80 | (point & 0x3F));
-        point >>= 6;
-    }
-    bytes[0] = static_cast<char>(leads[length] | point);
-    text.append(bytes, length);
-}
-
 }  // namespace
-
-std::u16string ToWideHostText(const std::string& hostText) {
-    std::u16string wide;
-    for (size_t at = 0; at < hostText.size();) {
-        char32_t point;
-        size_t length = DecodeUtf8(hostText, at, point);
-        if (length == 0) {
-            wide += static_cast<char16_t>(0xDC00 | static_cast<unsigned char>(hostText[at]));
-            ++at;
-        } else if (point >= 0x10000) {
-            wide += static_cast<char16_t>(0xD800 + ((point - 0x10000) >> 10));
-            wide += static_cast<char16_t>(0xDC00 + ((point - 0x10000) & 0x3FF));
-        } else {
-            wide += static_cast<char16_t>(point);
-        }
-        at += length;
-    }
-    return wide;
-}
-
-bool FromWideHostText(const std::u16string& wideText, std::string& hostText) {
-    hostText.clear();
-    for (size_t at = 0; at < wideText.size(); ++at) {
-        const char32_t unit = wideText[at];
-        if (unit >= 0xD800 && unit <= 0xDBFF && at + 1 < wideText.size() &&
-            wideText[at + 1] >= 0xDC00 && wideText[at + 1] <= 0xDFFF) {
-            AppendUtf8(0x10000 + ((unit - 0xD800) << 10) + (wideText[++at] - 0xDC00), hostText);
-        } else if (unit >= 0xDC80 && unit <= 0xDCFF) {
-            hostText += static_cast<char>(unit & 0xFF);  // a byte that is not UTF-8
-        } else if (unit >= 0xD800 && unit <= 0xDFFF) {
-            return false;
-        } else {
-            AppendUtf8(unit, hostText);
-        }
-    }
-    return true;
-}
 
 // Whole-text conversion with iconv; fails on any byte sequence that has no
 // counterpart, so a name is never silently changed.
@@ -129,6 +54,22 @@ bool ToHostPath(const char* windowsPath, std::string& hostPath) {
     return true;
 }
 
+bool ToHostPath(LPCWSTR windowsPath, std::string& hostPath) {
+    if (!Utf16ToUtf8(windowsPath ? windowsPath : u"", hostPath)) {
+        SetLastError(ERROR_INVALID_NAME);
+        return false;
+    }
+    // In UTF-8 no byte of a character other than "\" is 0x5C.
+    std::replace(hostPath.begin(), hostPath.end(), '\\', '/');
+    return true;
+}
+
+std::u16string ToWideWindowsText(const std::string& hostText) {
+    std::string text = hostText;
+    std::replace(text.begin(), text.end(), '/', '\\');
+    return Utf8ToUtf16(text);
+}
+
 bool ToWindowsText(const std::string& hostText, std::string& windowsText) {
     if (IsAscii(hostText)) {
         windowsText = hostText;
@@ -143,6 +84,13 @@ bool ToWindowsText(const std::string& hostText, std::string& windowsText) {
 DWORD ReturnText(const std::string& text, DWORD size, LPSTR buffer) {
     if (text.size() + 1 > size) return static_cast<DWORD>(text.size() + 1);
     std::memcpy(buffer, text.c_str(), text.size() + 1);
+    return static_cast<DWORD>(text.size());
+}
+
+DWORD ReturnText(const std::u16string& text, DWORD size, LPWSTR buffer) {
+    if (text.size() + 1 > size) return static_cast<DWORD>(text.size() + 1);
+    std::copy(text.begin(), text.end(), buffer);
+    buffer[text.size()] = 0;
     return static_cast<DWORD>(text.size());
 }
 

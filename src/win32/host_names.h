@@ -1,5 +1,5 @@
-// Conversion between the stand-in's Windows texts (code page 932, "\" as
-// separator) and the Linux file system's names (UTF-8, "/").
+// Conversion between the stand-in's Windows texts (code page 932 or UTF-16,
+// "\" as separator) and the Linux file system's names (UTF-8, "/").
 #pragma once
 
 #include <string>
@@ -16,12 +16,15 @@ bool ToHostPath(const char* windowsPath, std::string& hostPath);
 // False when the name has no code page 932 form.
 bool ToWindowsText(const std::string& hostText, std::string& windowsText);
 
-// A host name as UTF-16. Every byte sequence has a form: a byte that is not
-// part of valid UTF-8 becomes the lone surrogate U+DC00 + byte, so no two
-// names meet in one.
-std::u16string ToWideHostText(const std::string& hostText);
-// The inverse; false for a lone surrogate that stands for no byte.
-bool FromWideHostText(const std::u16string& wideText, std::string& hostText);
+// A wide Windows path as the host path, by the rule of util/utf_forms.h (a
+// host name that is not UTF-8 is reached through the units that stand for
+// its bytes). False (and ERROR_INVALID_NAME set) for a text that no host
+// name gives.
+bool ToHostPath(LPCWSTR windowsPath, std::string& hostPath);
+
+// A host name or path as wide Windows text: "/" to "\", then UTF-16. Every
+// byte string has a form.
+std::u16string ToWideWindowsText(const std::string& hostText);
 
 // Whole-text conversion between code page 932 and UTF-8 (iconv names);
 // false on anything without a counterpart.
@@ -33,5 +36,6 @@ void SetLastErrorFromErrno(int error);
 // Copies a result text the way the system calls do: the length without the
 // NUL when it fits, otherwise the size needed with the NUL.
 DWORD ReturnText(const std::string& text, DWORD size, LPSTR buffer);
+DWORD ReturnText(const std::u16string& text, DWORD size, LPWSTR buffer);
 
 }  // namespace win32

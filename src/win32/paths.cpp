@@ -1,4 +1,4 @@
-// Name resolution: GetFullPathNameA, SearchPathA and GetModuleFileNameA.
+// Name resolution: GetFullPathNameA/W, SearchPathA and GetModuleFileNameA.
 //
 // Full paths are texts as GetCurrentDirectoryA shows them: "\" alone is the
 // root of the host file system ("\tmp\x" is /tmp/x). A name with a drive
@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "host_names.h"
+#include "util/utf_forms.h"
 #include "windows.h"
 
 namespace {
@@ -41,13 +42,45 @@ const char* LastComponent(const char* name) {
     return last;
 }
 
+// How a path text parts into characters, and the current directory in that
+// text: code page 932 for the A calls, UTF-8 for the W calls (where every
+// byte that looks like a separator is one).
+struct TextRule {
+    const char* (*next)(const char*);
+    bool (*currentDirectory)(std::string&);
+};
+
+bool CodePageCurrentDirectory(std::string& text) {
+    DWORD size = GetCurrentDirectoryA(0, nullptr);
+    if (size == 0) return false;
+    text.assign(size, '\0');
+    DWORD length = GetCurrentDirectoryA(size, text.data());
+    if (length == 0 || length >= size) return false;
+    text.resize(length);
+    return true;
+}
+
+bool Utf8CurrentDirectory(std::string& text) {
+    DWORD size = GetCurrentDirectoryW(0, nullptr);
+    if (size == 0) return false;
+    std::u16string wide(size, u'\0');
+    DWORD length = GetCurrentDirectoryW(size, wide.data());
+    if (length == 0 || length >= size) return false;
+    wide.resize(length);
+    return Utf16ToUtf8(wide, text);
+}
+
+const TextRule kCodePageText = {[](const char* p) -> const char* { return CharNextA(p); },
+                                CodePageCurrentDirectory};
+const TextRule kUtf8Text = {[](const char* p) { return p + 1; }, Utf8CurrentDirectory};
+
 struct FullName {
     std::string text;
     size_t filePart;  // offset of the last component; npos when it ends with "\"
 };
 
 // The full path of the name, resolved as text: the name need not exist.
-bool FullPath(const char* name, FullName& full) {
+bool FullPath(const char* name, FullName& full, const TextRule& rule) {
     if (name == nullptr || *name == '\0') {
         SetLastError(name ? ERROR_INVALID_NAME : ERROR_INVALID_PARAMETER);
         return false;
@@ -61,13 +94,9 @@ bool FullPath(const char* name, FullName& full) {
         root = "\\";
     } else {
         // Relative: below the current directory, which is a full path.
-        DWORD size = GetCurrentDirectoryA(0, nullptr);
-        if (size == 0) return false;
-        std::string current(size, '\0');
-        DWORD length = GetCurrentDirectoryA(size, current.data());
-        if (length == 0 || length >= size) return false;
-        current.resize(length);
-        return FullPath((current + "\\" + name).c_str(), full);
+        std::string current;
+        if (!rule.currentDirectory(current)) return false;
+        return FullPath((current + "\\" + name).c_str(), full, rule);
     }
 
     // Split at separators, repeated ones being one. "." stays and ".." goes
@@ -96,7 +125,7 @@ bool FullPath(const char* name, FullName& full) {
         part.clear();
     };
     for (const char* p = rest; *p != '\0';) {
-        const char* next = CharNextA(p);
+        const char* next = rule.next(p);
         endsWithSeparator = next == p + 1 && IsSeparator(*p);
         if (endsWithSeparator) {
             take(false);
@@ -193,8 +222,31 @@ bool NamesItsDirectory(const char* name) {
 
 DWORD GetFullPathNameA(LPCSTR name, DWORD size, LPSTR buffer, LPSTR* filePart) {
     FullName full;
-    if (!FullPath(name, full)) return 0;
+    if (!FullPath(name, full, kCodePageText)) return 0;
     return ReturnPath(full, size, buffer, filePart);
+}
+
+DWORD GetFullPathNameW(LPCWSTR name, DWORD size, LPWSTR buffer, LPWSTR* filePart) {
+    std::string utf8;
+    FullName full;
+    if (name == nullptr) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    if (!Utf16ToUtf8(name, utf8)) {
+        SetLastError(ERROR_INVALID_NAME);
+        return 0;
+    }
+    if (!FullPath(utf8.c_str(), full, kUtf8Text)) return 0;
+    const std::u16string text = Utf8ToUtf16(full.text);
+    DWORD result = win32::ReturnText(text, size, buffer);
+    if (result < size && filePart != nullptr) {
+        // The units before the last component: it starts after a "\".
+        *filePart = full.filePart == std::string::npos
+                        ? nullptr
+                        : buffer + Utf8ToUtf16(full.text.substr(0, full.filePart)).size();
+    }
+    return result;
 }
 
 DWORD SearchPathA(LPCSTR path, LPCSTR fileName, LPCSTR extension, DWORD size, LPSTR buffer,
@@ -217,7 +269,7 @@ DWORD SearchPathA(LPCSTR path, LPCSTR fileName, LPCSTR extension, DWORD size, LP
     }
     for (const std::string& candidate : candidates) {
         FullName full;
-        if (FullPath(candidate.c_str(), full) && Exists(full.text)) {
+        if (FullPath(candidate.c_str(), full, kCodePageText) && Exists(full.text)) {
             return ReturnPath(full, size, buffer, filePart);
         }
     }

@@ -1,8 +1,10 @@
 // Linux stand-in for the subset of the Win32 API that KQ5 uses.
 //
 // Written from the documented behaviour of each call. Paths are Windows
-// texts: "\" separates, and names are code page 932 (Shift-JIS), converted to
-// the UTF-8 of the Linux file system at the boundary.
+// texts: "\" separates, and names are code page 932 (Shift-JIS) for the A
+// calls and UTF-16 for the W calls, converted to the UTF-8 of the Linux file
+// system at the boundary (UTF-16 by the rule of util/utf_forms.h, so that a
+// host name that is not UTF-8 is reached too).
 #pragma once
 
 #include <cstddef>
@@ -57,6 +59,7 @@ typedef struct HWND__* HWND;
 #define MOVEFILE_REPLACE_EXISTING 0x00000001
 
 #define CP_ACP 0
+#define CP_UTF8 65001
 #define MB_ERR_INVALID_CHARS 0x00000008
 
 #define LOCALE_USER_DEFAULT 0x0400
@@ -133,40 +136,51 @@ int wsprintfA(LPSTR buffer, LPCSTR format, ...);
 // LOCALE_USER_DEFAULT with flags 0 or NORM_IGNORECASE only; ignoring case
 // folds ASCII letters, never a trail byte. Unequal texts order by bytes.
 int CompareStringA(LCID locale, DWORD flags, LPCSTR a, int lengthA, LPCSTR b, int lengthB);
-// Code page 932 (CP_ACP or 932) and UTF-16. MultiByteToWideChar takes only
-// MB_ERR_INVALID_CHARS and fails on invalid text; WideCharToMultiByte takes
-// no flags and puts the default character ("?" unless given) for a
-// character without a form, as it does on Windows. A length of -1 includes
-// the NUL; a size of 0 asks for the size needed.
+// Code page 932 (CP_ACP or 932) or UTF-8 (CP_UTF8) and UTF-16.
+// MultiByteToWideChar takes only MB_ERR_INVALID_CHARS and fails on invalid
+// text (for UTF-8: overlong forms, surrogates, above U+10FFFF);
+// WideCharToMultiByte takes no flags and puts the default character ("?"
+// unless given) for a character without a code page 932 form, U+FFFD for a
+// lone surrogate in UTF-8, as it does on Windows; for UTF-8 neither default
+// argument may be given. A length of -1 includes the NUL; a size of 0 asks
+// for the size needed.
 int MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR text, int length, LPWSTR wide,
                         int wideSize);
 int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR wide, int length, LPSTR text, int size,
                         LPCSTR defaultChar, LPBOOL usedDefaultChar);
 
-// Files and directories
+// Files and directories; each W call does what its A twin does.
 DWORD GetFileAttributesA(LPCSTR path);
+DWORD GetFileAttributesW(LPCWSTR path);
 BOOL SetFileAttributesA(LPCSTR path, DWORD attributes);
+BOOL SetFileAttributesW(LPCWSTR path, DWORD attributes);
 BOOL CreateDirectoryA(LPCSTR path, LPSECURITY_ATTRIBUTES security);
+BOOL CreateDirectoryW(LPCWSTR path, LPSECURITY_ATTRIBUTES security);
 BOOL RemoveDirectoryA(LPCSTR path);
+BOOL RemoveDirectoryW(LPCWSTR path);
 BOOL DeleteFileA(LPCSTR path);
+BOOL DeleteFileW(LPCWSTR path);
 BOOL CopyFileA(LPCSTR source, LPCSTR destination, BOOL failIfExists);
 BOOL MoveFileExA(LPCSTR source, LPCSTR destination, DWORD flags);
+BOOL MoveFileExW(LPCWSTR source, LPCWSTR destination, DWORD flags);
 
 // File handles: CreateFileA supports GENERIC_WRITE with CREATE_ALWAYS,
 // CREATE_NEW or OPEN_EXISTING, and GENERIC_READ with OPEN_EXISTING.
 HANDLE CreateFileA(LPCSTR path, DWORD access, DWORD shareMode, LPSECURITY_ATTRIBUTES security,
                    DWORD disposition, DWORD flagsAndAttributes, HANDLE templateFile);
+HANDLE CreateFileW(LPCWSTR path, DWORD access, DWORD shareMode, LPSECURITY_ATTRIBUTES security,
+                   DWORD disposition, DWORD flagsAndAttributes, HANDLE templateFile);
 BOOL WriteFile(HANDLE file, const void* buffer, DWORD count, DWORD* written, LPVOID overlapped);
 BOOL CloseHandle(HANDLE handle);
 
 // Every entry is listed, sorted by strcmp of its code page 932 name. The
-// wide listing gives every name as it is (bytes that are not UTF-8 as the
-// lone surrogates U+DC80 to U+DCFF); the ANSI listing gives a name as
-// WideCharToMultiByte does, with "?" for every character that has no code
-// page 932 form (a "\" in a host name included), and leaves out names of
-// MAX_PATH bytes or more. Links are followed; what is neither a file nor a
-// directory is marked FILE_ATTRIBUTE_DEVICE, a link to nothing
-// FILE_ATTRIBUTE_REPARSE_POINT.
+// wide listing gives every name as it is, by the rule of util/utf_forms.h
+// (bytes that are not UTF-8 as the lone surrogates U+DC80 to U+DCFF); the
+// ANSI listing gives a name as WideCharToMultiByte does, with "?" for every
+// character that has no code page 932 form (a "\" in a host name included),
+// and leaves out names of MAX_PATH bytes or more. Links are followed; what
+// is neither a file nor a directory is marked FILE_ATTRIBUTE_DEVICE, a link
+// to nothing FILE_ATTRIBUTE_REPARSE_POINT.
 HANDLE FindFirstFileA(LPCSTR pattern, WIN32_FIND_DATAA* data);
 BOOL FindNextFileA(HANDLE find, WIN32_FIND_DATAA* data);
 HANDLE FindFirstFileW(LPCWSTR pattern, WIN32_FIND_DATAW* data);
@@ -175,13 +189,16 @@ BOOL FindClose(HANDLE find);
 
 // Temporary and current directories
 DWORD GetTempPathA(DWORD size, LPSTR buffer);
+DWORD GetTempPathW(DWORD size, LPWSTR buffer);
 UINT GetTempFileNameA(LPCSTR directory, LPCSTR prefix, UINT unique, LPSTR name);
 DWORD GetCurrentDirectoryA(DWORD size, LPSTR buffer);
+DWORD GetCurrentDirectoryW(DWORD size, LPWSTR buffer);
 BOOL SetCurrentDirectoryA(LPCSTR path);
 
 // Name resolution. A full path starts with "\" (the root of the host file
 // system, as GetCurrentDirectoryA shows it) or with a drive name "C:".
 DWORD GetFullPathNameA(LPCSTR name, DWORD size, LPSTR buffer, LPSTR* filePart);
+DWORD GetFullPathNameW(LPCWSTR name, DWORD size, LPWSTR buffer, LPWSTR* filePart);
 DWORD SearchPathA(LPCSTR path, LPCSTR fileName, LPCSTR extension, DWORD size, LPSTR buffer,
                   LPSTR* filePart);
 // The executable's path; module must be null.

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "util/utf_forms.h"
 #include "win32/host_names.h"
 #endif
 
@@ -22,8 +23,7 @@ bool WideNamedFiles::Locate(const std::string& directory, const std::u16string& 
     return true;
 #else
     std::string host, hostName;
-    if (!win32::ToHostPath(directory.c_str(), host) || !win32::FromWideHostText(name, hostName))
-        return false;
+    if (!win32::ToHostPath(directory.c_str(), host) || !Utf16ToUtf8(name, hostName)) return false;
     at.hostPath = host + hostName;
     return true;
 #endif

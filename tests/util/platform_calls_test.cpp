@@ -19,6 +19,7 @@
 #include <unistd.h>
 
 #include "host_names.h"
+#include "util/utf_forms.h"
 #endif
 
 namespace {
@@ -685,6 +686,52 @@ TEST(PlatformCallsTest, WideAndCodePageTextConvertAsOnWindows) {
     EXPECT_EQ(4, WideCharToMultiByte(CP_ACP, 0, three, -1, nullptr, 0, nullptr, nullptr));
 }
 
+TEST(PlatformCallsTest, Utf8CodePageIsReadStrictlyAndWrittenWithReplacements) {
+    struct Read {
+        std::string utf8;
+        std::basic_string<WCHAR> wide;  // empty: refused
+    } reads[] = {
+        {"caf\xC3\xA9", {'c', 'a', 'f', 0xE9}},
+        {"\xF0\x9F\x98\x80", {0xD83D, 0xDE00}},
+        {"\xEF\xBF\xBF", {0xFFFF}},
+        {"\xC0\xAF", {}},          // overlong
+        {"\xED\xA0\x80", {}},      // a surrogate
+        {"\xF4\x90\x80\x80", {}},  // above U+10FFFF
+        {"\xE3\x81", {}},          // cut short
+    };
+    for (const Read& c : reads) {
+        SCOPED_TRACE(c.utf8);
+        WCHAR wide[8];
+        int n = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, c.utf8.data(),
+                                    static_cast<int>(c.utf8.size()), wide, 8);
+        EXPECT_EQ(c.wide, std::basic_string<WCHAR>(wide, static_cast<size_t>(n > 0 ? n : 0)));
+        if (c.wide.empty()) {
+            EXPECT_EQ(static_cast<DWORD>(ERROR_NO_UNICODE_TRANSLATION), GetLastError());
+        }
+    }
+
+    struct Write {
+        std::basic_string<WCHAR> wide;
+        std::string utf8;
+    } writes[] = {
+        {{'c', 'a', 'f', 0xE9}, "caf\xC3\xA9"},
+        {{0xD83D, 0xDE00}, "\xF0\x9F\x98\x80"},
+        {{'a', 0xD800, 'b'},
+         "a\xEF\xBF\xBD"
+         "b"},  // a lone surrogate
+        {{0xDCFF}, "\xEF\xBF\xBD"},
+    };
+    for (const Write& c : writes) {
+        SCOPED_TRACE(c.utf8);
+        char utf8[16];
+        int n = WideCharToMultiByte(CP_UTF8, 0, c.wide.data(), static_cast<int>(c.wide.size()),
+                                    utf8, sizeof utf8, nullptr, nullptr);
+        EXPECT_EQ(c.utf8, std::string(utf8, static_cast<size_t>(n > 0 ? n : 0)));
+    }
+    const WCHAR three[] = {'a', 0xE9, 0};
+    EXPECT_EQ(4, WideCharToMultiByte(CP_UTF8, 0, three, -1, nullptr, 0, nullptr, nullptr));
+}
+
 TEST(PlatformCallsTest, WideFindListsNamesTheCodePageCannotSpell) {
     TempDirectory temp;
     WideNamedFiles files;
@@ -752,7 +799,7 @@ TEST(PlatformCallsTest, FindListsEveryNameSortedTheWideCallsAsTheNameIs) {
     WIN32_FIND_DATAW wide;
     std::string host;
     ASSERT_TRUE(win32::ToHostPath(temp.Path().c_str(), host));
-    find = FindFirstFileW((win32::ToWideHostText(host) + pattern).c_str(), &wide);
+    find = FindFirstFileW((Utf8ToUtf16(host) + pattern).c_str(), &wide);
     ASSERT_NE(INVALID_HANDLE_VALUE, find);
     std::vector<std::u16string> wideNames;
     do wideNames.push_back(wide.cFileName);

@@ -6,11 +6,9 @@
 // that swallows the "\" after it.
 #pragma once
 
-#include <windows.h>
-
 #include <string>
 
-using WideText = std::basic_string<WCHAR>;
+#include "util/code_page_forms.h"
 
 // The code page form of a name from the wide listing; false when some
 // character has no faithful form (a "\" included, which would part the name).
