@@ -118,7 +118,8 @@ Result FileList::ScanDirectory(const std::string& path, const std::string& name)
     // Recorded before what lies below it, so that it comes first.
     const size_t recorded = directories.size();
     const size_t entriesBefore = entries.size();
-    if (recordDirectories && !name.empty()) {
+    const bool records = recordDirectories && !name.empty();
+    if (records) {
         ScannedFile scanned;
         if (ScanFile(path.c_str(), &scanned) != FileKind::directory)
             return Refuse(MessageId::InputStatFailed, path, PlatformErrno());
@@ -131,7 +132,7 @@ Result FileList::ScanDirectory(const std::string& path, const std::string& name)
     if (find == INVALID_HANDLE_VALUE) {
         // Nothing at all (a drive's root lists no "." either).
         if (GetLastError() == ERROR_FILE_NOT_FOUND) {
-            if (directories.size() > recorded) directories[recorded].empty = true;
+            if (records) directories[recorded].empty = true;
             return Result::done;
         }
         return Refuse(MessageId::DirectoryListFailed, path, PlatformErrno());
@@ -184,7 +185,8 @@ Result FileList::ScanDirectory(const std::string& path, const std::string& name)
     } while (result == Result::done && FindNextFileW(find, &found));
     FindClose(find);
     if (known) openDirectories.pop_back();
-    if (directories.size() == recorded + 1 && entries.size() == entriesBefore)
+    // Nothing below it: no entry, and no directory recorded after it.
+    if (records && directories.size() == recorded + 1 && entries.size() == entriesBefore)
         directories[recorded].empty = true;
     return result;
 }
