@@ -121,8 +121,9 @@ class CreationKindsTest : public ::testing::Test {
     // The archive of in\input as the Linux tool makes it (-n: checkRecord
     // false; -h: followLinks true), or as the library does without extras.
     Result Create(const std::string& input, bool extras, bool followLinks = false,
-                  bool checkRecord = true) {
+                  bool checkRecord = true, int level = 0) {
         request = CreationRequest();
+        request.level = level;
         request.interaction = &user;
         request.outputDir = out.c_str();
         request.checkRecord = checkRecord;
@@ -164,12 +165,6 @@ TEST_F(CreationKindsTest, EachKindModeAndTimeGoesIntoTheRecordAndLinksAreSmallFi
     ASSERT_EQ(0, stat(Host(in + "kinds\\setuid").c_str(), &setuid));
     const bool hasSetuid = (setuid.st_mode & S_ISUID) != 0;  // a nosuid mount drops it
 
-    ASSERT_EQ(Result::done, Create("kinds", true));
-    Written written;
-    ASSERT_TRUE(ReadWritten(request.outputPath, written));
-    EXPECT_TRUE(written.flags & kFlagCheckRecord);
-    EXPECT_TRUE(written.flags & kFlagCheckExtension);
-
     struct Case {
         const char* name;
         EntryExtras extras;
@@ -188,30 +183,44 @@ TEST_F(CreationKindsTest, EachKindModeAndTimeGoesIntoTheRecordAndLinksAreSmallFi
         {"kinds\\dangling", {.linkTarget = "../nowhere"}, "../nowhere"},
     };
     if (hasSetuid) cases.push_back({"kinds\\setuid", {.mode = 04755}, "set"});
-    const std::map<std::string, EntryExtras> byName = ByName(written);
-    EXPECT_EQ(cases.size() + (hasSetuid ? 0 : 1), byName.size()) << "no entry below to-dir";
-
-    ScriptedInteraction reader;
-    ArchiveReader opened(reader);
-    ASSERT_EQ(Result::done, OpenAndExtract(opened, request.outputPath.c_str(), x.c_str()));
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        ASSERT_EQ(1u, byName.count(c.name));
-        EXPECT_EQ(c.extras, byName.at(c.name));
-        EXPECT_EQ(c.data, ReadWholeFile(x + c.name));
-    }
     const std::vector<TreeDirectory> directories = {
         {"kinds", 0755, 1400000004},
         {"kinds/empty", 0755, 1400000003},
         {"kinds/private", 0700, 1400000002},
         {"kinds/sub", 0755, 1400000001},
     };
-    std::vector<TreeDirectory> got = written.extras.directories;
-    std::sort(got.begin(), got.end(), [](const auto& a, const auto& b) { return a.path < b.path; });
-    EXPECT_EQ(directories, got);
-    for (const std::string& info : user.Texts("info")) {
-        EXPECT_FALSE(StartsWith(info, TextBeforeFields(JapaneseFormat(MessageId::TimeOutOfRange))))
-            << "the record keeps the time whole: " << info;
+    // Level 2 reorders the entries: each keeps its own extras.
+    for (int level : {0, 2}) {
+        SCOPED_TRACE(level);
+        const std::string into = x + std::to_string(level) + "\\";
+        ASSERT_TRUE(CreateDirectoryA(into.c_str(), nullptr));
+        ASSERT_EQ(Result::done, Create("kinds", true, false, true, level));
+        Written written;
+        ASSERT_TRUE(ReadWritten(request.outputPath, written));
+        EXPECT_TRUE(written.flags & kFlagCheckRecord);
+        EXPECT_TRUE(written.flags & kFlagCheckExtension);
+
+        const std::map<std::string, EntryExtras> byName = ByName(written);
+        EXPECT_EQ(cases.size() + (hasSetuid ? 0 : 1), byName.size()) << "no entry below to-dir";
+
+        ScriptedInteraction reader;
+        ArchiveReader opened(reader);
+        ASSERT_EQ(Result::done, OpenAndExtract(opened, request.outputPath.c_str(), into.c_str()));
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            ASSERT_EQ(1u, byName.count(c.name));
+            EXPECT_EQ(c.extras, byName.at(c.name));
+            EXPECT_EQ(c.data, ReadWholeFile(into + c.name));
+        }
+        std::vector<TreeDirectory> got = written.extras.directories;
+        std::sort(got.begin(), got.end(),
+                  [](const auto& a, const auto& b) { return a.path < b.path; });
+        EXPECT_EQ(directories, got);
+        for (const std::string& info : user.Texts("info")) {
+            EXPECT_FALSE(
+                StartsWith(info, TextBeforeFields(JapaneseFormat(MessageId::TimeOutOfRange))))
+                << "the record keeps the time whole: " << info;
+        }
     }
 }
 
