@@ -1,13 +1,17 @@
 #include "util/crt_files.h"
 
 #ifdef _WIN32
+#include <errno.h>
 #include <sys/stat.h>
 #include <sys/utime.h>
 #include <windows.h>
+
+#include <algorithm>
 #else
 #include <errno.h>
 #include <limits.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <utime.h>
 
 #include <string>
@@ -89,6 +93,27 @@ bool IsLink(const char* path) {
     return GetNameKind(path) == NameKind::link;
 }
 
+bool ReadLinkTarget(const char*, std::string&, int64_t*) {
+    errno = ENOSYS;
+    return false;
+}
+
+bool ToUtf8Path(const std::string& path, std::string& utf8) {
+    const int units =
+        MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, path.c_str(), -1, nullptr, 0);
+    if (units == 0) return false;
+    std::wstring wide(static_cast<size_t>(units), L'\0');
+    MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, path.c_str(), -1, wide.data(), units);
+    const int bytes =
+        WideCharToMultiByte(CP_UTF8, 0, wide.c_str(), -1, nullptr, 0, nullptr, nullptr);
+    if (bytes == 0) return false;
+    utf8.assign(static_cast<size_t>(bytes), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, wide.c_str(), -1, utf8.data(), bytes, nullptr, nullptr);
+    utf8.pop_back();
+    std::replace(utf8.begin(), utf8.end(), '\\', '/');
+    return true;
+}
+
 #else
 
 namespace {
@@ -168,6 +193,35 @@ NameKind GetNameKind(const char* path) {
 
 bool IsLink(const char* path) {
     return GetNameKind(path) == NameKind::link;
+}
+
+bool ReadLinkTarget(const char* path, std::string& target, int64_t* modified) {
+    std::string host;
+    struct stat info;
+    if (!HostPath(path, host) || lstat(host.c_str(), &info) != 0) return false;
+    if (!S_ISLNK(info.st_mode)) {
+        errno = EINVAL;
+        return false;
+    }
+    // A target longer than the link said when it was looked at has changed
+    // since: read again.
+    std::string bytes(static_cast<size_t>(info.st_size) + 1, '\0');
+    for (;;) {
+        const ssize_t got = readlink(host.c_str(), bytes.data(), bytes.size());
+        if (got < 0) return false;
+        if (static_cast<size_t>(got) < bytes.size()) {
+            bytes.resize(static_cast<size_t>(got));
+            break;
+        }
+        bytes.resize(bytes.size() * 2);
+    }
+    target = std::move(bytes);
+    *modified = static_cast<int64_t>(info.st_mtime);
+    return true;
+}
+
+bool ToUtf8Path(const std::string& path, std::string& utf8) {
+    return win32::ToHostPath(path.c_str(), utf8);
 }
 
 #endif

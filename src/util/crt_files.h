@@ -51,3 +51,13 @@ bool IsLink(const char* path);
 // has it, or something else. One look where FileStat and IsLink take two.
 enum class NameKind { missing, link, other };
 NameKind GetNameKind(const char* path);
+
+// The target of the symbolic link at path, its bytes as they stand, and the
+// link's own modification time (seconds since 1970, UTC); false, with the
+// platform's errno, when the path is no symbolic link or cannot be read.
+// Only the Linux stand-in has links as entries: on Windows always false.
+bool ReadLinkTarget(const char* path, std::string& target, int64_t* modified);
+
+// The path in UTF-8 with "/" between components, as the archive's extras
+// name a directory; false when it has no such form.
+bool ToUtf8Path(const std::string& path, std::string& utf8);

@@ -123,7 +123,9 @@ namespace {
 
 ScannedFile Scanned(const struct stat& info) {
     return {{static_cast<uint64_t>(info.st_dev), static_cast<uint64_t>(info.st_ino)},
-            static_cast<int64_t>(info.st_size)};
+            static_cast<int64_t>(info.st_size),
+            static_cast<uint16_t>(info.st_mode & 07777),
+            static_cast<int64_t>(info.st_mtime)};
 }
 
 }  // namespace
@@ -136,10 +138,9 @@ FileKind ScanFile(const char* path, ScannedFile* scanned) {
         return FileKind::missing;
     }
     if (stat(host.c_str(), &info) != 0) return FileKind::missing;
-    if (S_ISDIR(info.st_mode)) return FileKind::directory;
-    if (!S_ISREG(info.st_mode)) return FileKind::other;
+    if (!S_ISDIR(info.st_mode) && !S_ISREG(info.st_mode)) return FileKind::other;
     *scanned = Scanned(info);
-    return FileKind::regular;
+    return S_ISDIR(info.st_mode) ? FileKind::directory : FileKind::regular;
 }
 
 bool GetStreamIdentity(std::FILE* stream, FileIdentity* identity) {

@@ -20,11 +20,16 @@
 struct ScannedFile {
     FileIdentity identity;
     int64_t size;
+    // The permission bits with setuid, setgid and sticky (07777 at most), and
+    // the modification time (seconds since 1970, UTC): on Linux only, from
+    // the scan's look; Windows keeps the default.
+    uint16_t mode = 0644;
+    int64_t modified = 0;
 };
 
 // What the path names now, links followed; for a regular file also what
-// ScannedFile holds. Nothing is opened for reading. "missing" leaves the
-// reason as the platform's last error.
+// ScannedFile holds, for a directory its mode and time. Nothing is opened
+// for reading. "missing" leaves the reason as the platform's last error.
 FileKind ScanFile(const char* path, ScannedFile* scanned);
 
 // The identity of the regular file open as the stream (standard output sent

@@ -1,7 +1,8 @@
 // Directory search. The entries come sorted by strcmp of their code page 932
 // names, so that what is built from a directory on Linux is reproducible.
 // Every entry is listed: a name without a code page 932 form is handed out
-// as it is by the wide calls, so that a caller can name it.
+// as it is by the wide calls, so that a caller can name it. A symbolic link
+// is marked as a reparse point, as Windows marks one.
 #include <dirent.h>
 #include <errno.h>
 #include <fnmatch.h>
@@ -64,15 +65,19 @@ bool MakeEntry(const std::string& directory, const std::string& name, Listed& en
     const std::string path = directory + "/" + name;
     struct stat info;
     DWORD attributes;
-    if (stat(path.c_str(), &info) == 0) {
+    if (lstat(path.c_str(), &info) != 0) return false;  // gone since the directory was read
+    if (S_ISLNK(info.st_mode)) {
+        // Every symbolic link is marked, with its target's directory bit as
+        // Windows gives a directory link; its times are the link's own.
+        struct stat target;
+        attributes = FILE_ATTRIBUTE_REPARSE_POINT;
+        if (stat(path.c_str(), &target) == 0 && S_ISDIR(target.st_mode))
+            attributes |= FILE_ATTRIBUTE_DIRECTORY;
+    } else {
         attributes = S_ISDIR(info.st_mode)   ? FILE_ATTRIBUTE_DIRECTORY
                      : S_ISREG(info.st_mode) ? FILE_ATTRIBUTE_ARCHIVE
                                              : FILE_ATTRIBUTE_DEVICE;
         if ((info.st_mode & S_IWUSR) == 0) attributes |= FILE_ATTRIBUTE_READONLY;
-    } else if (lstat(path.c_str(), &info) == 0) {
-        attributes = FILE_ATTRIBUTE_REPARSE_POINT;  // a link to nothing
-    } else {
-        return false;  // gone since the directory was read
     }
     const std::u16string wide = Utf8ToUtf16(name);
     if (wide.size() >= MAX_PATH) return false;  // no host name is that long

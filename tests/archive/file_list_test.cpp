@@ -374,4 +374,38 @@ TEST_F(FileListTest, TwoEntriesOfOneNameAreRefused) {
     }
 }
 
+TEST_F(FileListTest, RecordedDirectoriesOfTwoInputsMeetInOneAndNoFileTakesTheirName) {
+    Make({"full\\d\\f.txt", "x"}, {"empty", "empty\\d", "full", "full\\d", "bare", "bare\\d"});
+    struct Case {
+        const char* what;
+        std::vector<std::string> inputs;  // each gathered as g\d
+        bool empty;
+    } cases[] = {
+        {"an empty one and one with a file", {"empty\\d", "full\\d"}, false},
+        {"two empty ones", {"empty\\d", "bare\\d"}, true},
+        {"one alone", {"bare\\d"}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FileList list(user);
+        list.recordDirectories = true;
+        for (const std::string& input : c.inputs)
+            ASSERT_EQ(Result::done, list.Gather(temp / input, "g\\d"));
+        ASSERT_EQ(Result::done, list.CheckNamesAreDistinct());
+        ASSERT_EQ(1u, list.directories.size());
+        EXPECT_EQ("g\\d", list.directories[0].name);
+        EXPECT_EQ(temp / c.inputs[0], list.directories[0].path);
+        EXPECT_EQ(c.empty, list.directories[0].empty);
+    }
+    FileList clash(user);
+    clash.recordDirectories = true;
+    ASSERT_EQ(Result::done, clash.Gather(temp / "empty\\d", "g\\d"));
+    ASSERT_EQ(Result::done, clash.Gather(temp / "x", "g\\d"));
+    EXPECT_EQ(Result::failed, clash.CheckNamesAreDistinct());
+    EXPECT_EQ(std::vector<std::string>{FormatText(JapaneseFormat(MessageId::SameArchiveName),
+                                                  (temp / "x").c_str(), (temp / "empty\\d").c_str(),
+                                                  "g\\d")},
+              user.Texts("warning"));
+}
+
 }  // namespace

@@ -15,6 +15,7 @@
 #include "util/crt_files.h"
 #include "wide_files.h"
 #ifndef _WIN32
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -810,7 +811,7 @@ TEST(PlatformCallsTest, FindListsEveryNameSortedTheWideCallsAsTheNameIs) {
               wideNames);
 }
 
-TEST(PlatformCallsTest, FindMarksWhatIsNeitherAFileNorADirectory) {
+TEST(PlatformCallsTest, FindMarksEveryLinkAndWhatIsNeitherAFileNorADirectory) {
     TempDirectory temp;
     std::string host;
     ASSERT_TRUE(win32::ToHostPath(temp.Path().c_str(), host));
@@ -818,6 +819,8 @@ TEST(PlatformCallsTest, FindMarksWhatIsNeitherAFileNorADirectory) {
     ASSERT_EQ(0, symlink("/dev/null", (host + "device").c_str()));
     ASSERT_EQ(0, symlink("nothing", (host + "dangling").c_str()));
     ASSERT_EQ(0, symlink(".", (host + "self").c_str()));
+    ASSERT_EQ(0, symlink("fifo", (host + "to-fifo").c_str()));
+    ASSERT_EQ(0, mkdir((host + "plain").c_str(), 0700));
     WIN32_FIND_DATAA data;
     HANDLE find = FindFirstFileA((temp / "*").c_str(), &data);
     ASSERT_NE(INVALID_HANDLE_VALUE, find);
@@ -828,10 +831,43 @@ TEST(PlatformCallsTest, FindMarksWhatIsNeitherAFileNorADirectory) {
                                      FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_ARCHIVE);
     } while (FindNextFileA(find, &data));
     FindClose(find);
+    // Every link is marked, with its target's directory bit as Windows has it.
     EXPECT_EQ(static_cast<DWORD>(FILE_ATTRIBUTE_DEVICE), kinds["fifo"]);
-    EXPECT_EQ(static_cast<DWORD>(FILE_ATTRIBUTE_DEVICE), kinds["device"]);
+    EXPECT_EQ(static_cast<DWORD>(FILE_ATTRIBUTE_DIRECTORY), kinds["plain"]);
+    EXPECT_EQ(static_cast<DWORD>(FILE_ATTRIBUTE_REPARSE_POINT), kinds["device"]);
+    EXPECT_EQ(static_cast<DWORD>(FILE_ATTRIBUTE_REPARSE_POINT), kinds["to-fifo"]);
     EXPECT_EQ(static_cast<DWORD>(FILE_ATTRIBUTE_REPARSE_POINT), kinds["dangling"]);
-    EXPECT_EQ(static_cast<DWORD>(FILE_ATTRIBUTE_DIRECTORY), kinds["self"]) << "links are followed";
+    EXPECT_EQ(static_cast<DWORD>(FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY),
+              kinds["self"]);
+}
+
+TEST(PlatformCallsTest, ReadLinkTargetGivesTheLinksOwnBytesAndTime) {
+    TempDirectory temp;
+    std::string host;
+    ASSERT_TRUE(win32::ToHostPath(temp.Path().c_str(), host));
+    const std::string longTarget(300, 'x');
+    struct Case {
+        const char* name;
+        std::string target;
+    } cases[] = {{"dangling", "nowhere/at all"}, {"long", longTarget}, {"up", "../\xe8\xa1\xa8"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(0, symlink(c.target.c_str(), (host + c.name).c_str()));
+        const struct timespec times[2] = {{0, 0}, {-315619200, 0}};
+        ASSERT_EQ(0, utimensat(AT_FDCWD, (host + c.name).c_str(), times, AT_SYMLINK_NOFOLLOW));
+        std::string target;
+        int64_t modified = 0;
+        ASSERT_TRUE(ReadLinkTarget((temp / c.name).c_str(), target, &modified));
+        EXPECT_EQ(c.target, target);
+        EXPECT_EQ(-315619200, modified);
+    }
+    ASSERT_TRUE(WriteWholeFile(temp / "file", "bytes"));
+    std::string target = "untouched";
+    int64_t modified = 7;
+    EXPECT_FALSE(ReadLinkTarget((temp / "file").c_str(), target, &modified)) << "no link";
+    EXPECT_FALSE(ReadLinkTarget((temp / "missing").c_str(), target, &modified));
+    EXPECT_EQ("untouched", target);
+    EXPECT_EQ(7, modified);
 }
 
 TEST(PlatformCallsTest, WriteFileReportsAFullDiskAsErrorDiskFull) {

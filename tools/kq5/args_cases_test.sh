@@ -55,6 +55,16 @@ c keeps the name typed | - | kq5 c -i -y T.kq5 t1 && kq5 c -i plain t1 | 0 | - |
 # The depth of the current directory never counts against the name limit.
 c and x deep down | - | d=$(printf '%0200d' 0) && mkdir -p $d/$d && cp -r t1 $d/$d/ && cd $d/$d && kq5 c -i b.kq5 t1 && mkdir o && kq5 x -i b.kq5 o && cmp o/t1/sub/b.txt t1/sub/b.txt | 0 | - | - | -
 c . deep down | - | d=$(printf '%0200d' 0) && mkdir -p $d/$d/here && cd $d/$d/here && printf 'x' >f && kq5 c -i ../b.kq5 . && kq5 l ../b.kq5 | 0 |   here/f$ | - | -
+# A link inside a tree is kept as a link, whose entry holds its target
+# ("a.txt", 5 bytes) for readers of the directory alone; -h and -n follow it
+# to the file ("alpha" and a line break); an input that is a link is followed.
+c keeps a link inside a tree | - | ln -s a.txt t1/link && kq5 c -i k.kq5 t1 && kq5 l --tsv k.kq5 >o && tr '\t' @ <o | 0 | ^5@[0-9]+@t1/link$ | - | -
+c keeps a link to nothing | - | ln -s nowhere t1/link && kq5 c -i k.kq5 t1 && kq5 t k.kq5 | 0 | ^OK: 3 files | - | -
+c -h follows a link | - | ln -s a.txt t1/link && kq5 c -i -h k.kq5 t1 && kq5 l --tsv k.kq5 >o && tr '\t' @ <o | 0 | ^6@[0-9]+@t1/link$ | - | -
+c -n follows a link | - | ln -s a.txt t1/link && kq5 c -i -n k.kq5 t1 && kq5 l --tsv k.kq5 >o && tr '\t' @ <o | 0 | ^6@[0-9]+@t1/link$ | - | -
+c follows an input that is a link | - | ln -s t1 lk && kq5 c -i k.kq5 lk && kq5 l --tsv k.kq5 >o && tr '\t' @ <o | 0 | ^5@[0-9]+@lk/sub/b\.txt$ | - | -
+-h alone is the help | - | kq5 -h | 0 | ^ +\[-n\] \[-h\] | - | -
+-h is no option of x | - | kq5 x -h a.kq5 | 2 | - | -h | -
 # The words of the command line.
 unknown option | - | kq5 x -q a.kq5 | 2 | - | -q | -
 unknown option of c | - | kq5 c -yq a2.kq5 t1 | 2 | - | -yq | !a2.kq5

@@ -93,14 +93,23 @@ mkdir lone-fifo
 mkfifo lone-fifo/pipe
 exec 4<>lone-fifo/pipe
 refused lone-fifo 'cannot archive pipe: it is not a regular file' arc.kq5 "$kq5" c -y arc.kq5 pipe
+# Links inside a tree are followed with -h (and -n) only: then what they
+# name must be archivable. Without, each is kept as a link.
 tree_case device
 ln -s /dev/null device/tree/null
-refused device 'cannot archive tree/null: it is not a regular file' arc.kq5 "$kq5" c -y arc.kq5 tree
+refused device 'cannot archive tree/null: it is not a regular file' arc.kq5 "$kq5" c -y -h arc.kq5 tree
+refused device 'cannot archive tree/null: it is not a regular file' arc.kq5 "$kq5" c -y -n arc.kq5 tree
 tree_case dangling
 ln -s nowhere dangling/tree/link
 mkdir dangling/B
-refused dangling 'cannot look up tree/link: No such file or directory' arc.kq5 "$kq5" c -y arc.kq5 tree
-refused dangling 'cannot look up tree/link: No such file or directory' AB.kq5 "$kq5" c -y AB.kq5 B tree
+refused dangling 'cannot look up tree/link: No such file or directory' arc.kq5 "$kq5" c -y -h arc.kq5 tree
+refused dangling 'cannot look up tree/link: No such file or directory' AB.kq5 "$kq5" c -y -h AB.kq5 B tree
+for case_dir in device dangling; do
+    (cd "$case_dir" && "$kq5" c -i kept.kq5 tree && "$kq5" t kept.kq5 >/dev/null) </dev/null ||
+        fail "$case_dir: the link is kept as a link"
+done
+# An input that is itself a link is followed, also to nothing.
+refused dangling 'cannot look up link: No such file or directory' arc.kq5 sh -c 'cd tree && "$0" c -y ../arc.kq5 link' "$kq5"
 exec 3>&- 4>&-
 
 # An output that would replace its input, or that is not a file. The
@@ -150,10 +159,10 @@ seq 1 300 >in/B/L/more.txt
 ln -s . in/B/L/s1
 touch -d '2020-01-02 03:04:05' in/A/.hidden in/B/L/more.txt
 cd in
-TMPDIR=$work/no/such/directory "$kq5" c -i AB.kq5 A B </dev/null || fail "several inputs"
+TMPDIR=$work/no/such/directory "$kq5" c -i -h AB.kq5 A B </dev/null || fail "several inputs"
 mkdir -p staged/AB
 cp -a A B staged/AB/
-(cd staged && "$kq5" c -i AB.kq5 AB </dev/null) || fail "the staged tree"
+(cd staged && "$kq5" c -i -h AB.kq5 AB </dev/null) || fail "the staged tree"
 cmp -s AB.kq5 staged/AB.kq5 || fail "several inputs differ from the staged tree"
 "$kq5" l AB.kq5 | sed '$d; s/.*  //' >names.txt
 printf '%s\n' AB/A/.git/config AB/A/.hidden AB/A/numbers.txt AB/B/L/more.txt |

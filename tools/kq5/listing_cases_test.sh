@@ -88,8 +88,9 @@ tsv: the same names in the C locale | - | LC_ALL=C kq5 l --tsv odd.kq5 >o && cut
 -v: the same names | - | kq5 t -v odd.kq5 >o && sed '$d' o >names && cmp names odd.want | 0 | * | - | -
 a refused name shows its escapes | - | mkdir out && kq5 x refused.kq5 out/ | 1 | - | x\\240y | -
 tsv: a protected archive | - | kq5 l --tsv -psecret p.kq5 | 0 | t1/sub/b\.txt$ | - | -
-time after 2038: a notice names the file | - | kq5 c -y d.kq5 dated | 0 | - | future\.txt | +d.kq5
-time after 2038: the notice gives the time stored | - | kq5 c -y d.kq5 dated | 0 | - | 2038-01-19 03:14:07 | +d.kq5
+time after 2038 without the check record: a notice names the file | - | kq5 c -n -y d.kq5 dated | 0 | - | future\.txt | +d.kq5
+time after 2038 without the check record: the notice gives the time stored | - | kq5 c -n -y d.kq5 dated | 0 | - | 2038-01-19 03:14:07 | +d.kq5
+time after 2038: the check record keeps it whole, no notice | - | kq5 c -y d.kq5 dated 2>err && ! grep 'future\.txt' err | 0 | - | - | +d.kq5
 time before 1970 is stored as it is, without a notice | - | kq5 c -y d.kq5 dated 2>err && ! grep 'old\.txt' err | 0 | - | - | +d.kq5
 -i leaves the notice out | - | kq5 c -y -i d.kq5 dated | 0 | - | - | +d.kq5
 time after 2038: l shows the last time the archive holds | - | kq5 l dated.kq5 | 0 | ^ +5  2038-01-19 03:14:07  dated/future\.txt$ | - | -

@@ -4,6 +4,10 @@
 # Relative names reach a program under Wine too: Wine gives it the Unix
 # working directory as its current directory.
 enter_work_directory() {
+    # The tool keeps a file's mode other than 0644 in the archive: the trees
+    # of the tests get the usual modes whatever the caller's umask, so that
+    # their archives are the same everywhere.
+    umask 022
     work=$(mktemp -d)
     trap 'rm -rf "$work"' EXIT
     cd "$work"

@@ -211,8 +211,14 @@ Result CreateCommand(const ToolOptions& options, const Terminal& terminal,
     request.parseWorkers = static_cast<int>(std::thread::hardware_concurrency());
     // Nobody may be there to answer: the archive is written, with a notice.
     request.askWhenLarger = false;
-    // Times past the 32-bit field are kept at its ends, with a notice.
+    // Times past the 32-bit field are kept at its ends, with a notice
+    // (without one where the check record keeps them whole).
     request.keepTimesInRange = true;
+#ifndef _WIN32
+    // Modes, links and directories, where the tree has them (not with -n).
+    request.keepTreeExtras = true;
+    request.followLinks = options.followLinks;
+#endif
 
     const Result result = RunCreate(command);
     user.CloseProgress();

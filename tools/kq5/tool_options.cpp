@@ -8,7 +8,7 @@
 
 const char kToolUsage[] =
     "usage: kq5 c [-v] [-y] [-i] [-p[PASS] | -P[PASS]] [--password-file FILE] [-s[STUB]]\n"
-    "             [-n] [-0..-9] [-C DIR] ARCHIVE INPUT...\n"
+    "             [-n] [-h] [-0..-9] [-C DIR] ARCHIVE INPUT...\n"
     "       kq5 x [-v] [-y] [-i] [-p[PASS]] [--password-file FILE] [-C DIR] ARCHIVE [DIR]\n"
     "             [NAME...]\n"
     "       kq5 d [-y] [-i] [-p[PASS]] [--password-file FILE] [-C DIR] ARCHIVE [DIR] [NAME...]\n"
@@ -57,7 +57,11 @@ const char kToolHelp[] =
     "          (default kqdec.exe, looked up beside kq5, then on PATH, then in\n"
     "          ../share/kq5/ beside the bin/ of kq5, where its package puts it)\n"
     "  -n      (c) no check record: the archive exactly as older versions wrote\n"
-    "          it, without the CRC-32s that let x, t and l find damage\n"
+    "          it, without the CRC-32s that let x, t and l find damage, and\n"
+    "          without modes, links or directories (links are followed)\n"
+    "  -h      (c) follow symbolic links inside the inputs and store what they\n"
+    "          name; without it a link is stored as a link (an INPUT that is a\n"
+    "          link is followed either way)\n"
     "  -0..-9  (c) level: -0 (default) the files in listing order, as older versions;\n"
     "          -1 alike files side by side, compressed ones (.gz, .png, ...) last;\n"
     "          -2 also the stream modes that suit the files; -3 also each step\n"
@@ -79,13 +83,14 @@ const char kToolHelp[] =
 namespace {
 
 // Each command word, and the options it takes: letters of "vyipPsnC" with
-// '0' for the levels, 'f' for --password-file and 'T' for --tsv.
+// '0' for the levels, 'f' for --password-file and 'T' for --tsv. ("-h" as
+// the command word is the help; after "c" it is an option.)
 struct CommandEntry {
     const char* word;
     ToolCommand command;
     const char* options;
 };
-const CommandEntry kCommands[] = {{"c", ToolCommand::create, "vyipPsn0Cf"},
+const CommandEntry kCommands[] = {{"c", ToolCommand::create, "vyipPsnh0Cf"},
                                   {"x", ToolCommand::extract, "vyipCf"},
                                   {"d", ToolCommand::compare, "yipCf"},
                                   {"l", ToolCommand::list, "yipfT"},
@@ -139,8 +144,8 @@ bool ReadToolOptions(int argc, char** argv, ToolOptions& options, std::string& c
             }
         } else if (arg == "--tsv") {
             letter = 'T';
-        } else if (letter == '-' || !std::strchr("vyipPsnC0123456789", letter) ||
-                   (std::strchr("vyin0123456789", letter) && arg.size() > 2)) {
+        } else if (letter == '-' || !std::strchr("vyipPsnhC0123456789", letter) ||
+                   (std::strchr("vyinh0123456789", letter) && arg.size() > 2)) {
             // Flags stand alone: "-yi" is no "-y -i".
             complaint = Worded(N_("unknown option %s"), arg);
             return false;
@@ -177,6 +182,9 @@ bool ReadToolOptions(int argc, char** argv, ToolOptions& options, std::string& c
                 break;
             case 'n':
                 options.checkRecord = false;
+                break;
+            case 'h':
+                options.followLinks = true;
                 break;
             case 'C':
                 options.hasDirectory = true;

@@ -23,8 +23,9 @@ struct ToolOptions {
     std::string passwordFile;
     bool hasStub = false;  // -s, with its text (empty: the default stub)
     std::string stub;
-    bool checkRecord = true;  // -n
-    int level = 0;            // -0 .. -9
+    bool checkRecord = true;   // -n
+    bool followLinks = false;  // -h
+    int level = 0;             // -0 .. -9
     // -C DIR: where x and d write or look, where c reads its inputs.
     std::string directory;
     bool hasDirectory = false;

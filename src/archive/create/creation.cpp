@@ -21,6 +21,7 @@
 #include "archive/create/stream_mode_choice.h"
 #include "archive/format/archive_format.h"
 #include "archive/format/check_record.h"
+#include "archive/format/entry_extras.h"
 #include "archive/format/segment_walk.h"
 #include "archive/format/time_field.h"
 #include "archive/read/name_check.h"
@@ -84,6 +85,7 @@ struct CreationRun {
     int64_t blockSize = 0;
     std::vector<int32_t> sizes;  // as recorded in the block
     std::vector<uint32_t> times;
+    std::vector<int64_t> modified;  // each entry's time, whole
     int64_t sum = 0;
     CheckRecord check;  // filled as the block and the files are read
     // In coding order, per entry: whether its bytes are compressed already.
@@ -125,11 +127,18 @@ int64_t DirectoryBlockSize(const FileList& list) {
     return size;
 }
 
+// Whether the check record carries the tree's extras.
+bool KeepsExtras(const CreationRequest& request) {
+    return request.keepTreeExtras && request.checkRecord;
+}
+
 // The directory's field for the file's time: its low 32 bits, or on request
-// the nearest time the field holds, with a notice naming the file.
+// the nearest time the field holds, with a notice naming the file unless
+// the extras keep the time whole.
 uint32_t StoredTime(const CreationRun& run, const FileList::Entry& entry, int64_t modified) {
     const bool inRange = TimeFitsField(modified);
     if (inRange || !run.request.keepTimesInRange) return TimeField(modified, false);
+    if (KeepsExtras(run.request)) return TimeField(modified, true);
     const bool late = modified > kLatestTime;
     run.interaction.ShowInfo({.id = MessageId::TimeOutOfRange,
                               .paths = {entry.name},
@@ -151,8 +160,9 @@ Result ExamineEntries(CreationRun& run, const std::string& inputPath,
     const FileIdentity* finalOutput = run.request.finalOutput;
     for (const FileList::Entry& entry : run.list.entries) {
         const std::string& path = entry.path;
-        FileStatus status;
-        if (FileStat(path.c_str(), &status) != 0) {
+        // A link's time is its own, from the scan.
+        FileStatus status{0, entry.scanned.modified, false};
+        if (!entry.isLink && FileStat(path.c_str(), &status) != 0) {
             interaction.ShowWarning(
                 {.id = MessageId::InputStatFailed, .paths = {path}, .error = errno});
             return Result::failed;
@@ -174,6 +184,7 @@ Result ExamineEntries(CreationRun& run, const std::string& inputPath,
         }
         run.sizes.push_back(static_cast<int32_t>(fileSize));
         run.times.push_back(StoredTime(run, entry, status.modified));
+        run.modified.push_back(status.modified);
     }
     return Result::done;
 }
@@ -202,16 +213,19 @@ void PutInCodingOrder(CreationRun& run) {
     std::vector<FileList::Entry> newEntries;
     std::vector<int32_t> newSizes;
     std::vector<uint32_t> newTimes;
+    std::vector<int64_t> newModified;
     const std::vector<size_t> order = CodingOrder(ordered);
     for (size_t i : order) {
         newEntries.push_back(std::move(entries[i]));
         newSizes.push_back(run.sizes[i]);
         newTimes.push_back(run.times[i]);
+        newModified.push_back(run.modified[i]);
         run.compressed.push_back(ordered[i].compressed);
     }
     entries = std::move(newEntries);
     run.sizes = std::move(newSizes);
     run.times = std::move(newTimes);
+    run.modified = std::move(newModified);
     run.inputs.Reorder(order);
 }
 
@@ -237,6 +251,49 @@ Result BuildDirectory(CreationRun& run) {
     run.blockSize = size;
     run.check.directoryCrc = Crc32(block, static_cast<size_t>(size));
     run.check.fileCrcs.assign(static_cast<size_t>(n), 0);
+    return Result::done;
+}
+
+// What the directory block cannot say of each entry, in entry order.
+std::vector<EntryExtras> ExtrasOfEntries(const CreationRun& run) {
+    std::vector<EntryExtras> extras(run.list.entries.size());
+    for (size_t i = 0; i < extras.size(); ++i) {
+        const FileList::Entry& entry = run.list.entries[i];
+        if (entry.isLink) {
+            extras[i].linkTarget = entry.linkTarget;
+        } else if (entry.scanned.mode != 0644) {
+            extras[i].mode = entry.scanned.mode;
+        }
+        if (!TimeFitsField(run.modified[i])) extras[i].modified = run.modified[i];
+    }
+    return extras;
+}
+
+// The extras into the check record: none for an ordinary tree (files 0644,
+// no links, times the field holds, no empty directory), whose archive stays
+// what it was; otherwise the entries' and every directory. Failed after a
+// warning for a directory without a UTF-8 form.
+Result GatherExtras(CreationRun& run) {
+    if (!KeepsExtras(run.request)) return Result::done;
+    TreeExtras extras;
+    extras.entries = ExtrasOfEntries(run);
+    const bool entriesNeedIt = std::any_of(extras.entries.begin(), extras.entries.end(),
+                                           [](const EntryExtras& each) { return !each.Empty(); });
+    const std::vector<FileList::Directory>& directories = run.list.directories;
+    const bool anyEmpty = std::any_of(directories.begin(), directories.end(),
+                                      [](const FileList::Directory& each) { return each.empty; });
+    if (!entriesNeedIt && !anyEmpty) return Result::done;
+    if (!entriesNeedIt) extras.entries.clear();
+    for (const FileList::Directory& directory : directories) {
+        TreeDirectory kept{{}, directory.mode, directory.modified};
+        if (!ToUtf8Path(directory.name, kept.path)) {
+            run.interaction.ShowWarning(
+                {.id = MessageId::NameWithoutForm, .paths = {ShownName(directory.path)}});
+            return Result::failed;
+        }
+        extras.directories.push_back(std::move(kept));
+    }
+    run.check.otherFields = EncodeTreeExtras(extras);
     return Result::done;
 }
 
@@ -499,7 +556,7 @@ void WriteHeader(const CreationRun& run, FileByteSink& sink, StreamModes modes,
         (request.passwordMode != PasswordMode::none ? kFlagPassword : 0) |
         (modes.fullUpdate ? kFlagFullUpdate : 0) | (modes.largeMode ? kFlagLargeMode : 0) |
         (request.checkRecord ? kFlagCheckRecord : 0) |
-        (HasSegmentIndex(run) ? kFlagCheckExtension : 0));
+        (HasSegmentIndex(run) || !run.check.otherFields.empty() ? kFlagCheckExtension : 0));
     header.checkByte = key.checkByte;
     header.totalSize = static_cast<int32_t>(run.blockSize + run.sum);
     header.directorySize = static_cast<int32_t>(run.blockSize);
@@ -680,6 +737,10 @@ Result CheckOutput(CreationRun& run, ExistingOutput& existing) {
 
 // Every file of the inputs found, their names checked against each other.
 Result ScanInputs(CreationRun& run, const std::vector<CreationInput>& inputs) {
+    // Links are kept, and directories known, only where the extras can say so.
+    const bool extras = KeepsExtras(run.request);
+    run.list.followLinks = run.request.followLinks || !extras;
+    run.list.recordDirectories = extras;
     for (const CreationInput& each : inputs) {
         if (run.list.Gather(each.path, each.name) != Result::done) return Result::failed;
     }
@@ -763,7 +824,7 @@ Result CreateArchive(CreationRequest& request, const char* inputPath) {
 Result CreateArchive(CreationRequest& request, const char* groupPath,
                      const std::vector<CreationInput>& inputs) {
     Interaction& interaction = *request.interaction;
-    CreationRun run{request, interaction, FileList(interaction), {}, {}, 0, {}, {}, 0, {}, {}};
+    CreationRun run{request, interaction, FileList(interaction), {}, {}, 0, {}, {}, {}, 0, {}, {}};
     if (CheckGroupName(run, groupPath) != Result::done) return Result::failed;
     NameOutput(run, groupPath);
     ExistingOutput existing;
@@ -775,6 +836,7 @@ Result CreateArchive(CreationRequest& request, const char* groupPath,
     // Every entry has passed every check in the order of the scan.
     if (PlanOfLevel(request.level).codingOrder) PutInCodingOrder(run);
     if (BuildDirectory(run) != Result::done) return Result::failed;
+    if (GatherExtras(run) != Result::done) return Result::failed;
     if (!AskOverwrite(run, existing)) return Result::failed;
 
     const ClockReading start = ReadClock();

@@ -57,6 +57,19 @@ struct CreationRequest {
     // 1964; true stores the nearest time the field holds and names the file
     // in a notice.
     bool keepTimesInRange = false;
+    // Whether the check record also carries what the directory cannot say
+    // (entry_extras.h), where the tree has any of it: each file's mode when
+    // it is not 0644, a time beyond the field (then kept without the notice
+    // above), and the directories with their modes and times when there is
+    // anything else or a directory is empty, so that an ordinary tree's
+    // archive stays as it was. Without a check record there is none. The
+    // Linux tool keeps them; the library, whose platform has no such modes,
+    // does not.
+    bool keepTreeExtras = false;
+    // With the extras: false keeps a symbolic link inside a tree as a link
+    // (its target as its bytes), true follows it as without them. An input
+    // given itself is followed either way.
+    bool followLinks = true;
     // Whether an output larger than its input is kept only when the user
     // says so; otherwise it is kept with a notice (for callers that run
     // without anybody to answer).

@@ -1,6 +1,7 @@
 #include "archive/create/entry_inputs.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 #include "archive/report/message_parts.h"
@@ -48,6 +49,7 @@ void EntryInputs::Reorder(const std::vector<size_t>& order) {
 void EntryInputs::OpenOnce(size_t index) {
     Slot& slot = SlotAt(index);
     const FileList::Entry& entry = entries[index];
+    if (entry.isLink) return KeepLinkTarget(slot, entry.linkTarget);
     slot.opened = slot.file.Open(entry.path.c_str(), entry.scanned);
     if (slot.opened == InputFile::Opened::ok) {
         slot.state = State::open;
@@ -55,6 +57,22 @@ void EntryInputs::OpenOnce(size_t index) {
     }
     if (slot.opened == InputFile::Opened::failed) slot.error = PlatformErrno();
     slot.state = State::failed;
+}
+
+// A link's bytes are its target, read by the scan: kept whole at once.
+void EntryInputs::KeepLinkTarget(Slot& slot, const std::string& target) {
+    const uint32_t size = static_cast<uint32_t>(target.size());
+    if (!slot.kept.Allocate(size)) {
+        slot.error = ENOMEM;
+        slot.read = Read::failed;
+        slot.state = State::failed;
+        return;
+    }
+    std::memcpy(slot.kept.Data(), target.data(), size);
+    keptBytes += size;
+    slot.capacity = size;
+    slot.keptCount = size;
+    slot.state = State::whole;
 }
 
 void EntryInputs::Close(Slot& slot, State state) {

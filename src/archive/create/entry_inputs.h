@@ -7,13 +7,15 @@
 // the run's own and it is closed, or, when the spill cannot be written, it
 // stays open beyond the limit. The stream modes' sample reads on
 // through its few files (at most one per sample piece) and leaves them open
-// to their read, beside that limit. What went wrong at the open or on
+// to their read, beside that limit. A symbolic link kept as one is its
+// target, which the scan read: it is never opened. What went wrong at the open or on
 // the way is reported when the file's turn comes, as if it were read then.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "archive/create/file_list.h"
@@ -71,6 +73,7 @@ class EntryInputs {
     struct Slot;
     Slot& SlotAt(size_t index);
     void OpenOnce(size_t index);
+    void KeepLinkTarget(Slot& slot, const std::string& target);
     // Reads on until upTo first bytes are kept, while the file is open.
     void Keep(size_t index, uint32_t upTo);
     // The whole file into the spill file and closed; false, with the file

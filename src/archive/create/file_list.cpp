@@ -91,7 +91,7 @@ Result FileList::AddFile(const std::string& path, const std::string& name) {
     ScannedFile scanned;
     switch (ScanFile(path.c_str(), &scanned)) {
         case FileKind::regular:
-            entries.push_back({name, path, scanned});
+            entries.push_back({name, path, scanned, false, {}});
             return Result::done;
         case FileKind::missing:
             return Refuse(MessageId::InputStatFailed, path, PlatformErrno());
@@ -100,16 +100,41 @@ Result FileList::AddFile(const std::string& path, const std::string& name) {
     }
 }
 
+// The link itself, as it is now: its target is its bytes. It has no
+// identity of a file (none is opened), so it is never taken for the output.
+Result FileList::AddLink(const std::string& path, const std::string& name) {
+    Entry entry{name, path, {}, true, {}};
+    if (!ReadLinkTarget(path.c_str(), entry.linkTarget, &entry.scanned.modified))
+        return Refuse(MessageId::InputStatFailed, path, PlatformErrno());
+    entry.scanned.size = static_cast<int64_t>(entry.linkTarget.size());
+    entry.scanned.mode = 0777;
+    entries.push_back(std::move(entry));
+    return Result::done;
+}
+
 Result FileList::ScanDirectory(const std::string& path, const std::string& name) {
     const std::string pattern = JoinPath(path, "*");
     if (!Fits(pattern)) return Result::failed;
+    // Recorded before what lies below it, so that it comes first.
+    const size_t recorded = directories.size();
+    const size_t entriesBefore = entries.size();
+    const bool records = recordDirectories && !name.empty();
+    if (records) {
+        ScannedFile scanned;
+        if (ScanFile(path.c_str(), &scanned) != FileKind::directory)
+            return Refuse(MessageId::InputStatFailed, path, PlatformErrno());
+        directories.push_back({name, path, scanned.mode, scanned.modified, false});
+    }
     WideText widePattern;
     WIN32_FIND_DATAW found;
     HANDLE find = ToWideText(pattern, widePattern) ? FindFirstFileW(widePattern.c_str(), &found)
                                                    : INVALID_HANDLE_VALUE;
     if (find == INVALID_HANDLE_VALUE) {
         // Nothing at all (a drive's root lists no "." either).
-        if (GetLastError() == ERROR_FILE_NOT_FOUND) return Result::done;
+        if (GetLastError() == ERROR_FILE_NOT_FOUND) {
+            if (records) directories[recorded].empty = true;
+            return Result::done;
+        }
         return Refuse(MessageId::DirectoryListFailed, path, PlatformErrno());
     }
     FileIdentity identity;
@@ -130,9 +155,13 @@ Result FileList::ScanDirectory(const std::string& path, const std::string& name)
             result = Result::failed;
             break;
         }
-        // Links are followed; the listing marks what is neither a file nor
-        // a directory, and a link whose target the call must look up.
+        // The listing marks a link, what is neither a file nor a directory,
+        // and a directory; a link followed is what the call finds there.
         const DWORD attributes = found.dwFileAttributes;
+        if (!followLinks && (attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+            result = AddLink(childPath, JoinPath(name, childName));
+            continue;
+        }
         const FileKind kind = attributes & FILE_ATTRIBUTE_DIRECTORY ? FileKind::directory
                               : attributes & FILE_ATTRIBUTE_DEVICE  ? FileKind::other
                               : attributes & FILE_ATTRIBUTE_REPARSE_POINT
@@ -156,10 +185,27 @@ Result FileList::ScanDirectory(const std::string& path, const std::string& name)
     } while (result == Result::done && FindNextFileW(find, &found));
     FindClose(find);
     if (known) openDirectories.pop_back();
+    // Nothing below it: no entry, and no directory recorded after it.
+    if (records && directories.size() == recorded + 1 && entries.size() == entriesBefore)
+        directories[recorded].empty = true;
     return result;
 }
 
 Result FileList::CheckNamesAreDistinct() {
+    // Two inputs that meet in one directory: it is one directory of the
+    // archive, empty when neither lists anything.
+    std::unordered_map<std::string, size_t> seen;
+    std::vector<Directory> distinct;
+    for (Directory& directory : directories) {
+        auto [at, added] = seen.emplace(directory.name, distinct.size());
+        if (added) {
+            distinct.push_back(std::move(directory));
+        } else {
+            distinct[at->second].empty = distinct[at->second].empty && directory.empty;
+        }
+    }
+    directories = std::move(distinct);
+
     std::unordered_map<std::string, size_t> files;
     for (size_t i = 0; i < entries.size(); ++i) {
         auto [at, added] = files.emplace(entries[i].name, i);
@@ -183,6 +229,15 @@ Result FileList::CheckNamesAreDistinct() {
                  .paths = {entries[file->second].path, directory, file->first}});
             return Result::failed;
         }
+    }
+    // A file's name as a directory that has no entry below it.
+    for (const Directory& directory : directories) {
+        auto file = files.find(directory.name);
+        if (file == files.end()) continue;
+        interaction.ShowWarning(
+            {.id = MessageId::SameArchiveName,
+             .paths = {entries[file->second].path, directory.path, file->first}});
+        return Result::failed;
     }
     return Result::done;
 }
