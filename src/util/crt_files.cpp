@@ -4,10 +4,14 @@
 #include <sys/stat.h>
 #include <sys/utime.h>
 #include <windows.h>
+
+#include <algorithm>
+#include <string>
 #else
 #include <errno.h>
 #include <limits.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <utime.h>
 
 #include <string>
@@ -89,6 +93,27 @@ bool IsLink(const char* path) {
     return GetNameKind(path) == NameKind::link;
 }
 
+bool PathFromUtf8(const std::string& utf8, std::string& path) {
+    // Code page 932 said outright: the archive's names are in it, whatever
+    // the process's code page.
+    const int wideLength = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(),
+                                               static_cast<int>(utf8.size()), nullptr, 0);
+    if (wideLength <= 0) return false;
+    std::wstring wide(static_cast<size_t>(wideLength), L'\0');
+    MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), static_cast<int>(utf8.size()),
+                        wide.data(), wideLength);
+    BOOL lossy = FALSE;
+    const int length = WideCharToMultiByte(932, WC_NO_BEST_FIT_CHARS, wide.data(), wideLength,
+                                           nullptr, 0, nullptr, &lossy);
+    if (length <= 0 || lossy) return false;
+    path.assign(static_cast<size_t>(length), '\0');
+    WideCharToMultiByte(932, WC_NO_BEST_FIT_CHARS, wide.data(), wideLength, path.data(), length,
+                        nullptr, &lossy);
+    // Trail bytes of code page 932 start at 0x40: every 0x2F is a separator.
+    std::replace(path.begin(), path.end(), '/', '\\');
+    return true;
+}
+
 #else
 
 namespace {
@@ -168,6 +193,20 @@ NameKind GetNameKind(const char* path) {
 
 bool IsLink(const char* path) {
     return GetNameKind(path) == NameKind::link;
+}
+
+bool ReadLinkTarget(const char* path, std::string& target) {
+    std::string host;
+    if (!HostPath(path, host)) return false;
+    char bytes[PATH_MAX];
+    const ssize_t length = readlink(host.c_str(), bytes, sizeof bytes);
+    if (length < 0 || static_cast<size_t>(length) >= sizeof bytes) return false;
+    target.assign(bytes, static_cast<size_t>(length));
+    return true;
+}
+
+bool PathFromUtf8(const std::string& utf8, std::string& path) {
+    return win32::ToWindowsText(utf8, path);
 }
 
 #endif

@@ -51,3 +51,12 @@ bool IsLink(const char* path);
 // has it, or something else. One look where FileStat and IsLink take two.
 enum class NameKind { missing, link, other };
 NameKind GetNameKind(const char* path);
+
+#ifndef _WIN32
+// The target of the symbolic link path names; false when it is none.
+bool ReadLinkTarget(const char* path, std::string& target);
+#endif
+
+// A path in UTF-8 with "/" as a Windows path (code page 932, "\"), the form
+// of the archive's names; false when it has no faithful form there.
+bool PathFromUtf8(const std::string& utf8, std::string& path);

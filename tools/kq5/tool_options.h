@@ -24,6 +24,7 @@ struct ToolOptions {
     bool hasStub = false;  // -s, with its text (empty: the default stub)
     std::string stub;
     bool checkRecord = true;  // -n
+    bool keepSetId = false;   // --keep-setid: x keeps setuid, setgid and sticky
     int level = 0;            // -0 .. -9
     // -C DIR: where x and d write or look, where c reads its inputs.
     std::string directory;

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <optional>
 
+#include "archive/format/entry_extras.h"
 #include "archive/report/interaction.h"
 #include "archive/report/message_parts.h"
 #include "archive/report/messages.h"
@@ -56,6 +57,25 @@ Result EntryComparer::Start(const DecodedEntry& entry) {
     current = entry;
     full = outputDir + entry.name;
     compared = 0;
+#ifndef _WIN32
+    // A link is compared by its target, and only with a link; its bytes in
+    // the archive are that target for readers that know no record.
+    const std::string* target =
+        entry.extras && entry.extras->linkTarget ? &*entry.extras->linkTarget : nullptr;
+    std::string onDisk;
+    const bool diskLink = ReadLinkTarget(full.c_str(), onDisk);
+    if (target || diskLink) {
+        const bool missing = GetNameKind(full.c_str()) == NameKind::missing;
+        question = std::nullopt;
+        if (missing || !target || !diskLink || onDisk != *target) {
+            question = Message{.id = missing ? MessageId::CompareMissing : MessageId::CompareLink,
+                               .paths = {full},
+                               .entry = entry.index,
+                               .entryName = entry.name};
+        }
+        return Result::done;
+    }
+#endif
     FileStatus disk;
     const bool found = FileStat(full.c_str(), &disk) == 0;
     question = DifferenceBeforeContent(full, disk, found, entry);
