@@ -245,7 +245,7 @@ TEST_F(ExtrasExtractionTest, NothingIsWrittenBelowALinkEntry) {
 TEST_F(ExtrasExtractionTest, ALinkTakesThePlaceOfAFileOrALinkButNeverOfADirectory) {
     const std::string victim = Fresh("outside") + "victim";
     ASSERT_TRUE(WriteWholeFile(victim, "keep"));
-    enum class There { file, link, directory };
+    enum class There { file, link, linkToThisRun, directory };
     const struct {
         const char* what;
         There there;
@@ -253,6 +253,7 @@ TEST_F(ExtrasExtractionTest, ALinkTakesThePlaceOfAFileOrALinkButNeverOfADirector
     } cases[] = {
         {"an old file", There::file, Result::done},
         {"a link to a file elsewhere", There::link, Result::done},
+        {"a link to a file of this run", There::linkToThisRun, Result::done},
         {"a directory", There::directory, Result::failed},
     };
     int number = 0;
@@ -267,25 +268,29 @@ TEST_F(ExtrasExtractionTest, ALinkTakesThePlaceOfAFileOrALinkButNeverOfADirector
             case There::link:
                 ASSERT_EQ(0, symlink(Host(victim).c_str(), Host(place).c_str()));
                 break;
+            case There::linkToThisRun:
+                ASSERT_EQ(0, symlink("a.txt", Host(place).c_str()));
+                break;
             case There::directory:
                 ASSERT_TRUE(CreateDirectoryA(place.c_str(), nullptr));
                 break;
         }
         ScriptedInteraction user;
         user.yesToAll = true;
-        EXPECT_EQ(c.result,
-                  Extract({{"l", "new/target"}}, OfEntries({Link("new/target")}), user, into));
+        // The file written first is the one a link there may lead to.
+        EXPECT_EQ(c.result, Extract({{"a.txt", "a"}, {"l", "new/target"}},
+                                    OfEntries({{}, Link("new/target")}), user, into));
         std::string bytes;
         ASSERT_TRUE(ReadWholeFile(victim, bytes));
         EXPECT_EQ("keep", bytes) << "a link there is replaced, never followed";
         if (c.result == Result::done) {
             EXPECT_EQ("new/target", Target(place));
-            EXPECT_EQ(1u, ListDirectory(into).size());
+            EXPECT_EQ(2u, ListDirectory(into).size());
         } else {
             EXPECT_EQ(std::vector<MessageId>{MessageId::OutputOpenFailed}, Ids(user, "warning"));
             EXPECT_TRUE(S_ISDIR(Lstat(place).st_mode));
             EXPECT_TRUE(ListDirectory(place + "\\").empty());
-            EXPECT_EQ(1u, ListDirectory(into).size()) << "no temporary left";
+            EXPECT_EQ(2u, ListDirectory(into).size()) << "no temporary left";
         }
     }
 }
@@ -302,7 +307,8 @@ TEST_F(ExtrasExtractionTest, TheTreesDirectoriesAreMadeAndGetTheirModesAndTimesA
                    {.path = "e", .modified = 1444444444},
                    // Not to be entered once its mode is set: its own come first.
                    {.path = "d/shut", .mode = 0644, .modified = 1555555555},
-                   {.path = "d/shut/inner", .mode = 0700, .modified = 1666666666}});
+                   {.path = "d/shut/inner", .mode = 0700, .modified = 1666666666},
+                   {.path = "bare"}});
     locked = {out + "d", out + "d\\shut"};
     ScriptedInteraction user;
     ASSERT_EQ(Result::done, Extract(entries, extras, user, out));
@@ -325,6 +331,7 @@ TEST_F(ExtrasExtractionTest, TheTreesDirectoriesAreMadeAndGetTheirModesAndTimesA
     }
     ASSERT_EQ(0, chmod(Host(out + "d\\shut").c_str(), 0755));
     EXPECT_EQ(1666666666, Lstat(out + "d\\shut\\inner").st_mtime);
+    EXPECT_TRUE(S_ISDIR(Lstat(out + "bare").st_mode)) << "made without a mode or time";
     EXPECT_EQ(4102444800, Lstat(out + "d\\f.txt").st_mtime);
     std::string bytes;
     ASSERT_TRUE(ReadWholeFile(out + "d\\sub\\g.txt", bytes));
