@@ -357,7 +357,7 @@ TEST_F(ExtrasExtractionTest, CompareTellsLinksApartByTheirTargets) {
     const struct {
         const char* name;
         const char* onDisk;  // the disk's link target, or null: as made above
-    } disk[] = {{"same", "t"}, {"other", "u"}, {"is_link", "p"}};
+    } disk[] = {{"same", "t"}, {"other", "u"}, {"is_link", "plain"}};
     for (const auto& d : disk) {
         ASSERT_EQ(0, symlink(d.onDisk, Host(out + d.name).c_str()));
     }
@@ -375,6 +375,15 @@ TEST_F(ExtrasExtractionTest, CompareTellsLinksApartByTheirTargets) {
     EXPECT_EQ((std::vector<std::string>{"file", "is_link", "missing", "other"}),
               comparer.differing);
     EXPECT_TRUE(user.Texts("warning").empty());
+
+    // Without extras a link on disk is compared by what it leads to, as
+    // such an archive was made from.
+    const std::string plain = Archive({{"is_link", "p", 1000000000}}, TreeExtras());
+    ASSERT_EQ(Result::done, reader.Open(plain.c_str()));
+    EntryComparer followed(user, out, reader.FileCount(), reader.DataSize());
+    followed.askOnDifference = false;
+    ASSERT_EQ(Result::done, reader.DecodeEntries(plain.c_str(), followed));
+    EXPECT_TRUE(followed.differing.empty());
 }
 
 #else

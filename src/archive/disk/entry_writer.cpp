@@ -173,7 +173,6 @@ Result EntryWriter::Finish(const DecodedEntry& entry) {
     }
     tree.Keep();
     if (known) writtenFiles[written] = entry.name;
-
     if (timeError != 0)
         interaction.ShowInfo({.id = MessageId::UtimeFailed,
                               .paths = {full},

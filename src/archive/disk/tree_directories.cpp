@@ -17,17 +17,21 @@
 std::vector<ChosenDirectory> ChosenDirectories(const TreeExtras& extras,
                                                const ArchiveDirectory& entries,
                                                const std::vector<bool>* selected) {
+    // The levels on the way to each entry chosen.
+    std::set<std::string> onTheWay;
+    for (int32_t i = 0; selected && i < entries.fileCount; ++i) {
+        if (!(*selected)[static_cast<size_t>(i)]) continue;
+        const std::string name = entries.names[i];
+        for (size_t end = NextSeparator(name, 0); end != std::string::npos;
+             end = NextSeparator(name, end + 1)) {
+            onTheWay.insert(name.substr(0, end));
+        }
+    }
     std::vector<ChosenDirectory> chosen;
     for (const TreeDirectory& directory : extras.directories) {
         std::string name;
         if (!PathFromUtf8(directory.path, name)) continue;
-        bool onTheWay = !selected;
-        for (int32_t i = 0; !onTheWay && i < entries.fileCount; ++i) {
-            const std::string entry = entries.names[i];
-            onTheWay = (*selected)[static_cast<size_t>(i)] && entry.size() > name.size() &&
-                       entry.compare(0, name.size(), name) == 0 && entry[name.size()] == '\\';
-        }
-        if (onTheWay) chosen.push_back({std::move(name), &directory});
+        if (!selected || onTheWay.count(name)) chosen.push_back({std::move(name), &directory});
     }
     return chosen;
 }
@@ -114,8 +118,9 @@ Result EntryWriter::RefuseDirectory(const OutputTree::Entered& entered, const st
 Result EntryWriter::FinishTree(const std::vector<ChosenDirectory>& directories) {
     for (const ChosenDirectory& directory : directories) {
         const OutputTree::Entered entered = tree.Enter(directory.name + "\\");
-        if (entered.step != OutputTree::Step::entered)
+        if (entered.step != OutputTree::Step::entered) {
             return RefuseDirectory(entered, directory.name);
+        }
         tree.Keep();
     }
     // Deepest first: a level's mode may forbid what its children still

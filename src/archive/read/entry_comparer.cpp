@@ -58,22 +58,29 @@ Result EntryComparer::Start(const DecodedEntry& entry) {
     full = outputDir + entry.name;
     compared = 0;
 #ifndef _WIN32
-    // A link is compared by its target, and only with a link; its bytes in
-    // the archive are that target for readers that know no record.
-    const std::string* target =
-        entry.extras && entry.extras->linkTarget ? &*entry.extras->linkTarget : nullptr;
-    std::string onDisk;
-    const bool diskLink = ReadLinkTarget(full.c_str(), onDisk);
-    if (target || diskLink) {
-        const bool missing = GetNameKind(full.c_str()) == NameKind::missing;
-        question = std::nullopt;
-        if (missing || !target || !diskLink || onDisk != *target) {
-            question = Message{.id = missing ? MessageId::CompareMissing : MessageId::CompareLink,
-                               .paths = {full},
-                               .entry = entry.index,
-                               .entryName = entry.name};
+    // In an archive that tells links from files, a link is compared by its
+    // target, and only with a link; its bytes in the archive are that
+    // target for readers that know no record. One that does not tell them
+    // apart compares what a link on disk leads to, as it always did.
+    if (entry.extras) {
+        const std::optional<std::string>& target = entry.extras->linkTarget;
+        const NameKind kind = GetNameKind(full.c_str());
+        if (target || kind == NameKind::link) {
+            std::string onDisk;
+            question = std::nullopt;
+            if (kind == NameKind::missing) {
+                question = Message{.id = MessageId::CompareMissing,
+                                   .paths = {full},
+                                   .entry = entry.index,
+                                   .entryName = entry.name};
+            } else if (!target || !ReadLinkTarget(full.c_str(), onDisk) || onDisk != *target) {
+                question = Message{.id = MessageId::CompareLink,
+                                   .paths = {full},
+                                   .entry = entry.index,
+                                   .entryName = entry.name};
+            }
+            return Result::done;
         }
-        return Result::done;
     }
 #endif
     FileStatus disk;
