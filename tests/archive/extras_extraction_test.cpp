@@ -73,13 +73,15 @@ class ExtrasExtractionTest : public ::testing::Test {
         return path;
     }
     // Extracts below into (a Windows path ending with "\"), all or the
-    // selected entries, under modes.
+    // selected entries, under modes, through a window of that many bytes
+    // (0: the reader's own).
     Result Extract(const std::vector<Entry>& entries, const TreeExtras& extras,
                    ScriptedInteraction& user, const std::string& into, const ModeRules& modes = {},
-                   const std::vector<bool>* selected = nullptr) {
+                   const std::vector<bool>* selected = nullptr, uint32_t window = 0) {
         const std::string path = Archive(entries, extras);
         ArchiveReader reader(user);
         reader.Select(selected);
+        if (window != 0) reader.LimitWindow(window);
         if (reader.Open(path.c_str()) != Result::done) return Result::failed;
         bool compared = false;
         return ExtractArchive(reader, user, into, path.c_str(), compared, modes);
@@ -190,21 +192,27 @@ TEST_F(ExtrasExtractionTest, LinksAreMadeAsLinksWithTheirTimes) {
                                          Link("nowhere"),
                                          Link("/nonexistent/kq5/target"),
                                          {.linkTarget = "sub/a.txt", .modified = 5000000000}});
-    ScriptedInteraction user;
-    ASSERT_EQ(Result::done, Extract(entries, extras, user, out));
-    EXPECT_TRUE(user.Texts("warning").empty());
-    for (size_t i = 1; i < entries.size(); ++i) {
-        SCOPED_TRACE(entries[i].name);
-        const struct stat info = Lstat(out + entries[i].name);
-        EXPECT_TRUE(S_ISLNK(info.st_mode));
-        EXPECT_EQ(*extras.entries[i].linkTarget, Target(out + entries[i].name));
-        EXPECT_EQ(extras.entries[i].modified.value_or(entries[i].time), info.st_mtime);
+    // Through a window smaller than a link's bytes too: they are read back
+    // for the copies that come after them.
+    for (const uint32_t window : {0u, 4u}) {
+        SCOPED_TRACE(window);
+        const std::string into = Fresh("window" + std::to_string(window));
+        ScriptedInteraction user;
+        ASSERT_EQ(Result::done, Extract(entries, extras, user, into, {}, nullptr, window));
+        EXPECT_TRUE(user.Texts("warning").empty());
+        for (size_t i = 1; i < entries.size(); ++i) {
+            SCOPED_TRACE(entries[i].name);
+            const struct stat info = Lstat(into + entries[i].name);
+            EXPECT_TRUE(S_ISLNK(info.st_mode));
+            EXPECT_EQ(*extras.entries[i].linkTarget, Target(into + entries[i].name));
+            EXPECT_EQ(extras.entries[i].modified.value_or(entries[i].time), info.st_mtime);
+        }
+        std::string bytes;
+        ASSERT_TRUE(ReadWholeFile(into + "to_file", bytes));
+        EXPECT_EQ("alpha", bytes);
+        // Nothing else: no temporary left beside them.
+        EXPECT_EQ(6u, ListDirectory(into).size());
     }
-    std::string bytes;
-    ASSERT_TRUE(ReadWholeFile(out + "to_file", bytes));
-    EXPECT_EQ("alpha", bytes);
-    // Nothing else: no temporary left beside them.
-    EXPECT_EQ(6u, ListDirectory(out).size());
 }
 
 TEST_F(ExtrasExtractionTest, NothingIsWrittenBelowALinkEntry) {
