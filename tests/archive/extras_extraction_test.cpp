@@ -215,13 +215,14 @@ TEST_F(ExtrasExtractionTest, LinksAreMadeAsLinksWithTheirTimes) {
     }
 }
 
-TEST_F(ExtrasExtractionTest, NothingIsWrittenBelowALinkEntry) {
+TEST_F(ExtrasExtractionTest, NothingIsWrittenBelowALinkEntryOrALinkOnDisk) {
     const std::string outside = Fresh("outside");
     const struct {
         const char* what;
         std::vector<Entry> entries;
         TreeExtras extras;
         const char* named;
+        const char* diskLink = nullptr;  // made first, leading to "outside"
     } cases[] = {
         {"an entry below it",
          {{"l", "../outside"}, {"l\\x", "x"}},
@@ -235,17 +236,23 @@ TEST_F(ExtrasExtractionTest, NothingIsWrittenBelowALinkEntry) {
          {{"l", "../outside"}},
          OfEntries({Link("../outside")}, {{.path = "l/made"}}),
          "l\\made"},
+        {"a directory of the tree below a link on disk",
+         {{"a.txt", "a"}},
+         OfEntries({}, {{.path = "l/made"}}),
+         "l\\made",
+         "l"},
     };
     int number = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const std::string into = Fresh("below" + std::to_string(++number));
+        if (c.diskLink) ASSERT_EQ(0, symlink("../outside", Host(into + c.diskLink).c_str()));
         ScriptedInteraction user;
         EXPECT_EQ(Result::failed, Extract(c.entries, c.extras, user, into));
         EXPECT_EQ(std::vector<MessageId>{MessageId::LinkOnTheWay}, Ids(user, "warning"));
         ASSERT_FALSE(user.calls.empty());
         EXPECT_EQ(c.named, user.calls.back().message.paths.at(0));
-        EXPECT_TRUE(ListDirectory(into).empty());
+        EXPECT_EQ(c.diskLink ? 1u : 0u, ListDirectory(into).size()) << "nothing written";
         EXPECT_TRUE(ListDirectory(outside).empty());
     }
 }
