@@ -246,7 +246,9 @@ TEST_F(ExtrasExtractionTest, NothingIsWrittenBelowALinkEntryOrALinkOnDisk) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const std::string into = Fresh("below" + std::to_string(++number));
-        if (c.diskLink) ASSERT_EQ(0, symlink("../outside", Host(into + c.diskLink).c_str()));
+        if (c.diskLink) {
+            ASSERT_EQ(0, symlink("../outside", Host(into + c.diskLink).c_str()));
+        }
         ScriptedInteraction user;
         EXPECT_EQ(Result::failed, Extract(c.entries, c.extras, user, into));
         EXPECT_EQ(std::vector<MessageId>{MessageId::LinkOnTheWay}, Ids(user, "warning"));

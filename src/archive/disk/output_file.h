@@ -40,13 +40,12 @@ class OutputFile {
     // errno of the dating; and its mode, unless kKeepMode
     // (OutputTree::CloseDated).
     bool Close(int64_t time, int* timeError, int mode = OutputTree::kKeepMode);
-#ifndef _WIN32
-    // The open temporary, whose bytes were there to be read back, gives way
-    // to a symbolic link to target under a temporary name of its own, dated
-    // time (*timeError as for Close); Commit and Discard then take the link.
-    // False when it cannot be made, the reason in errno, nothing left.
+    // Linux only (Windows makes no links): the open temporary, whose bytes
+    // were there to be read back, gives way to a symbolic link to target
+    // under a temporary name of its own, dated time (*timeError as for
+    // Close); Commit and Discard then take the link. False when it cannot be
+    // made, the reason in errno, nothing left.
     bool BecomeLink(const std::string& target, int64_t time, int* timeError);
-#endif
     // Gives the closed temporary the name when nothing has it yet, so that
     // nothing is replaced (OutputTree::TakeFreeName); false otherwise, and
     // the temporary stays for Commit or Discard.
@@ -57,9 +56,7 @@ class OutputFile {
     bool Commit(const std::string& name);
     // Closes the file if open and removes the temporary, unless committed.
     void Discard();
-    bool IsOpen() const {
-        return handle != INVALID_HANDLE_VALUE;
-    }
+    bool IsOpen() const { return handle != INVALID_HANDLE_VALUE; }
 
   private:
     HANDLE handle = INVALID_HANDLE_VALUE;

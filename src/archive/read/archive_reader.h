@@ -46,17 +46,8 @@ class ArchiveReader {
     // the record verified an archive opened without it has none.
     bool AnnouncesCheckRecord() const { return announcesCheckRecord; }
     // The entries' and the tree's extras of the verified record; null when
-    // it has none (and with the record not verified). The self-extractor
-    // stub has no room for them: it reads every archive as one without.
-#ifdef KQ5_READER_WITHOUT_EXTRAS
-    const TreeExtras* Extras() const {
-        return nullptr;
-    }
-#else
-    const TreeExtras* Extras() const {
-        return extras.get();
-    }
-#endif
+    // it has none (and with the record not verified).
+    const TreeExtras* Extras() const { return HeldExtras(); }
     // The bytes of the self-extractor stub before the header (0: plain).
     int64_t StubSize() const;
 
@@ -64,32 +55,22 @@ class ArchiveReader {
     // the directory when it is decoded, each file before it is handed on.
     // Off, the reader reads as one that does not know the record: the
     // queries answer so.
-    void VerifyCheckRecord(bool verify) {
-        verifyCheckRecord = verify;
-    }
+    void VerifyCheckRecord(bool verify) { verifyCheckRecord = verify; }
     // The entries DecodeEntries hands on (and extraction looks for on disk),
     // by index; null: all of them. Those left out are decoded, since the
     // stream runs through them, but neither checked nor handed on.
-    void Select(const std::vector<bool>* entries) {
-        selected = entries;
-    }
+    void Select(const std::vector<bool>* entries) { selected = entries; }
     // The most bytes of a data segment held in memory at once: a larger
     // segment is decoded through a window of that size, the bytes that left
     // it kept in the file being written or a temporary file. Small limits
     // are for tests.
-    void LimitWindow(uint32_t bytes) {
-        windowLimit = bytes < 2 ? 2 : bytes;
-    }
+    void LimitWindow(uint32_t bytes) { windowLimit = bytes < 2 ? 2 : bytes; }
     static constexpr uint32_t kDefaultWindow = 64u << 20;
-    const std::vector<bool>* Selected() const {
-        return selected;
-    }
+    const std::vector<bool>* Selected() const { return selected; }
     // Offers the data segments to ahead (not owned; null: none) when the
     // verified record has a segment index; DecodeEntries then hands them on
     // as one at a time.
-    void DecodeAheadWith(AheadDecoding* ahead) {
-        aheadDecoding = ahead;
-    }
+    void DecodeAheadWith(AheadDecoding* ahead) { aheadDecoding = ahead; }
 
   private:
     Result LocateHeader(const char* archivePath, uint8_t header[]);
@@ -126,7 +107,16 @@ class ArchiveReader {
     // The record, when one is verified.
     bool checking = false;
     CheckRecord check;
-#ifndef KQ5_READER_WITHOUT_EXTRAS
+    // The self-extractor stub has no room for the extras: it reads every
+    // archive as one without them.
+#ifdef KQ5_READER_WITHOUT_EXTRAS
+    const TreeExtras* HeldExtras() const {
+        return nullptr;
+    }
+#else
+    const TreeExtras* HeldExtras() const {
+        return extras.get();
+    }
     // Decodes the extras of a verified record; false when they are damaged.
     bool ReadExtras();
     std::unique_ptr<TreeExtras> extras;
