@@ -101,6 +101,9 @@ constexpr MessageText kJapanese[] = {
     {MessageId::UtimeFailed,
      "ファイル(%s)の更新日付が設定(utime)できません。\n処理は続行します。",
      {Field::path0}},
+    {MessageId::LinkWrittenAsFile,
+     "圧縮ファイル内のシンボリックリンク(%s)は、リンク先を内容とするファイルとして出力しました。",
+     {Field::path0}},
     {MessageId::InputOpenFailed,
      "ファイル(%s)が入力(fopen)できません。\n処理を中止します。",
      {Field::path0}},
@@ -124,6 +127,10 @@ constexpr MessageText kJapanese[] = {
      "比較ファイルの内容と圧縮ファイルの内容が不一致です。\n比較ファイル(%s)の %s byte "
      "目のデータが一致しない。\n%s\n比較処理を続けますか？",
      {Field::path0, Field::grouped0, Field::differingBytes}},
+    {MessageId::CompareLink,
+     "比較ファイルの内容と圧縮ファイルの内容が不一致です。\n比較ファイル(%s)"
+     "のシンボリックリンクとリンク先が一致しません。\n比較処理を続けますか？",
+     {Field::path0}},
     {MessageId::CompareMemoryFailed,
      "比較用のメモリ(%s byte)が確保できません。\n処理を中止します。",
      {Field::grouped0}},

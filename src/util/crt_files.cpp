@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <string>
 #else
 #include <errno.h>
 #include <limits.h>
@@ -114,6 +115,27 @@ bool ToUtf8Path(const std::string& path, std::string& utf8) {
     return true;
 }
 
+bool PathFromUtf8(const std::string& utf8, std::string& path) {
+    // Code page 932 said outright: the archive's names are in it, whatever
+    // the process's code page.
+    const int wideLength = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(),
+                                               static_cast<int>(utf8.size()), nullptr, 0);
+    if (wideLength <= 0) return false;
+    std::wstring wide(static_cast<size_t>(wideLength), L'\0');
+    MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), static_cast<int>(utf8.size()),
+                        wide.data(), wideLength);
+    BOOL lossy = FALSE;
+    const int length = WideCharToMultiByte(932, WC_NO_BEST_FIT_CHARS, wide.data(), wideLength,
+                                           nullptr, 0, nullptr, &lossy);
+    if (length <= 0 || lossy) return false;
+    path.assign(static_cast<size_t>(length), '\0');
+    WideCharToMultiByte(932, WC_NO_BEST_FIT_CHARS, wide.data(), wideLength, path.data(), length,
+                        nullptr, &lossy);
+    // Trail bytes of code page 932 start at 0x40: every 0x2F is a separator.
+    std::replace(path.begin(), path.end(), '/', '\\');
+    return true;
+}
+
 #else
 
 namespace {
@@ -216,12 +238,16 @@ bool ReadLinkTarget(const char* path, std::string& target, int64_t* modified) {
         bytes.resize(bytes.size() * 2);
     }
     target = std::move(bytes);
-    *modified = static_cast<int64_t>(info.st_mtime);
+    if (modified) *modified = static_cast<int64_t>(info.st_mtime);
     return true;
 }
 
 bool ToUtf8Path(const std::string& path, std::string& utf8) {
     return win32::ToHostPath(path.c_str(), utf8);
+}
+
+bool PathFromUtf8(const std::string& utf8, std::string& path) {
+    return win32::ToWindowsText(utf8, path);
 }
 
 #endif

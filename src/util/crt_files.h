@@ -53,11 +53,16 @@ enum class NameKind { missing, link, other };
 NameKind GetNameKind(const char* path);
 
 // The target of the symbolic link at path, its bytes as they stand, and the
-// link's own modification time (seconds since 1970, UTC); false, with the
+// link's own modification time (seconds since 1970, UTC) where modified is
+// given; false, with the
 // platform's errno, when the path is no symbolic link or cannot be read.
 // Only the Linux stand-in has links as entries: on Windows always false.
-bool ReadLinkTarget(const char* path, std::string& target, int64_t* modified);
+bool ReadLinkTarget(const char* path, std::string& target, int64_t* modified = nullptr);
 
 // The path in UTF-8 with "/" between components, as the archive's extras
 // name a directory; false when it has no such form.
 bool ToUtf8Path(const std::string& path, std::string& utf8);
+
+// A path in UTF-8 with "/" as a Windows path (code page 932, "\"), the form
+// of the archive's names; false when it has no faithful form there.
+bool PathFromUtf8(const std::string& utf8, std::string& path);

@@ -211,7 +211,8 @@ int OutputTree::SetModificationTime(const std::string& name, int64_t time) {
     return _utime64(Place(name).c_str(), &times) == 0 ? 0 : errno;
 }
 
-bool OutputTree::CloseDated(HANDLE file, const std::string& name, int64_t time, int* timeError) {
+bool OutputTree::CloseDated(HANDLE file, const std::string& name, int64_t time, int* timeError,
+                            int) {
     // The file is opened without sharing: utime can open it once it is closed.
     if (!CloseHandle(file)) return false;
     *timeError = SetModificationTime(name, time);
@@ -220,6 +221,29 @@ bool OutputTree::CloseDated(HANDLE file, const std::string& name, int64_t time, 
 
 bool OutputTree::Identity(const std::string& name, FileIdentity* identity) {
     return GetFileIdentity(Place(name).c_str(), identity);
+}
+
+int OutputTree::SetLevelAttributes(int, bool dated, int64_t time) {
+    if (!dated || levels.empty()) return 0;
+    // A handle of its own that may write the times; a level is never a
+    // reparse point (Descend saw to it), and one that became one is left.
+    HANDLE level = CreateFileA(levels.back().path.c_str(), FILE_WRITE_ATTRIBUTES,
+                               FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                               FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (level == INVALID_HANDLE_VALUE) return EACCES;
+    BY_HANDLE_FILE_INFORMATION info;
+    int error = 0;
+    if (!GetFileInformationByHandle(level, &info) ||
+        (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+        error = ELOOP;
+    } else {
+        // 100-nanosecond steps since 1601-01-01.
+        const uint64_t ticks = static_cast<uint64_t>(time + 11644473600LL) * 10000000u;
+        FILETIME when = {static_cast<DWORD>(ticks), static_cast<DWORD>(ticks >> 32)};
+        if (!SetFileTime(level, nullptr, &when, &when)) error = EACCES;
+    }
+    CloseHandle(level);
+    return error;
 }
 
 namespace {
@@ -412,11 +436,57 @@ bool OutputTree::Replace(const std::string& from, const std::string& to) {
     return renameat(place, source.c_str(), place, target.c_str()) == 0;
 }
 
-bool OutputTree::CloseDated(HANDLE file, const std::string&, int64_t time, int* timeError) {
+bool OutputTree::CloseDated(HANDLE file, const std::string&, int64_t time, int* timeError,
+                            int mode) {
+    const int fd = win32::DescriptorOf(file);
+    if (mode != kKeepMode && fchmod(fd, static_cast<mode_t>(mode)) != 0) {
+        const int error = errno;
+        CloseHandle(file);
+        errno = error;
+        return false;
+    }
     const struct timespec times[2] = {{static_cast<time_t>(time), 0},
                                       {static_cast<time_t>(time), 0}};
-    *timeError = futimens(win32::DescriptorOf(file), times) == 0 ? 0 : errno;
+    *timeError = futimens(fd, times) == 0 ? 0 : errno;
     return CloseHandle(file) != 0;
+}
+
+int OutputTree::SetLevelAttributes(int mode, bool dated, int64_t time) {
+    if (levels.empty()) return 0;
+    const int fd = levels.back().handle;
+    if (mode != kKeepMode && fchmod(fd, static_cast<mode_t>(mode)) != 0) return errno;
+    const struct timespec times[2] = {{static_cast<time_t>(time), 0},
+                                      {static_cast<time_t>(time), 0}};
+    return !dated || futimens(fd, times) == 0 ? 0 : errno;
+}
+
+bool OutputTree::CreateLinkTemporary(const std::string& target, int64_t time, std::string& name,
+                                     int* timeError) {
+    const int place = levels.empty() ? root : levels.back().handle;
+    for (int i = 0; i < kTemporaryTries; ++i) {
+        name = TemporaryName(nextTemporary++);
+        if (symlinkat(target.c_str(), place, name.c_str()) == 0) {
+            const struct timespec times[2] = {{static_cast<time_t>(time), 0},
+                                              {static_cast<time_t>(time), 0}};
+            *timeError =
+                utimensat(place, name.c_str(), times, AT_SYMLINK_NOFOLLOW) == 0 ? 0 : errno;
+            return true;
+        }
+        if (errno != EEXIST) return false;
+    }
+    return false;
+}
+
+bool OutputTree::LinkIdentity(const std::string& name, FileIdentity* identity) {
+    std::string host;
+    struct stat info;
+    if (!HostName(name, host) || fstatat(levels.empty() ? root : levels.back().handle, host.c_str(),
+                                         &info, AT_SYMLINK_NOFOLLOW) != 0) {
+        return false;
+    }
+    identity->volume = static_cast<uint64_t>(info.st_dev);
+    identity->index = static_cast<uint64_t>(info.st_ino);
+    return true;
 }
 
 bool OutputTree::Identity(const std::string& name, FileIdentity* identity) {

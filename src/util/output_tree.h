@@ -63,8 +63,25 @@ class OutputTree {
     // Closes file, a handle CreateTemporary gave under name, with both its
     // times set to time: false when closing failed; *timeError is 0 or the
     // errno of the dating. (Linux dates the open descriptor, so no name is
-    // looked up again; Windows the closed file by name.)
-    bool CloseDated(HANDLE file, const std::string& name, int64_t time, int* timeError);
+    // looked up again; Windows the closed file by name.) Linux gives it mode
+    // first, unless kKeepMode, before anyone can open it by its real name;
+    // false when that fails. Windows has no modes.
+    static constexpr int kKeepMode = -1;
+    bool CloseDated(HANDLE file, const std::string& name, int64_t time, int* timeError,
+                    int mode = kKeepMode);
+    // The current level itself gets mode (unless kKeepMode; Linux only) and
+    // both its times set to time (when dated), through what is held of it,
+    // never by name: 0 or the errno of the failure.
+    int SetLevelAttributes(int mode, bool dated, int64_t time);
+#ifndef _WIN32
+    // A symbolic link to target under a free temporary name of our own, as
+    // CreateTemporary gives them, dated time: false when it cannot be made,
+    // with the reason in errno; *timeError as for CloseDated.
+    bool CreateLinkTemporary(const std::string& target, int64_t time, std::string& name,
+                             int* timeError);
+    // What the name is itself, a link not followed.
+    bool LinkIdentity(const std::string& name, FileIdentity* identity);
+#endif
     // What the name leads to, links followed; false when it is not there.
     bool Identity(const std::string& name, FileIdentity* identity);
     // What an open file of CreateTemporary is; it keeps that under any name.

@@ -31,14 +31,20 @@ std::string CheckRecordOf(const std::string& directory, const std::vector<Entry>
     return record + "kq5c";
 }
 
-// The extension with the segment index, each start in 8 bytes.
-std::string ExtensionOf(const std::vector<uint64_t>& starts) {
-    std::string extension = "sidx";
-    AppendBigEndian(extension, static_cast<uint32_t>(8 * starts.size()));
-    for (uint64_t start : starts) {
-        AppendBigEndian(extension, static_cast<uint32_t>(start >> 32));
-        AppendBigEndian(extension, static_cast<uint32_t>(start));
+// The extension with the segment index (when indexed), each start in 8
+// bytes, then the other fields.
+std::string ExtensionOf(bool indexed, const std::vector<uint64_t>& starts,
+                        const std::vector<uint8_t>& others) {
+    std::string extension;
+    if (indexed) {
+        extension = "sidx";
+        AppendBigEndian(extension, static_cast<uint32_t>(8 * starts.size()));
+        for (uint64_t start : starts) {
+            AppendBigEndian(extension, static_cast<uint32_t>(start >> 32));
+            AppendBigEndian(extension, static_cast<uint32_t>(start));
+        }
     }
+    extension.append(others.begin(), others.end());
     AppendBigEndian(extension, static_cast<uint32_t>(extension.size() + 12));
     AppendBigEndian(extension, Crc(extension));
     return extension + "kq5x";
@@ -95,8 +101,12 @@ std::string BuildArchive(const std::vector<Entry>& entries, const BuildOptions& 
 
     ArchiveHeader header;
     const bool indexed = options.checkRecord && options.segmentIndex && !entries.empty();
+    const std::vector<uint8_t> others = options.checkRecord && options.extras
+                                            ? EncodeTreeExtras(*options.extras)
+                                            : std::vector<uint8_t>();
+    const bool extended = indexed || !others.empty();
     header.flags = options.flags | (options.checkRecord ? kFlagCheckRecord : 0) |
-                   (indexed ? kFlagCheckExtension : 0);
+                   (extended ? kFlagCheckExtension : 0);
     header.directorySize = static_cast<int32_t>(directory.size());
     header.totalSize = static_cast<int32_t>(directory.size() + data.size());
     header.fileCount = count;
@@ -134,10 +144,12 @@ std::string BuildArchive(const std::vector<Entry>& entries, const BuildOptions& 
     std::string stream =
         options.stream ? *options.stream : std::string(sink.bytes.begin(), sink.bytes.end());
     // The record is keyed as if it were more of the stream.
-    if (indexed) {
-        stream += options.extension
-                      ? *options.extension
-                      : ExtensionOf(options.segmentStarts ? *options.segmentStarts : dataStarts);
+    if (extended) {
+        stream +=
+            options.extension
+                ? *options.extension
+                : ExtensionOf(indexed, options.segmentStarts ? *options.segmentStarts : dataStarts,
+                              others);
     }
     if (options.checkRecord) {
         stream += options.record ? *options.record : CheckRecordOf(directory, entries);

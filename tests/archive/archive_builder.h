@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "archive/format/archive_format.h"
+#include "archive/format/entry_extras.h"
 
 struct Entry {
     std::string name;
@@ -43,6 +44,9 @@ struct BuildOptions {
     // With segmentIndex: these bytes (before the password) in place of the
     // extension.
     const std::string* extension = nullptr;
+    // With checkRecord: flag bit 6 and these extras in the extension (after
+    // the segment index, when there is one), as EncodeTreeExtras writes them.
+    const TreeExtras* extras = nullptr;
 };
 
 // The directory block of the entries.

@@ -9,7 +9,12 @@
 #include <thread>
 #include <vector>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 #include "api/outcome.h"
+#include "archive/disk/entry_writer.h"
 #include "archive/read/archive_reader.h"
 #include "archive/read/parallel_segments.h"
 #include "list_command.h"
@@ -54,7 +59,7 @@ int CommandExitStatus(Result result) {
     return ExitStatus(result, kCancelledStatus);
 }
 
-int Run(int argc, char** argv, const Terminal& terminal) {
+int Run(int argc, char** argv, const Terminal& terminal, ModeRules modes) {
     ToolOptions options;
     std::string complaint;
     if (!ReadToolOptions(argc, argv, options, complaint)) return Usage(complaint);
@@ -109,7 +114,8 @@ int Run(int argc, char** argv, const Terminal& terminal) {
     }
     switch (options.command) {
         case ToolCommand::extract:
-            result = ExtractCommand(reader, opened, user);
+            modes.keepSetId = options.keepSetId;
+            result = ExtractCommand(reader, opened, user, modes);
             break;
         case ToolCommand::compare:
             result = CompareCommand(reader, opened, user, terminal);
@@ -132,5 +138,12 @@ int main(int argc, char** argv) {
     std::setlocale(LC_ALL, "");
     OpenToolCatalogue();
     const Terminal terminal = StandardTerminal();
-    return RunGuarded(terminal, [&] { return Run(argc, argv, terminal); });
+    ModeRules modes;
+#ifndef _WIN32
+    // Read once, before any thread: the umask is read only by setting it.
+    const mode_t mask = umask(022);
+    umask(mask);
+    modes.umask = static_cast<uint16_t>(mask);
+#endif
+    return RunGuarded(terminal, [&] { return Run(argc, argv, terminal, modes); });
 }

@@ -7,6 +7,7 @@
 
 #include "api/front_end.h"
 #include "archive/create/creation.h"
+#include "archive/disk/tree_directories.h"
 #include "archive/read/archive_reader.h"
 #include "archive/read/entry_comparer.h"
 #include "archive/read/extraction.h"
@@ -306,11 +307,11 @@ Result OpenCommandArchive(const ToolOptions& options, const Terminal& terminal,
     return Result::done;
 }
 
-Result ExtractCommand(ArchiveReader& reader, const OpenedArchive& opened,
-                      TerminalInteraction& user) {
+Result ExtractCommand(ArchiveReader& reader, const OpenedArchive& opened, TerminalInteraction& user,
+                      const ModeRules& modes) {
     bool compared = false;
     const Result result =
-        ExtractArchive(reader, user, opened.outputDir, opened.path.c_str(), compared);
+        ExtractArchive(reader, user, opened.outputDir, opened.path.c_str(), compared, modes);
     user.CloseProgress();
     return result;
 }
@@ -319,7 +320,10 @@ Result CompareCommand(ArchiveReader& reader, const OpenedArchive& opened, Termin
                       const Terminal& terminal) {
     // The files compared are read where extraction would write them, under
     // the same rules.
-    if (CheckEntryPaths(*reader.Directory(), user, opened.outputDir) != Result::done) {
+    const TreeExtras* extras = reader.Extras();
+    if (CheckEntryPaths(*reader.Directory(), user, opened.outputDir) != Result::done ||
+        (extras &&
+         CheckExtrasPaths(*reader.Directory(), *extras, user, opened.outputDir) != Result::done)) {
         return Result::failed;
     }
     EntryComparer comparer(user, opened.outputDir, reader.FileCount(), reader.DataSize());

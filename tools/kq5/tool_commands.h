@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "archive/disk/entry_writer.h"
 #include "archive/report/result.h"
 #include "tool_options.h"
 
@@ -35,9 +36,10 @@ Result OpenCommandArchive(const ToolOptions& options, const Terminal& terminal,
                           ArchiveReader& reader, OpenedArchive& opened,
                           class PrivateTemp& stdinCopy);
 
-// x, d and t on the opened archive.
-Result ExtractCommand(ArchiveReader& reader, const OpenedArchive& opened,
-                      TerminalInteraction& user);
+// x, d and t on the opened archive; x restores the record's modes under
+// modes.
+Result ExtractCommand(ArchiveReader& reader, const OpenedArchive& opened, TerminalInteraction& user,
+                      const ModeRules& modes);
 Result CompareCommand(ArchiveReader& reader, const OpenedArchive& opened, TerminalInteraction& user,
                       const Terminal& terminal);
 Result TestCommand(ArchiveReader& reader, const OpenedArchive& opened, TerminalInteraction& user);

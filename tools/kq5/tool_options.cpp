@@ -9,8 +9,8 @@
 const char kToolUsage[] =
     "usage: kq5 c [-v] [-y] [-i] [-p[PASS] | -P[PASS]] [--password-file FILE] [-s[STUB]]\n"
     "             [-n] [-h] [-0..-9] [-C DIR] ARCHIVE INPUT...\n"
-    "       kq5 x [-v] [-y] [-i] [-p[PASS]] [--password-file FILE] [-C DIR] ARCHIVE [DIR]\n"
-    "             [NAME...]\n"
+    "       kq5 x [-v] [-y] [-i] [-p[PASS]] [--password-file FILE] [--keep-setid] [-C DIR]\n"
+    "             ARCHIVE [DIR] [NAME...]\n"
     "       kq5 d [-y] [-i] [-p[PASS]] [--password-file FILE] [-C DIR] ARCHIVE [DIR] [NAME...]\n"
     "       kq5 l [--tsv] [-y] [-i] [-p[PASS]] [--password-file FILE] ARCHIVE [NAME...]\n"
     "       kq5 t [-v] [-y] [-i] [-p[PASS]] [--password-file FILE] ARCHIVE [NAME...]\n"
@@ -56,6 +56,9 @@ const char kToolHelp[] =
     "  -sSTUB  (c) make a self-extracting file with the stub program STUB\n"
     "          (default kqdec.exe, looked up beside kq5, then on PATH, then in\n"
     "          ../share/kq5/ beside the bin/ of kq5, where its package puts it)\n"
+    "  --keep-setid\n"
+    "          (x) restore setuid, setgid and sticky bits of the archive's modes\n"
+    "          (without it they are dropped; modes come back under the umask)\n"
     "  -n      (c) no check record: the archive exactly as older versions wrote\n"
     "          it, without the CRC-32s that let x, t and l find damage, and\n"
     "          without modes, links or directories (links are followed)\n"
@@ -83,15 +86,16 @@ const char kToolHelp[] =
 namespace {
 
 // Each command word, and the options it takes: letters of "vyipPsnC" with
-// '0' for the levels, 'f' for --password-file and 'T' for --tsv. ("-h" as
-// the command word is the help; after "c" it is an option.)
+// '0' for the levels, 'f' for --password-file, 'T' for --tsv and 'K' for
+// --keep-setid. ("-h" as the command word is the help; after "c" it is an
+// option.)
 struct CommandEntry {
     const char* word;
     ToolCommand command;
     const char* options;
 };
 const CommandEntry kCommands[] = {{"c", ToolCommand::create, "vyipPsnh0Cf"},
-                                  {"x", ToolCommand::extract, "vyipCf"},
+                                  {"x", ToolCommand::extract, "vyipCfK"},
                                   {"d", ToolCommand::compare, "yipCf"},
                                   {"l", ToolCommand::list, "yipfT"},
                                   {"t", ToolCommand::test, "vyipf"},
@@ -144,6 +148,8 @@ bool ReadToolOptions(int argc, char** argv, ToolOptions& options, std::string& c
             }
         } else if (arg == "--tsv") {
             letter = 'T';
+        } else if (arg == "--keep-setid") {
+            letter = 'K';
         } else if (letter == '-' || !std::strchr("vyipPsnhC0123456789", letter) ||
                    (std::strchr("vyinh0123456789", letter) && arg.size() > 2)) {
             // Flags stand alone: "-yi" is no "-y -i".
@@ -161,6 +167,9 @@ bool ReadToolOptions(int argc, char** argv, ToolOptions& options, std::string& c
                 break;
             case 'T':
                 options.tabs = true;
+                break;
+            case 'K':
+                options.keepSetId = true;
                 break;
             case 'y':
                 options.yes = true;

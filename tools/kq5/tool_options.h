@@ -25,6 +25,7 @@ struct ToolOptions {
     std::string stub;
     bool checkRecord = true;   // -n
     bool followLinks = false;  // -h
+    bool keepSetId = false;    // --keep-setid: x keeps setuid, setgid and sticky
     int level = 0;             // -0 .. -9
     // -C DIR: where x and d write or look, where c reads its inputs.
     std::string directory;

@@ -2,14 +2,16 @@
 
 #include "archive/disk/output_file.h"
 #include "archive/disk/output_path.h"
+#include "archive/format/entry_extras.h"
 #include "archive/report/interaction.h"
 #include "archive/report/message_parts.h"
 #include "archive/report/messages.h"
 
 EntryWriter::EntryWriter(Interaction& interaction, const std::string& outputDir, int32_t fileCount,
-                         int32_t dataSize)
+                         int32_t dataSize, const ModeRules& modes)
     : DiskConsumer(interaction, outputDir, fileCount, dataSize, MessageId::OutDirStatus,
                    MessageId::OutFileStatus),
+      modes(modes),
       tree(outputDir) {}
 
 Result EntryWriter::Refuse(const Message& message) {
@@ -54,7 +56,14 @@ Result EntryWriter::Start(const DecodedEntry& entry) {
                            .entryName = entry.name});
     }
     FileIdentity identity;
+#ifdef _WIN32
     const bool there = tree.Identity(fileName, &identity);
+#else
+    // A link entry replaces a link there, which is never followed.
+    const bool there = entry.extras && entry.extras->linkTarget
+                           ? tree.LinkIdentity(fileName, &identity)
+                           : tree.Identity(fileName, &identity);
+#endif
     if (there) {
         auto earlier = writtenFiles.find(identity);
         if (earlier != writtenFiles.end()) {
@@ -109,10 +118,27 @@ void EntryWriter::Abandon() {
 }
 
 Result EntryWriter::Finish(const DecodedEntry& entry) {
+    const EntryExtras* extras = entry.extras;
+    const int64_t time = extras && extras->modified ? *extras->modified : entry.time;
     FileIdentity written;
-    const bool known = file.Identity(&written);
+    bool known = file.Identity(&written);
     int timeError = 0;
-    if (!file.Close(entry.time, &timeError)) return RefuseWrite();
+#ifdef _WIN32
+    // Modes mean nothing here, and a link is written as the file that
+    // holds its target, as a reader that knows no record writes it
+    // (extraction says so once all are written).
+    if (!file.Close(time, &timeError)) return RefuseWrite();
+#else
+    if (extras && extras->linkTarget) {
+        // The file held the entry's bytes only for reading back.
+        if (!file.BecomeLink(*extras->linkTarget, time, &timeError)) return RefuseWrite();
+        known = tree.LinkIdentity(file.Name(), &written);
+    } else if (!file.Close(
+                   time, &timeError,
+                   extras && extras->mode ? modes.Applied(*extras->mode) : OutputTree::kKeepMode)) {
+        return RefuseWrite();
+    }
+#endif
     // A cancel that came while the file was written: once cancelled, no
     // file takes its name any more.
     if (interaction.SetLowerProgress(entry.percent) == Progress::Cancel) {

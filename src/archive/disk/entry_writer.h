@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "archive/disk/disk_consumer.h"
 #include "archive/disk/output_file.h"
@@ -12,11 +13,23 @@
 
 class Interaction;
 struct Message;
+struct ChosenDirectory;
+
+// How the modes of the record come back (Linux; Windows has none): under
+// the umask, as for a user who is not root, and without setuid, setgid
+// and sticky unless asked for. The umask is read once, before any thread.
+struct ModeRules {
+    uint16_t umask = 022;
+    bool keepSetId = false;
+
+    // The mode to give for the record's mode bits.
+    int Applied(uint16_t mode) const { return mode & ~umask & (keepSetId ? 07777 : 0777); }
+};
 
 class EntryWriter : public DiskConsumer {
   public:
     EntryWriter(Interaction& interaction, const std::string& outputDir, int32_t fileCount,
-                int32_t dataSize);
+                int32_t dataSize, const ModeRules& modes = {});
     // The file is written under a temporary name beside its target and moved
     // over the target only when complete, so that a failure never destroys a
     // file that was there before. It is never written through a link, nor
@@ -29,6 +42,10 @@ class EntryWriter : public DiskConsumer {
     // From the file being written.
     bool ReadsBack() const override { return true; }
     bool ReadBack(int64_t offset, uint8_t* buffer, int32_t count) override;
+    // After every entry: the directories of the record (those chosen, or
+    // all), made where missing, then given their modes and times deepest
+    // first, so that nothing made below them changes those again.
+    Result FinishTree(const std::vector<ChosenDirectory>& directories);
 
   private:
     // Stops at the entry: the levels made for it go again. The message
@@ -40,6 +57,10 @@ class EntryWriter : public DiskConsumer {
     // for it.
     Result RefuseWrite();
 
+    // A directory of the tree (name) that could not be entered.
+    Result RefuseDirectory(const OutputTree::Entered& entered, const std::string& name);
+
+    const ModeRules modes;
     // The directories of the entry at hand, held from one entry to the next.
     OutputTree tree;
     // The entry at hand from Start to Finish: its file under the temporary

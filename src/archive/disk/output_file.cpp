@@ -41,12 +41,23 @@ bool OutputFile::Identity(FileIdentity* identity) const {
     return tree && IsOpen() && tree->Identity(handle, identity);
 }
 
-bool OutputFile::Close(int64_t time, int* timeError) {
+bool OutputFile::Close(int64_t time, int* timeError, int mode) {
     if (!tree || !IsOpen()) return false;
-    const bool closed = tree->CloseDated(handle, temporary, time, timeError);
+    const bool closed = tree->CloseDated(handle, temporary, time, timeError, mode);
     handle = INVALID_HANDLE_VALUE;
     return closed;
 }
+
+#ifndef _WIN32
+bool OutputFile::BecomeLink(const std::string& target, int64_t time, int* timeError) {
+    if (!tree) return false;
+    OutputTree* place = tree;
+    Discard();
+    if (!place->CreateLinkTemporary(target, time, temporary, timeError)) return false;
+    tree = place;
+    return true;
+}
+#endif
 
 bool OutputFile::CommitToFreeName(const std::string& name) {
     if (!tree || IsOpen() || !tree->TakeFreeName(temporary, name)) return false;

@@ -10,8 +10,7 @@
 #include <string>
 
 #include "util/crt_files.h"
-
-class OutputTree;
+#include "util/output_tree.h"
 
 class OutputFile {
   public:
@@ -38,8 +37,15 @@ class OutputFile {
     // Closes the file and keeps the temporary; false when closing failed.
     bool Close();
     // The same, with both its times set to time: *timeError is 0 or the
-    // errno of the dating (OutputTree::CloseDated).
-    bool Close(int64_t time, int* timeError);
+    // errno of the dating; and its mode, unless kKeepMode
+    // (OutputTree::CloseDated).
+    bool Close(int64_t time, int* timeError, int mode = OutputTree::kKeepMode);
+    // Linux only (Windows makes no links): the open temporary, whose bytes
+    // were there to be read back, gives way to a symbolic link to target
+    // under a temporary name of its own, dated time (*timeError as for
+    // Close); Commit and Discard then take the link. False when it cannot be
+    // made, the reason in errno, nothing left.
+    bool BecomeLink(const std::string& target, int64_t time, int* timeError);
     // Gives the closed temporary the name when nothing has it yet, so that
     // nothing is replaced (OutputTree::TakeFreeName); false otherwise, and
     // the temporary stays for Commit or Discard.

@@ -53,7 +53,7 @@ class Decoding : public UsualDecoding {
     Decoding(Interaction& interaction, const char* archivePath, StreamDecoder& decoder,
              const ArchiveDirectory& entries, int64_t totalSize, EntryConsumer& consumer,
              uint8_t* buffer, uint32_t bufferSize, const CheckRecord* check,
-             const std::vector<bool>* selected)
+             const std::vector<bool>* selected, const TreeExtras* extras)
         : interaction(interaction),
           archivePath(archivePath),
           decoder(&decoder),
@@ -64,7 +64,8 @@ class Decoding : public UsualDecoding {
           bufferSize(bufferSize),
           history(interaction),
           check(check),
-          selected(selected) {}
+          selected(selected),
+          entryExtras(extras && !extras->entries.empty() ? extras->entries.data() : nullptr) {}
 
     Result BeginSegment(int32_t first, int32_t end, int64_t length) override {
         segmentFirst = first;
@@ -146,8 +147,12 @@ class Decoding : public UsualDecoding {
 
   private:
     DecodedEntry Entry(int32_t i, int64_t done) const {
-        return {i, entries.names[i], entries.times[i], entries.sizes[i],
-                ProgressPercent(done, totalSize)};
+        DecodedEntry entry{i, entries.names[i], entries.times[i], entries.sizes[i],
+                           ProgressPercent(done, totalSize)};
+#ifndef KQ5_READER_WITHOUT_EXTRAS
+        if (entryExtras) entry.extras = entryExtras + i;
+#endif
+        return entry;
     }
     Result Damaged(int32_t i) {
         interaction.ShowWarning({.id = MessageId::EntryDamaged,
@@ -263,6 +268,7 @@ class Decoding : public UsualDecoding {
     uLong crc = 0;
     const CheckRecord* check;
     const std::vector<bool>* selected;
+    const EntryExtras* entryExtras;  // one per entry, or null
 };
 
 }  // namespace
@@ -314,6 +320,9 @@ Result ArchiveReader::Open(const char* archivePath) {
     directoryBuffer.Release();
     checking = false;
     check = CheckRecord();
+#ifndef KQ5_READER_WITHOUT_EXTRAS
+    extras.reset();
+#endif
     source.reset(new (std::nothrow) FileByteSource(archivePath));
     if (!source || !source->File()) {
         interaction.ShowWarning({.id = MessageId::ArchiveOpenFailed,
@@ -370,7 +379,11 @@ Result ArchiveReader::Open(const char* archivePath) {
                 found = false;
             }
         }
-        if (found != announcesCheckRecord) {
+        bool extrasDamaged = false;
+#ifndef KQ5_READER_WITHOUT_EXTRAS
+        extrasDamaged = found && !ReadExtras();
+#endif
+        if (found != announcesCheckRecord || extrasDamaged) {
             // A password that passed the check byte may still be another
             // one: the record then reads as garbage.
             const bool passwordInDoubt = announcesCheckRecord && hasPassword;
@@ -386,6 +399,17 @@ Result ArchiveReader::Open(const char* archivePath) {
     }
     return DecodeDirectory(archivePath);
 }
+
+#ifndef KQ5_READER_WITHOUT_EXTRAS
+// Extras that do not decode are as damaged as the record.
+bool ArchiveReader::ReadExtras() {
+    if (check.otherFields.empty()) return true;
+    std::unique_ptr<TreeExtras> decoded(new (std::nothrow) TreeExtras);
+    if (!decoded || !DecodeTreeExtras(check.otherFields, fileCount, *decoded)) return false;
+    if (!decoded->Empty()) extras = std::move(decoded);
+    return true;
+}
+#endif
 
 // Looks for the check record that ends the archive and reads it,
 // untransformed; recordStart: where it begins. Leaves the file at the first
@@ -590,7 +614,7 @@ Result ArchiveReader::DecodeEntries(const char* archivePath, EntryConsumer& cons
     Decoding decoding{interaction,   archivePath, *decoder,
                       entries,       totalSize,   consumer,
                       buffer.Data(), bufferSize,  checking ? &check : nullptr,
-                      selected};
+                      selected,      Extras()};
     std::unique_ptr<SegmentWork> ahead;
     if (aheadDecoding && checking && !check.segmentStarts.empty()) {
         ahead = aheadDecoding->Take(place, entries, check.segmentStarts, totalSize, decoding);

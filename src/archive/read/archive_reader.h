@@ -9,6 +9,7 @@
 
 #include "archive/format/archive_directory.h"
 #include "archive/format/check_record.h"
+#include "archive/format/entry_extras.h"
 #include "archive/read/entry_consumer.h"
 #include "archive/read/file_byte_source.h"
 #include "archive/read/segment_decoding.h"
@@ -44,6 +45,9 @@ class ArchiveReader {
     // 3). Open refuses one that has a record it does not announce, so with
     // the record verified an archive opened without it has none.
     bool AnnouncesCheckRecord() const { return announcesCheckRecord; }
+    // The entries' and the tree's extras of the verified record; null when
+    // it has none (and with the record not verified).
+    const TreeExtras* Extras() const { return HeldExtras(); }
     // The bytes of the self-extractor stub before the header (0: plain).
     int64_t StubSize() const;
 
@@ -103,6 +107,20 @@ class ArchiveReader {
     // The record, when one is verified.
     bool checking = false;
     CheckRecord check;
+    // The self-extractor stub has no room for the extras: it reads every
+    // archive as one without them.
+#ifdef KQ5_READER_WITHOUT_EXTRAS
+    const TreeExtras* HeldExtras() const {
+        return nullptr;
+    }
+#else
+    const TreeExtras* HeldExtras() const {
+        return extras.get();
+    }
+    // Decodes the extras of a verified record; false when they are damaged.
+    bool ReadExtras();
+    std::unique_ptr<TreeExtras> extras;
+#endif
     // Where the stream ends: before the record when one is verified.
     int64_t streamEnd = 0;
 };

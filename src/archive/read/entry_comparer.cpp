@@ -4,6 +4,7 @@
 #include <cstring>
 #include <optional>
 
+#include "archive/format/entry_extras.h"
 #include "archive/report/interaction.h"
 #include "archive/report/message_parts.h"
 #include "archive/report/messages.h"
@@ -56,6 +57,32 @@ Result EntryComparer::Start(const DecodedEntry& entry) {
     current = entry;
     full = outputDir + entry.name;
     compared = 0;
+#ifndef _WIN32
+    // In an archive that tells links from files, a link is compared by its
+    // target, and only with a link; its bytes in the archive are that
+    // target for readers that know no record. One that does not tell them
+    // apart compares what a link on disk leads to, as it always did.
+    if (entry.extras) {
+        const std::optional<std::string>& target = entry.extras->linkTarget;
+        const NameKind kind = GetNameKind(full.c_str());
+        if (target || kind == NameKind::link) {
+            std::string onDisk;
+            question = std::nullopt;
+            if (kind == NameKind::missing) {
+                question = Message{.id = MessageId::CompareMissing,
+                                   .paths = {full},
+                                   .entry = entry.index,
+                                   .entryName = entry.name};
+            } else if (!target || !ReadLinkTarget(full.c_str(), onDisk) || onDisk != *target) {
+                question = Message{.id = MessageId::CompareLink,
+                                   .paths = {full},
+                                   .entry = entry.index,
+                                   .entryName = entry.name};
+            }
+            return Result::done;
+        }
+    }
+#endif
     FileStatus disk;
     const bool found = FileStat(full.c_str(), &disk) == 0;
     question = DifferenceBeforeContent(full, disk, found, entry);

@@ -6,6 +6,8 @@
 
 #include "archive/report/result.h"
 
+struct EntryExtras;
+
 // One decoded entry, valid while the consumer takes it.
 struct DecodedEntry {
     int32_t index = 0;
@@ -13,6 +15,14 @@ struct DecodedEntry {
     int32_t time = 0;            // seconds since 1970-01-01 UTC
     int32_t size = 0;
     int percent = 0;  // where the lower bar stands once the entry is taken
+    // What the check record says of it beyond the directory; null when the
+    // archive says nothing of its entries. Always null in the
+    // self-extractor stub, which has no room for the extras (ArchiveReader).
+#ifdef KQ5_READER_WITHOUT_EXTRAS
+    static constexpr const EntryExtras* extras = nullptr;
+#else
+    const EntryExtras* extras = nullptr;
+#endif
 };
 
 class EntryConsumer {

@@ -1,9 +1,12 @@
 #include "archive/read/extraction.h"
 
 #include <utility>
+#include <vector>
 
 #include "archive/disk/entry_writer.h"
 #include "archive/disk/output_path.h"
+#include "archive/disk/tree_directories.h"
+#include "archive/format/entry_extras.h"
 #include "archive/read/archive_reader.h"
 #include "archive/read/entry_comparer.h"
 #include "archive/read/name_check.h"
@@ -23,15 +26,17 @@ bool IsThere(const std::string& path) {
     return GetNameKind(path.c_str()) != NameKind::missing;
 }
 
-// Decodes the whole archive into the consumer; the finishing notice, chosen
-// once the consumer is through, says how long it took.
-template <typename Notice>
+// Decodes the whole archive into the consumer, then takes the step after
+// it; the finishing notice, chosen once the consumer is through, says how
+// long it took.
+template <typename Notice, typename After>
 Result Run(ArchiveReader& reader, Interaction& interaction, const char* archivePath,
-           EntryConsumer& consumer, Notice finished) {
+           EntryConsumer& consumer, Notice finished, After after) {
     const ClockReading start = ReadClock();
     if (Result decoded = reader.DecodeEntries(archivePath, consumer); decoded != Result::done) {
         return decoded;
     }
+    if (Result done = after(); done != Result::done) return done;
     interaction.ShowInfo({.id = finished(), .numbers = {ElapsedMilliseconds(start, ReadClock())}});
     return Result::done;
 }
@@ -83,13 +88,17 @@ Result CheckEntryPaths(const ArchiveDirectory& entries, Interaction& interaction
 }
 
 Result ExtractArchive(ArchiveReader& reader, Interaction& interaction, const std::string& outputDir,
-                      const char* archivePath, bool& compared) {
+                      const char* archivePath, bool& compared, const ModeRules& modes) {
     const ArchiveDirectory& entries = *reader.Directory();
     const int32_t fileCount = entries.fileCount;
 
     // Every name is checked before anything is written or compared, and so
     // is the way to it.
-    if (CheckEntryPaths(entries, interaction, outputDir) != Result::done) return Result::failed;
+    const TreeExtras* extras = reader.Extras();
+    if (CheckEntryPaths(entries, interaction, outputDir) != Result::done ||
+        (extras && CheckExtrasPaths(entries, *extras, interaction, outputDir) != Result::done)) {
+        return Result::failed;
+    }
 
     int32_t existing = 0;
     LevelsOnTheWay levels(outputDir);
@@ -110,14 +119,25 @@ Result ExtractArchive(ArchiveReader& reader, Interaction& interaction, const std
         }
         compared = true;
         EntryComparer comparer(interaction, outputDir, fileCount, reader.DataSize());
-        return Run(reader, interaction, archivePath, comparer, [&comparer] {
-            return comparer.different ? MessageId::CompareFinishedDifferent
-                                      : MessageId::CompareFinishedEqual;
-        });
+        return Run(
+            reader, interaction, archivePath, comparer,
+            [&comparer] {
+                return comparer.different ? MessageId::CompareFinishedDifferent
+                                          : MessageId::CompareFinishedEqual;
+            },
+            [] { return Result::done; });
     }
-    EntryWriter writer(interaction, outputDir, fileCount, reader.DataSize());
-    return Run(reader, interaction, archivePath, writer,
-               [] { return MessageId::ExtractionFinished; });
+    EntryWriter writer(interaction, outputDir, fileCount, reader.DataSize(), modes);
+    // The directories of the record once every entry is in them.
+    return Run(
+        reader, interaction, archivePath, writer, [] { return MessageId::ExtractionFinished; },
+        [&] {
+            if (!extras) return Result::done;
+#ifdef _WIN32
+            NoteLinksWrittenAsFiles(*extras, entries, reader.Selected(), interaction, outputDir);
+#endif
+            return writer.FinishTree(ChosenDirectories(*extras, entries, reader.Selected()));
+        });
 }
 
 Result OpenAndExtract(ArchiveReader& reader, const char* archivePath, const char* outputDir,

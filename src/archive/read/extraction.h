@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "archive/disk/entry_writer.h"
 #include "archive/report/result.h"
 
 class ArchiveReader;
@@ -18,8 +19,9 @@ Result CheckEntryPaths(const ArchiveDirectory& entries, Interaction& interaction
                        const std::string& outputDir);
 
 // outputDir ends with "\" or is empty; compared tells whether it compared.
+// The record's modes come back under modes.
 Result ExtractArchive(ArchiveReader& reader, Interaction& interaction, const std::string& outputDir,
-                      const char* archivePath, bool& compared);
+                      const char* archivePath, bool& compared, const ModeRules& modes = {});
 
 // Opens the archive and extracts or compares it as ExtractArchive does,
 // through the reader's interaction. outputDir ends with "\"; null: the

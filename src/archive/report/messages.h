@@ -63,6 +63,9 @@ enum class MessageId {
     OutputOpenFailed,
     OutputWriteFailed,
     UtimeFailed,
+    // A notice: a symbolic link of the archive written as a file that holds
+    // its target, where links are not made (Windows). paths[0]: the file.
+    LinkWrittenAsFile,
 
     // Compare with the files on disk. paths[0]: the full name; numbers: the
     // sizes (disk, archive), the times (disk, archive), or the offset and the
@@ -73,6 +76,9 @@ enum class MessageId {
     CompareSize,
     CompareTime,
     CompareContent,
+    // A link entry where the disk has none or another target, or a link on
+    // disk where the entry is a file.
+    CompareLink,
     CompareMemoryFailed,
 
     // Creation: refusals and the overwrite question. paths[0] and text: base
