@@ -203,14 +203,25 @@ TEST_F(CreationKindsTest, EachKindModeAndTimeGoesIntoTheRecordAndLinksAreSmallFi
         const std::map<std::string, EntryExtras> byName = ByName(written);
         EXPECT_EQ(cases.size() + (hasSetuid ? 0 : 1), byName.size()) << "no entry below to-dir";
 
+        // A reader that follows only the directory gets each link as a small
+        // file holding its target; ours makes the link.
+        const std::string linked = x + std::to_string(level) + "-linked\\";
+        ASSERT_TRUE(CreateDirectoryA(linked.c_str(), nullptr));
         ScriptedInteraction reader;
-        ArchiveReader opened(reader);
-        ASSERT_EQ(Result::done, OpenAndExtract(opened, request.outputPath.c_str(), into.c_str()));
+        ArchiveReader plain(reader);
+        plain.VerifyCheckRecord(false);
+        ASSERT_EQ(Result::done, OpenAndExtract(plain, request.outputPath.c_str(), into.c_str()));
+        ArchiveReader ours(reader);
+        ASSERT_EQ(Result::done, OpenAndExtract(ours, request.outputPath.c_str(), linked.c_str()));
         for (const Case& c : cases) {
             SCOPED_TRACE(c.name);
             ASSERT_EQ(1u, byName.count(c.name));
             EXPECT_EQ(c.extras, byName.at(c.name));
             EXPECT_EQ(c.data, ReadWholeFile(into + c.name));
+            std::string target;
+            EXPECT_EQ(c.extras.linkTarget.has_value(),
+                      ReadLinkTarget((linked + c.name).c_str(), target));
+            if (c.extras.linkTarget) EXPECT_EQ(*c.extras.linkTarget, target);
         }
         std::vector<TreeDirectory> got = written.extras.directories;
         std::sort(got.begin(), got.end(),

@@ -97,7 +97,7 @@ time after 2038: l shows the last time the archive holds | - | kq5 l dated.kq5 |
 time before 1970: l shows it | - | kq5 l dated.kq5 | 0 | ^ +6  1960-01-01 00:00:00  dated/old\.txt$ | - | -
 times in tsv: both ends as seconds | - | kq5 l --tsv dated.kq5 >o && tr '\t' @ <o | 0 | ^5@2147483647@dated/future\.txt$ | - | -
 times in tsv: before 1970 negative | - | kq5 l --tsv dated.kq5 >o && tr '\t' @ <o | 0 | ^6@-315619200@dated/old\.txt$ | - | -
-time after 2038: x restores the last time the archive holds | - | mkdir out && kq5 x -i dated.kq5 out/ && stat -c '%Y %n' out/dated/future.txt | 0 | ^2147483647 out/dated/future\.txt$ | - | out/dated/future.txt=dated/future.txt
+time after 2038: x restores the whole time the record keeps | - | mkdir out && kq5 x -i dated.kq5 out/ && stat -c '%Y %n' out/dated/future.txt | 0 | ^4107542400 out/dated/future\.txt$ | - | out/dated/future.txt=dated/future.txt
 time before 1970: x restores it | - | mkdir out && kq5 x -i dated.kq5 out/ && stat -c '%Y %n' out/dated/old.txt | 0 | ^-315619200 out/dated/old\.txt$ | - | out/dated/old.txt=dated/old.txt
 completion: the commands | - | complete_words kq5 '' | 0 | ^l$ | - | -
 completion: options of c | - | complete_words kq5 c - | 0 | ^-9$ | - | -
