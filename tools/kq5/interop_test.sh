@@ -115,8 +115,8 @@ set -e
 same_files tree sfx-out/tree
 native t linux.exe >/dev/null || fail "kq5 t linux.exe"
 # A time after 2038, beyond the archive's field: the native tool stores the
-# field's last second, which KQ5.DLL and the stub restore as they read the
-# field; KQ5.DLL itself keeps the low 32 bits, as it always did.
+# field's last second and the whole time in the check record; KQ5.DLL itself
+# keeps the low 32 bits, as it always did.
 mkdir dated dated-dll dated-sfx
 seq 1 3000 >dated/future.txt
 touch -d '2100-03-01 00:00:00' dated/future.txt
@@ -127,9 +127,12 @@ set +e
 code=$?
 set -e
 [ "$code" = 0 ] || fail "dated.exe exited with $code"
-for out in dated-dll dated-sfx; do
-    [ "$(stat -c %Y "$out/dated/future.txt")" = 2147483647 ] ||
-        fail "$out: $(stat -c %y "$out/dated/future.txt"), not 2038-01-19 03:14:07"
+# The DLL takes the whole time from the check record; the stub, which does
+# not read the record's extras yet, the last time the directory holds.
+for expected in dated-dll=4107542400 dated-sfx=2147483647; do
+    out=${expected%=*}
+    [ "$(stat -c %Y "$out/dated/future.txt")" = "${expected#*=}" ] ||
+        fail "$out: $(stat -c %y "$out/dated/future.txt"), not the time ${expected#*=}"
 done
 host run "c -y -i dll-dated.kq5 dated"
 [ "$(native l --tsv dll-dated.kq5 | cut -f 2)" = -187424896 ] ||
