@@ -7,6 +7,8 @@
 
 #ifdef _WIN32
 #include <sys/utime.h>
+
+#include "util/file_offset.h"
 #else
 #include <fcntl.h>
 #include <linux/openat2.h>
@@ -246,28 +248,17 @@ int OutputTree::SetLevelAttributes(int, bool dated, int64_t time) {
     return error;
 }
 
-namespace {
-
-OVERLAPPED At(int64_t offset) {
-    OVERLAPPED at{};
-    at.Offset = static_cast<DWORD>(offset);
-    at.OffsetHigh = static_cast<DWORD>(static_cast<uint64_t>(offset) >> 32);
-    return at;
-}
-
-}  // namespace
-
 // A read at an offset moves the file pointer of a handle: the writes name
 // their offset too.
 bool OutputTree::Append(HANDLE file, int64_t end, const void* bytes, DWORD count, DWORD* written) {
-    OVERLAPPED at = At(end);
+    OVERLAPPED at = AtFileOffset(end);
     return WriteFile(file, bytes, count, written, &at) != 0;
 }
 
 bool OutputTree::ReadAt(HANDLE file, int64_t offset, void* bytes, DWORD count) {
     DWORD done = 0;
     while (done < count) {
-        OVERLAPPED at = At(offset + done);
+        OVERLAPPED at = AtFileOffset(offset + done);
         DWORD read = 0;
         if (!ReadFile(file, static_cast<char*>(bytes) + done, count - done, &read, &at)) {
             return false;

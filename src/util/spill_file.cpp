@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include "util/file_offset.h"
+#else
 #include <errno.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -42,23 +44,12 @@ SpillFile::~SpillFile() {
     if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
 }
 
-namespace {
-
-OVERLAPPED At(int64_t offset) {
-    OVERLAPPED at{};
-    at.Offset = static_cast<DWORD>(offset);
-    at.OffsetHigh = static_cast<DWORD>(static_cast<uint64_t>(offset) >> 32);
-    return at;
-}
-
-}  // namespace
-
 bool SpillFile::WriteAt(int64_t offset, const void* bytes, size_t count) {
     if (handle == INVALID_HANDLE_VALUE && !Make()) return false;
     size_t done = 0;
     while (done < count) {
         const DWORD wanted = static_cast<DWORD>(std::min<size_t>(count - done, 1u << 30));
-        OVERLAPPED at = At(offset + static_cast<int64_t>(done));
+        OVERLAPPED at = AtFileOffset(offset + static_cast<int64_t>(done));
         DWORD written = 0;
         if (!WriteFile(handle, static_cast<const char*>(bytes) + done, wanted, &written, &at)) {
             return false;
@@ -73,7 +64,7 @@ bool SpillFile::ReadAt(int64_t offset, void* bytes, size_t count) {
     size_t done = 0;
     while (done < count) {
         const DWORD wanted = static_cast<DWORD>(std::min<size_t>(count - done, 1u << 30));
-        OVERLAPPED at = At(offset + static_cast<int64_t>(done));
+        OVERLAPPED at = AtFileOffset(offset + static_cast<int64_t>(done));
         DWORD read = 0;
         if (!ReadFile(handle, static_cast<char*>(bytes) + done, wanted, &read, &at)) return false;
         if (read == 0) {
