@@ -221,7 +221,9 @@ TEST_F(CreationKindsTest, EachKindModeAndTimeGoesIntoTheRecordAndLinksAreSmallFi
             std::string target;
             EXPECT_EQ(c.extras.linkTarget.has_value(),
                       ReadLinkTarget((linked + c.name).c_str(), target));
-            if (c.extras.linkTarget) EXPECT_EQ(*c.extras.linkTarget, target);
+            if (c.extras.linkTarget) {
+                EXPECT_EQ(*c.extras.linkTarget, target);
+            }
         }
         std::vector<TreeDirectory> got = written.extras.directories;
         std::sort(got.begin(), got.end(),
