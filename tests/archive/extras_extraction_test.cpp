@@ -15,6 +15,8 @@
 #include "win32/host_names.h"
 #endif
 
+#include "archive/disk/entry_writer.h"
+#include "archive/disk/tree_directories.h"
 #include "archive/format/entry_extras.h"
 #include "archive/read/archive_reader.h"
 #include "archive/read/entry_comparer.h"
@@ -365,6 +367,69 @@ TEST_F(ExtrasExtractionTest, WithASelectionOnlyTheDirectoriesOnItsWayAreRestored
     ASSERT_EQ(Result::done, Extract(entries, extras, user, out, {}, &selected));
     EXPECT_EQ(1111111111, Lstat(out + "a").st_mtime);
     EXPECT_EQ(std::vector<std::string>{"a"}, ListDirectory(out));
+}
+
+// A second entry where a link of this run stands, and a directory of the
+// record where a link entry stands, are refused; the latter before
+// anything is written.
+TEST_F(ExtrasExtractionTest, ANameALinkEntryHasIsRefusedForAnythingElse) {
+    {
+        ScriptedInteraction user;
+        user.yesToAll = true;
+        EXPECT_EQ(Result::failed, Extract({{"l", "/nowhere/x"}, {"l", "F"}},
+                                          OfEntries({Link("/nowhere/x"), {}}), user, out));
+        EXPECT_EQ(std::vector<MessageId>{MessageId::SameFileTwice}, Ids(user, "warning"));
+        EXPECT_TRUE(S_ISLNK(Lstat(out + "l").st_mode)) << "the link stays";
+    }
+    {
+        const std::string into = Fresh("dirs");
+        const std::string outside = Fresh("outside");
+        ScriptedInteraction user;
+        EXPECT_EQ(Result::failed,
+                  Extract({{"d", "../outside"}, {"f", "F"}},
+                          OfEntries({Link("../outside"), {}}, {{"d", 0700, 5}}), user, into));
+        EXPECT_EQ(std::vector<MessageId>{MessageId::LinkOnTheWay}, Ids(user, "warning"));
+        EXPECT_TRUE(ListDirectory(into).empty()) << "nothing written";
+        EXPECT_NE(5, Lstat(outside).st_mtime);
+    }
+}
+
+// The held levels date from the last entry: one moved away since must not
+// take the record's directories, their modes or times outside.
+TEST_F(ExtrasExtractionTest, TheTreesDirectoriesStayBelowTheOutputWhenALevelIsMovedAway) {
+    const std::string outside = Fresh("outside");
+    ScriptedInteraction user;
+    EntryWriter writer(user, out, 1, 4, ModeRules{});
+    const DecodedEntry entry{0, "a\\f", 1000000000, 4, 100};
+    ASSERT_EQ(Result::done, writer.Start(entry));
+    ASSERT_EQ(Result::done, writer.Piece(reinterpret_cast<const uint8_t*>("data"), 4));
+    ASSERT_EQ(Result::done, writer.Finish(entry));
+    ASSERT_EQ(0, rename(Host(out + "a").c_str(), Host(outside + "a").c_str()));
+    const TreeDirectory made{"a/new", 0700, 1234567890};
+    const TreeDirectory above{"a", 0700, 1111111111};
+    const std::vector<ChosenDirectory> directories = {{"a\\new", &made}, {"a", &above}};
+    EXPECT_EQ(Result::failed, writer.FinishTree(directories));
+    EXPECT_EQ(std::vector<MessageId>{MessageId::LevelMoved}, Ids(user, "warning"));
+    struct stat info;
+    EXPECT_NE(0, lstat(Host(outside + "a\\new").c_str(), &info)) << "made outside";
+    EXPECT_NE(1111111111, Lstat(outside + "a").st_mtime) << "dated outside";
+}
+
+// A time the record keeps whole is the time extraction gave the file: a
+// compare after it finds them the same.
+TEST_F(ExtrasExtractionTest, CompareTakesTheWholeTimeTheRecordKeeps) {
+    const std::vector<Entry> entries = {{"late", "x", 2147483647}};
+    const TreeExtras extras = OfEntries({{.modified = 5000000000}});
+    ScriptedInteraction user;
+    ASSERT_EQ(Result::done, Extract(entries, extras, user, out));
+    ASSERT_EQ(5000000000, Lstat(out + "late").st_mtime);
+    ArchiveReader reader(user);
+    const std::string path = Archive(entries, extras);
+    ASSERT_EQ(Result::done, reader.Open(path.c_str()));
+    EntryComparer comparer(user, out, reader.FileCount(), reader.DataSize());
+    comparer.askOnDifference = false;
+    ASSERT_EQ(Result::done, reader.DecodeEntries(path.c_str(), comparer));
+    EXPECT_TRUE(comparer.differing.empty());
 }
 
 TEST_F(ExtrasExtractionTest, CompareTellsLinksApartByTheirTargets) {

@@ -63,6 +63,14 @@ Result EntryWriter::Start(const DecodedEntry& entry) {
     const bool there = entry.extras && entry.extras->linkTarget
                            ? tree.LinkIdentity(fileName, &identity)
                            : tree.Identity(fileName, &identity);
+    // A link this run made stands there: a second entry of its name.
+    FileIdentity link;
+    if (tree.LinkIdentity(fileName, &link) && writtenFiles.count(link)) {
+        return Refuse({.id = MessageId::SameFileTwice,
+                       .paths = {name, writtenFiles[link]},
+                       .entry = entry.index,
+                       .entryName = entry.name});
+    }
 #endif
     if (there) {
         auto earlier = writtenFiles.find(identity);

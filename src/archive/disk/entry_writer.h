@@ -58,6 +58,7 @@ class EntryWriter : public DiskConsumer {
     Result RefuseWrite();
 
     // A directory of the tree (name) that could not be entered.
+    Result EnterRecorded(const std::string& name);
     Result RefuseDirectory(const OutputTree::Entered& entered, const std::string& name);
 
     const ModeRules modes;

@@ -71,6 +71,14 @@ Result CheckExtrasPaths(const ArchiveDirectory& entries, const TreeExtras& extra
             }
         }
         if (entry >= 0) continue;
+        // A directory of the record where a link entry stands would be
+        // entered through the link.
+        if (links.count(name)) {
+            interaction.ShowWarning({.id = MessageId::LinkOnTheWay,
+                                     .paths = {name, outputDir + name},
+                                     .entryName = entryName});
+            return Result::failed;
+        }
         // The entries' own names and ways are checked already.
         if (IsRefusedName(name.c_str()) ||
             !FitsHostPath(outputDir + name + "\\" + std::string(kTemporaryNameLength, 't'))) {
@@ -115,11 +123,25 @@ Result EntryWriter::RefuseDirectory(const OutputTree::Entered& entered, const st
                    .error = error});
 }
 
+// Enters the directory of the record, its levels made where missing, and
+// checks that every level held is still where it was opened: one moved away
+// meanwhile (the held chain may date from the last entry) would take what is
+// made or set in it outside the output directory.
+Result EntryWriter::EnterRecorded(const std::string& name) {
+    const OutputTree::Entered entered = tree.Enter(name + "\\");
+    if (entered.step != OutputTree::Step::entered) return RefuseDirectory(entered, name);
+    const std::string moved = tree.MovedLevel();
+    if (!moved.empty()) {
+        tree.Abandon();
+        return Refuse({.id = MessageId::LevelMoved, .paths = {name, moved}});
+    }
+    return Result::done;
+}
+
 Result EntryWriter::FinishTree(const std::vector<ChosenDirectory>& directories) {
     for (const ChosenDirectory& directory : directories) {
-        const OutputTree::Entered entered = tree.Enter(directory.name + "\\");
-        if (entered.step != OutputTree::Step::entered) {
-            return RefuseDirectory(entered, directory.name);
+        if (Result entered = EnterRecorded(directory.name); entered != Result::done) {
+            return entered;
         }
         tree.Keep();
     }
@@ -136,9 +158,8 @@ Result EntryWriter::FinishTree(const std::vector<ChosenDirectory>& directories) 
     for (const ChosenDirectory* directory : order) {
         const TreeDirectory& record = *directory->record;
         if (!record.mode && !record.modified) continue;
-        const OutputTree::Entered entered = tree.Enter(directory->name + "\\");
-        if (entered.step != OutputTree::Step::entered) {
-            return RefuseDirectory(entered, directory->name);
+        if (Result entered = EnterRecorded(directory->name); entered != Result::done) {
+            return entered;
         }
         const int error = tree.SetLevelAttributes(
             record.mode ? modes.Applied(*record.mode) : OutputTree::kKeepMode,

@@ -35,10 +35,13 @@ std::optional<Message> DifferenceBeforeContent(const std::string& full, const Fi
     }
     // Times that differ in the lowest bit only count as equal: some file
     // systems keep even seconds.
-    if (((disk.modified ^ static_cast<int64_t>(entry.time)) & ~static_cast<int64_t>(1)) != 0) {
+    // The record's whole time where it keeps one, as extraction sets it.
+    const int64_t time =
+        entry.extras && entry.extras->modified ? *entry.extras->modified : entry.time;
+    if (((disk.modified ^ time) & ~static_cast<int64_t>(1)) != 0) {
         return Message{.id = MessageId::CompareTime,
                        .paths = {full},
-                       .numbers = {disk.modified, entry.time},
+                       .numbers = {disk.modified, time},
                        .entry = entry.index,
                        .entryName = entry.name};
     }
