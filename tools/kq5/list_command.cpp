@@ -65,10 +65,11 @@ int ShownMode(const Listed& listed, uint16_t umask) {
 }
 
 // A link's target is the bytes of a host path: shown as a name when it has
-// a Shift-JIS form, else with every byte beyond printable ASCII escaped.
+// a Shift-JIS form, else with every byte beyond printable ASCII escaped. A
+// backslash, which a name would show as "/", is escaped too.
 std::string ShownTarget(const std::string& target, Printed printed, const Terminal& terminal) {
     std::string name;
-    if (PathFromUtf8(target, name)) {
+    if (target.find('\\') == std::string::npos && PathFromUtf8(target, name)) {
         return ToTerminalEncoding(PrintableName(NameWithSlashes(name), printed), terminal.encoding);
     }
     std::string shown;

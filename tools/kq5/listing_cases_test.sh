@@ -74,7 +74,7 @@ printf '%s\n' '-rwxr-xr-x kinds/run.sh' 'drwxr-xr-x kinds/' >fixture/kinds-run.w
 # Modes the tool does not store but an archive may hold, and link targets
 # with a control byte and with bytes that are no UTF-8.
 "$names_archive" fixture/special.kq5 --mode 4755 su --mode 2644 sg --mode 1777 st \
-    --link "$(printf 'a\tb\033')" odd_link --link "$(printf '\377x')" raw_link
+    --link "$(printf 'a\tb\033')" odd_link --link "$(printf '\377x')" raw_link --link 'c\d' bs_link
 (
     cd fixture
     export LC_ALL=C.UTF-8
@@ -142,6 +142,7 @@ setuid in tsv: four octal digits | - | kq5 l --tsv special.kq5 >o && tr '\t' @ <
 a link target's control bytes escaped | - | kq5 l special.kq5 | 0 | ^lrwxrwxrwx .*  odd_link -> a.011b.033$ | - | -
 a link target's tab in tsv is \t | - | kq5 l --tsv special.kq5 >o && tr '\t' @ <o | 0 | ^[0-9]+@[0-9]+@odd_link@@link@a.tb.033$ | - | -
 a link target that is no UTF-8, each byte escaped | - | kq5 l special.kq5 | 0 | raw_link -> .377x$ | - | -
+a backslash in a link target escaped, never shown as / | - | kq5 l special.kq5 | 0 | bs_link -> c.134d$ | - | -
 time after 2038: x restores the whole time the record keeps | - | mkdir out && kq5 x -i dated.kq5 out/ && stat -c '%Y %n' out/dated/future.txt | 0 | ^4107542400 out/dated/future\.txt$ | - | out/dated/future.txt=dated/future.txt
 time before 1970: x restores it | - | mkdir out && kq5 x -i dated.kq5 out/ && stat -c '%Y %n' out/dated/old.txt | 0 | ^-315619200 out/dated/old\.txt$ | - | out/dated/old.txt=dated/old.txt
 completion: the commands | - | complete_words kq5 '' | 0 | ^l$ | - | -
