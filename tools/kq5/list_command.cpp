@@ -47,12 +47,12 @@ std::string ModeText(Kind kind, int mode) {
     for (int bit = 8; bit >= 0; --bit) {
         text += (mode >> bit) & 1 ? kLetters[(8 - bit) % 3] : '-';
     }
-    const auto special = [&](size_t at, int flag, char set, char unset) {
+    const auto idBit = [&](size_t at, int flag, char set, char unset) {
         if (mode & flag) text[at] = text[at] == 'x' ? set : unset;
     };
-    special(3, 04000, 's', 'S');
-    special(6, 02000, 's', 'S');
-    special(9, 01000, 't', 'T');
+    idBit(3, 04000, 's', 'S');
+    idBit(6, 02000, 's', 'S');
+    idBit(9, 01000, 't', 'T');
     return text;
 }
 

@@ -73,7 +73,7 @@ printf '%s\t%s\t%s\t%s\t%s\n' 6 kinds/plain '' file '' 10 kinds/run.sh '' file '
 printf '%s\n' '-rwxr-xr-x kinds/run.sh' 'drwxr-xr-x kinds/' >fixture/kinds-run.want
 # Modes the tool does not store but an archive may hold, and link targets
 # with a control byte and with bytes that are no UTF-8.
-"$names_archive" fixture/special.kq5 --mode 4755 su --mode 2644 sg --mode 1777 st \
+"$names_archive" fixture/odd_modes.kq5 --mode 4755 su --mode 2644 sg --mode 1777 st \
     --link "$(printf 'a\tb\033')" odd_link --link "$(printf '\377x')" raw_link --link 'c\d' bs_link
 (
     cd fixture
@@ -135,14 +135,14 @@ kinds with a name: only the directories on its way | - | kq5 l kinds.kq5 kinds/r
 kinds without the record: the modes x gives under the umask | - | kq5 l kinds-n.kq5 >o && sed '$d' o >p && cut -c1-11,47- p >l && cmp l kinds-n.want | 0 | * | - | -
 kinds without the record under umask 077 | - | umask 077 && kq5 l kinds-n.kq5 >o && sed '$d' o >p && cut -c1-11,47- p >l && cmp l kinds-n.u077.want | 0 | * | - | -
 kinds without the record in tsv: no mode, every entry a file | - | kq5 l --tsv kinds-n.kq5 >o && cut -f1,3- o >t && cmp t kinds-n.tsv.want | 0 | * | - | -
-setuid as s | - | kq5 l special.kq5 | 0 | ^-rwsr-xr-x +[0-9]+  .*  su$ | - | -
-setgid without x as S | - | kq5 l special.kq5 | 0 | ^-rw-r-Sr-- +[0-9]+  .*  sg$ | - | -
-sticky as t | - | kq5 l special.kq5 | 0 | ^-rwxrwxrwt +[0-9]+  .*  st$ | - | -
-setuid in tsv: four octal digits | - | kq5 l --tsv special.kq5 >o && tr '\t' @ <o | 0 | ^[0-9]+@[0-9]+@su@4755@file@$ | - | -
-a link target's control bytes escaped | - | kq5 l special.kq5 | 0 | ^lrwxrwxrwx .*  odd_link -> a.011b.033$ | - | -
-a link target's tab in tsv is \t | - | kq5 l --tsv special.kq5 >o && tr '\t' @ <o | 0 | ^[0-9]+@[0-9]+@odd_link@@link@a.tb.033$ | - | -
-a link target that is no UTF-8, each byte escaped | - | kq5 l special.kq5 | 0 | raw_link -> .377x$ | - | -
-a backslash in a link target escaped, never shown as / | - | kq5 l special.kq5 | 0 | bs_link -> c.134d$ | - | -
+setuid as s | - | kq5 l odd_modes.kq5 | 0 | ^-rwsr-xr-x +[0-9]+  .*  su$ | - | -
+setgid without x as S | - | kq5 l odd_modes.kq5 | 0 | ^-rw-r-Sr-- +[0-9]+  .*  sg$ | - | -
+sticky as t | - | kq5 l odd_modes.kq5 | 0 | ^-rwxrwxrwt +[0-9]+  .*  st$ | - | -
+setuid in tsv: four octal digits | - | kq5 l --tsv odd_modes.kq5 >o && tr '\t' @ <o | 0 | ^[0-9]+@[0-9]+@su@4755@file@$ | - | -
+a link target's control bytes escaped | - | kq5 l odd_modes.kq5 | 0 | ^lrwxrwxrwx .*  odd_link -> a.011b.033$ | - | -
+a link target's tab in tsv is \t | - | kq5 l --tsv odd_modes.kq5 >o && tr '\t' @ <o | 0 | ^[0-9]+@[0-9]+@odd_link@@link@a.tb.033$ | - | -
+a link target that is no UTF-8, each byte escaped | - | kq5 l odd_modes.kq5 | 0 | raw_link -> .377x$ | - | -
+a backslash in a link target escaped, never shown as / | - | kq5 l odd_modes.kq5 | 0 | bs_link -> c.134d$ | - | -
 time after 2038: x restores the whole time the record keeps | - | mkdir out && kq5 x -i dated.kq5 out/ && stat -c '%Y %n' out/dated/future.txt | 0 | ^4107542400 out/dated/future\.txt$ | - | out/dated/future.txt=dated/future.txt
 time before 1970: x restores it | - | mkdir out && kq5 x -i dated.kq5 out/ && stat -c '%Y %n' out/dated/old.txt | 0 | ^-315619200 out/dated/old\.txt$ | - | out/dated/old.txt=dated/old.txt
 completion: the commands | - | complete_words kq5 '' | 0 | ^l$ | - | -
