@@ -58,11 +58,11 @@ c . deep down | - | d=$(printf '%0200d' 0) && mkdir -p $d/$d/here && cd $d/$d/he
 # A link inside a tree is kept as a link, whose entry holds its target
 # ("a.txt", 5 bytes) for readers of the directory alone; -h and -n follow it
 # to the file ("alpha" and a line break); an input that is a link is followed.
-c keeps a link inside a tree | - | ln -s a.txt t1/link && kq5 c -i k.kq5 t1 && kq5 l --tsv k.kq5 >o && tr '\t' @ <o | 0 | ^5@[0-9]+@t1/link$ | - | -
+c keeps a link inside a tree | - | ln -s a.txt t1/link && kq5 c -i k.kq5 t1 && kq5 l --tsv k.kq5 >o && tr '\t' @ <o | 0 | ^5@[0-9]+@t1/link@@link@a\.txt$ | - | -
 c keeps a link to nothing | - | ln -s nowhere t1/link && kq5 c -i k.kq5 t1 && kq5 t k.kq5 | 0 | ^OK: 3 files | - | -
-c -h follows a link | - | ln -s a.txt t1/link && kq5 c -i -h k.kq5 t1 && kq5 l --tsv k.kq5 >o && tr '\t' @ <o | 0 | ^6@[0-9]+@t1/link$ | - | -
-c -n follows a link | - | ln -s a.txt t1/link && kq5 c -i -n k.kq5 t1 && kq5 l --tsv k.kq5 >o && tr '\t' @ <o | 0 | ^6@[0-9]+@t1/link$ | - | -
-c follows an input that is a link | - | ln -s t1 lk && kq5 c -i k.kq5 lk && kq5 l --tsv k.kq5 >o && tr '\t' @ <o | 0 | ^5@[0-9]+@lk/sub/b\.txt$ | - | -
+c -h follows a link | - | ln -s a.txt t1/link && kq5 c -i -h k.kq5 t1 && kq5 l --tsv k.kq5 >o && tr '\t' @ <o | 0 | ^6@[0-9]+@t1/link@@file@$ | - | -
+c -n follows a link | - | ln -s a.txt t1/link && kq5 c -i -n k.kq5 t1 && kq5 l --tsv k.kq5 >o && tr '\t' @ <o | 0 | ^6@[0-9]+@t1/link@@file@$ | - | -
+c follows an input that is a link | - | ln -s t1 lk && kq5 c -i k.kq5 lk && kq5 l --tsv k.kq5 >o && tr '\t' @ <o | 0 | ^5@[0-9]+@lk/sub/b\.txt@@file@$ | - | -
 -h alone is the help | - | kq5 -h | 0 | ^ +\[-n\] \[-h\] | - | -
 -h is no option of x | - | kq5 x -h a.kq5 | 2 | - | -h | -
 # The words of the command line.

@@ -84,7 +84,8 @@ same_archive dll.kq5 native.kq5
 # tool's -C DIR).
 host run 'c -i dll-one.kq5 tree\ 日本語.txt'
 native c -i -C tree native-one.kq5 日本語.txt || fail "kq5 c native-one.kq5"
-one_line=$(printf '%12d  2001-09-09 01:46:40  日本語.txt' "$(stat -c %s tree/日本語.txt)")
+one_line=$(printf -- '-rw-r--r-- %12d  2001-09-09 01:46:40  日本語.txt' \
+    "$(stat -c %s tree/日本語.txt)")
 [ "$(native l native-one.kq5 | head -n 1)" = "$one_line" ] ||
     fail "kq5 l native-one.kq5: $(native l native-one.kq5)"
 same_archive dll-one.kq5 native-one.kq5

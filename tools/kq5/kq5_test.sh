@@ -41,10 +41,14 @@ expect_status 0 "$kq5" x -i tree.kq5 out/
 same_files tree out/tree
 [ ! -e out/tree/empty ] || fail "an empty directory was stored"
 
-# The list: size, local time and name of every entry, then the totals.
+# The list: mode, size, local time and name of every entry, then the
+# directories the record keeps (the empty one included), then the totals.
 "$kq5" l tree.kq5 >list.txt
-grep -qx '       70000  2019-12-31 23:59:58  tree/alice.txt' list.txt || fail "list: $(cat list.txt)"
-grep -qx '          16  2020-01-02 03:04:05  tree/日本語/挨拶.txt' list.txt || fail "list: $(cat list.txt)"
+grep -qx -- '-rw-r--r--        70000  2019-12-31 23:59:58  tree/alice.txt' list.txt ||
+    fail "list: $(cat list.txt)"
+grep -qx -- '-rw-r--r--           16  2020-01-02 03:04:05  tree/日本語/挨拶.txt' list.txt ||
+    fail "list: $(cat list.txt)"
+grep -qx 'drwxr-xr-x            0  .*  tree/empty/' list.txt || fail "list: $(cat list.txt)"
 # The totals: count, bytes, the archive's size and its share of the bytes,
 # and the kind of archive.
 totals() {
@@ -55,7 +59,7 @@ totals() {
 }
 [ "$(tail -n 1 list.txt)" = "$(totals tree.kq5 'with check record (CRC-32)')" ] ||
   fail "list totals: $(tail -n 1 list.txt)"
-[ "$(wc -l <list.txt)" = 6 ] || fail "list lines"
+[ "$(wc -l <list.txt)" = 11 ] || fail "list lines"
 
 # -n writes the archive without the check record: the same stream, flag bits
 # 3 and 6 clear, shorter by the fixed record (16 + 4 x 5 bytes) and the

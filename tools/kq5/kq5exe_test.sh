@@ -35,7 +35,7 @@ expect_status() {
 }
 # The list line of tree file $1 with the time $2, as kq5 l prints it.
 list_line() {
-    printf '%12d  %s  %s\n' "$(stat -c %s "$1")" "$2" "$1"
+    printf -- '-rw-r--r-- %12d  %s  %s\n' "$(stat -c %s "$1")" "$2" "$1"
 }
 
 # Nested directories, an empty file, an empty directory and a Japanese name
@@ -59,11 +59,11 @@ same_files tree out/tree
 [ ! -e out/tree/empty ] || fail "an empty directory was stored"
 
 expect_status 0 l tree.kq5
-grep -qxF "$(list_line tree/numbers.txt '2020-01-02 03:04:05')" "$work/stdout" ||
+grep -qxF -- "$(list_line tree/numbers.txt '2020-01-02 03:04:05')" "$work/stdout" ||
     fail "list: $(cat "$work/stdout")"
-grep -qxF "$(list_line tree/日本語/挨拶.txt '2019-12-31 23:59:58')" "$work/stdout" ||
+grep -qxF -- "$(list_line tree/日本語/挨拶.txt '2019-12-31 23:59:58')" "$work/stdout" ||
     fail "list: $(cat "$work/stdout")"
-grep -qxF "$(list_line tree/sub/empty.txt "$(date -d "@$(stat -c %Y tree/sub/empty.txt)" '+%Y-%m-%d %H:%M:%S')")" \
+grep -qxF -- "$(list_line tree/sub/empty.txt "$(date -d "@$(stat -c %Y tree/sub/empty.txt)" '+%Y-%m-%d %H:%M:%S')")" \
     "$work/stdout" || fail "list: $(cat "$work/stdout")"
 [ "$(wc -l <"$work/stdout")" = $((files + 1)) ] || fail "list lines: $(cat "$work/stdout")"
 totals=$(awk -v f="$files" -v b="$bytes" -v p="$(stat -c %s tree.kq5)" 'BEGIN {

@@ -26,7 +26,7 @@ for level in "" -0 -1 -2 -9; do
     mkdir "out$level"
     "$kq5" x -i "$name" "out$level/" </dev/null || fail "kq5 x $name"
     same_files tree "out$level/tree"
-    "$kq5" l "$name" | sed '$d' | awk '{print $4}' >"list$level.txt"
+    "$kq5" l "$name" | sed '$d' | awk '$1 !~ /^d/ {print $5}' >"list$level.txt"
 done
 cmp -s level.kq5 level-0.kq5 || fail "-0 differs from no level"
 cmp -s level-2.kq5 level-9.kq5 && fail "-9 wrote the archive of -2"

@@ -48,11 +48,39 @@ tab=$(printf '\t')
 printf '%s\n' 'x?y' 'x\200y' 'x\240y' 'x\375y' 'x\205\100y' '\201/../../X' 髙橋.txt 﨑.txt \
     >fixture/odd.want
 "$names_archive" fixture/refused.kq5 "$(printf 'x\240y')"
+# What the record keeps of a tree: an executable, a 0600 file, a file of the
+# usual mode (none stored), a link and an empty directory; and the modes as
+# l shows them, with -n (no record) and with a selection.
+mkdir -p fixture/kinds/empty
+printf '#!/bin/sh\n' >fixture/kinds/run.sh
+printf 's\n' >fixture/kinds/secret
+printf 'plain\n' >fixture/kinds/plain
+chmod 755 fixture/kinds/run.sh
+chmod 600 fixture/kinds/secret
+ln -s run.sh fixture/kinds/to_run
+touch -d '2001-02-03 04:05:06' fixture/kinds/empty
+printf '%s\n' '-rw-r--r-- kinds/plain' '-rwxr-xr-x kinds/run.sh' '-rw------- kinds/secret' \
+    'lrwxrwxrwx kinds/to_run -> run.sh' 'drwxr-xr-x kinds/' 'drwxr-xr-x kinds/empty/' \
+    >fixture/kinds.want
+printf '%s\t%s\t%s\t%s\t%s\n' 6 kinds/plain '' file '' 10 kinds/run.sh 0755 file '' \
+    2 kinds/secret 0600 file '' 6 kinds/to_run '' link run.sh 0 kinds 0755 dir '' \
+    0 kinds/empty 0755 dir '' >fixture/kinds.tsv.want
+printf '%s\n' '-rw-r--r-- kinds/plain' '-rw-r--r-- kinds/run.sh' '-rw-r--r-- kinds/secret' \
+    '-rw-r--r-- kinds/to_run' >fixture/kinds-n.want
+sed 's/-rw-r--r--/-rw-------/' fixture/kinds-n.want >fixture/kinds-n.u077.want
+printf '%s\t%s\t%s\t%s\t%s\n' 6 kinds/plain '' file '' 10 kinds/run.sh '' file '' \
+    2 kinds/secret '' file '' 10 kinds/to_run '' file '' >fixture/kinds-n.tsv.want
+printf '%s\n' '-rwxr-xr-x kinds/run.sh' 'drwxr-xr-x kinds/' >fixture/kinds-run.want
+# Modes the tool does not store but an archive may hold, and link targets
+# with a control byte and with bytes that are no UTF-8.
+"$names_archive" fixture/odd_modes.kq5 --mode 4755 su --mode 2644 sg --mode 1777 st \
+    --link "$(printf 'a\tb\033')" odd_link --link "$(printf '\377x')" raw_link --link 'c\d' bs_link
 (
     cd fixture
     export LC_ALL=C.UTF-8
     for args in "a.kq5 t1" "one.kq5 one" "-psecret p.kq5 t1" "-sstub.bin s.exe t1" "-n n.kq5 t1" \
-        "-2 large.kq5 text" "dated.kq5 dated"; do
+        "-2 large.kq5 text" "dated.kq5 dated" "-n dated-n.kq5 dated" "kinds.kq5 kinds" \
+        "-n kinds-n.kq5 kinds"; do
         # shellcheck disable=SC2086
         "$kq5" c -y -i $args </dev/null >/dev/null
     done
@@ -76,27 +104,45 @@ list: self-extracting | - | kq5 l s.exe | 0 | ; self-extracting \(stub 7 bytes\)
 list: password | - | kq5 l -psecret p.kq5 | 0 | ; plain archive, password, with check record | - | -
 list: no check record | - | kq5 l n.kq5 | 0 | ; plain archive, no check record$ | - | -
 list: largeMode | - | kq5 l large.kq5 | 0 | ; plain archive, largeMode, with check record | - | -
-list: the time columns | - | kq5 l a.kq5 | 0 | ^ +6  [0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2}  t1/a\.txt$ | - | -
+list: the mode and time columns | - | kq5 l a.kq5 | 0 | ^-rw-r--r-- +6  [0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2}  t1/a\.txt$ | - | -
 list: a name with a tab and one with a line break, one line each | - | kq5 l names.kq5 >o && grep -c . o | 0 | ^3$ | - | -
-tsv: size, seconds, name | - | kq5 l --tsv a.kq5 >o && tr '\t' @ <o | 0 | ^6@[0-9]+@t1/a\.txt$ | - | -
+tsv: size, seconds, name, no mode stored, file, no target | - | kq5 l --tsv a.kq5 >o && tr '\t' @ <o | 0 | ^6@[0-9]+@t1/a\.txt@@file@$ | - | -
 tsv: one line per file, no totals | - | kq5 l --tsv a.kq5 >o && grep -c . o | 0 | ^2$ | - | -
-tsv: a tab in a name is \t | - | kq5 l --tsv names.kq5 >o && tr '\t' @ <o | 0 | ^[0-9]+@[0-9]+@tab.tname$ | - | -
-tsv: a line break in a name is \n | - | kq5 l --tsv names.kq5 >o && tr '\t' @ <o | 0 | ^[0-9]+@[0-9]+@line.nbreak$ | - | -
-l: names that do not convert, each byte escaped | - | kq5 l odd.kq5 >o && sed '$d' o >l && cut -c36- l >names && cmp names odd.want | 0 | * | - | -
+tsv: a tab in a name is \t | - | kq5 l --tsv names.kq5 >o && tr '\t' @ <o | 0 | ^[0-9]+@[0-9]+@tab.tname@@file@$ | - | -
+tsv: a line break in a name is \n | - | kq5 l --tsv names.kq5 >o && tr '\t' @ <o | 0 | ^[0-9]+@[0-9]+@line.nbreak@@file@$ | - | -
+l: names that do not convert, each byte escaped | - | kq5 l odd.kq5 >o && sed '$d' o >l && cut -c47- l >names && cmp names odd.want | 0 | * | - | -
 tsv: the same names as l | - | kq5 l --tsv odd.kq5 >o && cut -f3 o >names && cmp names odd.want | 0 | * | - | -
 tsv: the same names in the C locale | - | LC_ALL=C kq5 l --tsv odd.kq5 >o && cut -f3 o >names && cmp names odd.want | 0 | * | - | -
 -v: the same names | - | kq5 t -v odd.kq5 >o && sed '$d' o >names && cmp names odd.want | 0 | * | - | -
 a refused name shows its escapes | - | mkdir out && kq5 x refused.kq5 out/ | 1 | - | x\\240y | -
-tsv: a protected archive | - | kq5 l --tsv -psecret p.kq5 | 0 | t1/sub/b\.txt$ | - | -
+tsv: a protected archive | - | kq5 l --tsv -psecret p.kq5 >o && tr '\t' @ <o | 0 | @t1/sub/b\.txt@@file@$ | - | -
 time after 2038 without the check record: a notice names the file | - | kq5 c -n -y d.kq5 dated | 0 | - | future\.txt | +d.kq5
 time after 2038 without the check record: the notice gives the time stored | - | kq5 c -n -y d.kq5 dated | 0 | - | 2038-01-19 03:14:07 | +d.kq5
 time after 2038: the check record keeps it whole, no notice | - | kq5 c -y d.kq5 dated 2>err && ! grep 'future\.txt' err | 0 | - | - | +d.kq5
 time before 1970 is stored as it is, without a notice | - | kq5 c -y d.kq5 dated 2>err && ! grep 'old\.txt' err | 0 | - | - | +d.kq5
 -i leaves the notice out | - | kq5 c -y -i d.kq5 dated | 0 | - | - | +d.kq5
-time after 2038: l shows the last time the archive holds | - | kq5 l dated.kq5 | 0 | ^ +5  2038-01-19 03:14:07  dated/future\.txt$ | - | -
-time before 1970: l shows it | - | kq5 l dated.kq5 | 0 | ^ +6  1960-01-01 00:00:00  dated/old\.txt$ | - | -
-times in tsv: both ends as seconds | - | kq5 l --tsv dated.kq5 >o && tr '\t' @ <o | 0 | ^5@2147483647@dated/future\.txt$ | - | -
-times in tsv: before 1970 negative | - | kq5 l --tsv dated.kq5 >o && tr '\t' @ <o | 0 | ^6@-315619200@dated/old\.txt$ | - | -
+time after 2038: l shows the whole time the record keeps | - | kq5 l dated.kq5 | 0 | ^-rw-r--r-- +5  2100-03-01 00:00:00  dated/future\.txt$ | - | -
+time after 2038 without the record: l shows the last time the archive holds | - | kq5 l dated-n.kq5 | 0 | ^-rw-r--r-- +5  2038-01-19 03:14:07  dated/future\.txt$ | - | -
+time before 1970: l shows it | - | kq5 l dated.kq5 | 0 | ^-rw-r--r-- +6  1960-01-01 00:00:00  dated/old\.txt$ | - | -
+times in tsv: the whole time the record keeps | - | kq5 l --tsv dated.kq5 >o && tr '\t' @ <o | 0 | ^5@4107542400@dated/future\.txt@@file@$ | - | -
+times in tsv without the record: the field's last second | - | kq5 l --tsv dated-n.kq5 >o && tr '\t' @ <o | 0 | ^5@2147483647@dated/future\.txt@@file@$ | - | -
+times in tsv: before 1970 negative | - | kq5 l --tsv dated.kq5 >o && tr '\t' @ <o | 0 | ^6@-315619200@dated/old\.txt@@file@$ | - | -
+kinds: modes, the link with its target, then the directories, the empty one included | - | kq5 l kinds.kq5 >o && sed '$d' o >p && cut -c1-11,47- p >l && cmp l kinds.want | 0 | * | - | -
+kinds: a directory's time | - | kq5 l kinds.kq5 | 0 | ^drwxr-xr-x +0  2001-02-03 04:05:06  kinds/empty/$ | - | -
+kinds: the totals count the files and links only | - | kq5 l kinds.kq5 | 0 | ^4 files, 24 bytes, | - | -
+kinds in tsv: mode, kind and target after the name, directories as rows | - | kq5 l --tsv kinds.kq5 >o && cut -f1,3- o >t && cmp t kinds.tsv.want | 0 | * | - | -
+kinds with a name: only the directories on its way | - | kq5 l kinds.kq5 kinds/run.sh >o && sed '$d' o >p && cut -c1-11,47- p >l && cmp l kinds-run.want | 0 | * | - | -
+kinds without the record: the modes x gives under the umask | - | kq5 l kinds-n.kq5 >o && sed '$d' o >p && cut -c1-11,47- p >l && cmp l kinds-n.want | 0 | * | - | -
+kinds without the record under umask 077 | - | umask 077 && kq5 l kinds-n.kq5 >o && sed '$d' o >p && cut -c1-11,47- p >l && cmp l kinds-n.u077.want | 0 | * | - | -
+kinds without the record in tsv: no mode, every entry a file | - | kq5 l --tsv kinds-n.kq5 >o && cut -f1,3- o >t && cmp t kinds-n.tsv.want | 0 | * | - | -
+setuid as s | - | kq5 l odd_modes.kq5 | 0 | ^-rwsr-xr-x +[0-9]+  .*  su$ | - | -
+setgid without x as S | - | kq5 l odd_modes.kq5 | 0 | ^-rw-r-Sr-- +[0-9]+  .*  sg$ | - | -
+sticky as t | - | kq5 l odd_modes.kq5 | 0 | ^-rwxrwxrwt +[0-9]+  .*  st$ | - | -
+setuid in tsv: four octal digits | - | kq5 l --tsv odd_modes.kq5 >o && tr '\t' @ <o | 0 | ^[0-9]+@[0-9]+@su@4755@file@$ | - | -
+a link target's control bytes escaped | - | kq5 l odd_modes.kq5 | 0 | ^lrwxrwxrwx .*  odd_link -> a.011b.033$ | - | -
+a link target's tab in tsv is \t | - | kq5 l --tsv odd_modes.kq5 >o && tr '\t' @ <o | 0 | ^[0-9]+@[0-9]+@odd_link@@link@a.tb.033$ | - | -
+a link target that is no UTF-8, each byte escaped | - | kq5 l odd_modes.kq5 | 0 | raw_link -> .377x$ | - | -
+a backslash in a link target escaped, never shown as / | - | kq5 l odd_modes.kq5 | 0 | bs_link -> c.134d$ | - | -
 time after 2038: x restores the whole time the record keeps | - | mkdir out && kq5 x -i dated.kq5 out/ && stat -c '%Y %n' out/dated/future.txt | 0 | ^4107542400 out/dated/future\.txt$ | - | out/dated/future.txt=dated/future.txt
 time before 1970: x restores it | - | mkdir out && kq5 x -i dated.kq5 out/ && stat -c '%Y %n' out/dated/old.txt | 0 | ^-315619200 out/dated/old\.txt$ | - | out/dated/old.txt=dated/old.txt
 completion: the commands | - | complete_words kq5 '' | 0 | ^l$ | - | -

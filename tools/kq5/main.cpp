@@ -121,8 +121,9 @@ int Run(int argc, char** argv, const Terminal& terminal, ModeRules modes) {
             result = CompareCommand(reader, opened, user, terminal);
             break;
         case ToolCommand::list:
-            result = ListArchive(reader, opened.selected, opened.path.c_str(),
-                                 options.tabs ? ListForm::Tabs : ListForm::Human, terminal);
+            result =
+                ListArchive(reader, opened.selected, opened.path.c_str(),
+                            options.tabs ? ListForm::Tabs : ListForm::Human, modes.umask, terminal);
             break;
         default:
             result = TestCommand(reader, opened, user);
