@@ -39,7 +39,7 @@ expect_status 1 "$kq5" x -i tree.kq5 out/
 mkdir out both corpus-out
 expect_status 0 "$kq5" x -i tree.kq5 out/
 same_files tree out/tree
-[ ! -e out/tree/empty ] || fail "an empty directory was stored"
+[ -d out/tree/empty ] || fail "the empty directory did not come back"
 
 # The list: mode, size, local time and name of every entry, then the
 # directories the record keeps (the empty one included), then the totals.

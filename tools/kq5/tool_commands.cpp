@@ -303,7 +303,9 @@ Result OpenCommandArchive(const ToolOptions& options, const Terminal& terminal,
         for (const std::string& name : unmatched) Complain(N_("%s: not in the archive"), name);
         return Result::failed;
     }
-    reader.Select(&opened.selected);
+    // Without names nothing is left out: the record's directories come back
+    // too, not only those on the way to a file.
+    reader.Select(names.empty() ? nullptr : &opened.selected);
     return Result::done;
 }
 
