@@ -14,11 +14,18 @@ if [ $# -gt 0 ] && [ -d "$1" ]; then
   shift
 fi
 report="$(cd "$build" && pwd)/wine-tests.xml"
-rm -f "$report"
+quick="$build/wine-quick-exits.log"
+rm -f "$report" "$quick"
+status=0
 bash scripts/keep-failed-outputs.sh "$build" \
   xvfb-run -a -s "-screen 0 1280x1024x24" bash scripts/wine-session.sh "$build" \
   ctest --test-dir "$build" --output-on-failure --no-tests=error -j 4 \
-  --output-junit "$report" "$@"
+  --output-junit "$report" "$@" || status=$?
+if [ -s "$quick" ]; then
+  echo "Test programs that ended within a moment of their start:"
+  cat "$quick"
+fi
+[ "$status" -eq 0 ] || exit "$status"
 
 # CTest's report: <testsuite ... tests="N" failures="F" disabled="D" skipped="S" ...>
 # (the attributes may stand on lines of their own)
