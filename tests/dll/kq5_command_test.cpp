@@ -58,6 +58,13 @@ Tree Below(const std::string& prefix, const Tree& tree) {
     return moved;
 }
 
+// A wide command as the failures name it.
+std::string Utf8Label(const std::u16string& command) {
+    std::string label;
+    Utf16ToUtf8(command, label);
+    return label;
+}
+
 std::string Quote(const std::string& token) {
     return "\"" + token + "\"";
 }
@@ -295,9 +302,7 @@ class Kq5CommandTest : public ::testing::Test {
     // The same through Kq5W, whose output buffer gets an empty text in
     // WCHARs and nothing else.
     Outcome RunW(const std::u16string& command, std::vector<Reply> replies = {}) {
-        std::string label;
-        Utf16ToUtf8(command, label);
-        return RunCall("W: " + label, std::move(replies), nullptr, [&] {
+        return RunCall("W: " + Utf8Label(command), std::move(replies), nullptr, [&] {
             WCHAR output[3] = {L'a', L'b', L'\0'};
             const int result = kq5w(nullptr, reinterpret_cast<LPCWSTR>(command.c_str()), output, 3);
             EXPECT_EQ(L'\0', output[0]);
@@ -1220,9 +1225,10 @@ TEST_F(Kq5CommandTest, AWideCommandThatCodePage932CannotSpellWritesNothing) {
         u"x -i arc.kq5 \u301C\\",      u"x -i arc.kq5 out\\\u00A5",
     };
     for (const char16_t* command : commands) {
+        SCOPED_TRACE(Utf8Label(command));
         TempDirectory current;
         ASSERT_TRUE(SetCurrentDirectoryA(current.Path().c_str()));
-        const Tree before = WideCaseSetting(current.Path(), archive);
+        WideCaseSetting(current.Path(), archive);
         WideNamedFiles korean;
         ASSERT_TRUE(korean.File(current.Path() + "ソース\\", u"\uD45C.txt", "korean"));
         const Tree withKorean = TreeOf(current.Path());
@@ -1253,6 +1259,7 @@ TEST_F(Kq5CommandDialogTest, AWideCommandThatCannotBeSpeltIsRefusedLikeAFileNotT
         {u"q \U0001F600", kNoBoxes},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(Utf8Label(c.command));
         TempDirectory current;
         ASSERT_TRUE(SetCurrentDirectoryA(current.Path().c_str()));
         const Tree before = WideCaseSetting(current.Path(), archive);
