@@ -8,6 +8,7 @@
 #include <cctype>
 #include <climits>
 #include <cstring>
+#include <cwchar>
 #include <functional>
 #include <set>
 #include <string>
@@ -236,6 +237,18 @@ TEST_F(Kq5DllTest, Kq5EmptiesTheOutputBufferAndNothingElse) {
         EXPECT_EQ('\0', output[0]);
         EXPECT_EQ(0, std::memcmp(output + 1, "BCDEFG", 7));
     }
+    // The same contract in WCHARs for Kq5W, also for a text it cannot spell.
+    auto kq5w = Get<Kq5WFunction>("Kq5W");
+    WCHAR wide[4] = {L'A', L'B', L'C', L'\0'};
+    EXPECT_EQ(-1, kq5w(nullptr, L"", wide, 0));
+    EXPECT_EQ(std::wstring(L"ABC"), wide) << "a size of 0 leaves the buffer alone";
+    for (const wchar_t* command : {L"", L"q archive", L"q \U0001F600", L"   "}) {
+        std::wmemcpy(wide, L"ABC", 4);
+        EXPECT_EQ(-1, kq5w(nullptr, command, wide, 4));
+        EXPECT_EQ(L'\0', wide[0]);
+        EXPECT_EQ(std::wstring(L"BC"), wide + 1);
+    }
+    EXPECT_EQ(-1, kq5w(nullptr, nullptr, nullptr, 0)) << "no command at all";
     EXPECT_FALSE(Get<GetRunningFunction>("Kq5GetRunning")()) << "not running after the call";
 }
 
