@@ -2,7 +2,8 @@
  * host.c: a small host program of KQ5.DLL (KQ5_64.DLL when built for 64-bit
  * Windows), linked with the library's import library. It archives INPUT
  * (a file or directory below the current directory), checks and counts the
- * archive, and extracts it into OUTDIR\, printing each call and its result.
+ * archive (through the ANSI and the UTF-16 queries), and extracts it into
+ * OUTDIR\, printing each call and its result.
  *
  *   host ARCHIVE.kq5 INPUT OUTDIR\
  */
@@ -20,6 +21,7 @@ static int Run(const char* command) {
 
 int main(int argc, char** argv) {
     char command[3 * MAX_PATH];
+    WCHAR wideArchive[MAX_PATH];
     WORD version;
     const char *archive, *input, *outDir;
     if (argc != 4) {
@@ -43,6 +45,11 @@ int main(int argc, char** argv) {
 
     printf("Kq5CheckArchive(%s) = %s\n", archive, Kq5CheckArchive(archive, 0) ? "TRUE" : "FALSE");
     printf("Kq5GetFileCount(%s) = %d\n", archive, Kq5GetFileCount(archive));
+    /* The W twins take the name in UTF-16 and answer the same. */
+    if (!MultiByteToWideChar(CP_ACP, 0, archive, -1, wideArchive, MAX_PATH)) return 1;
+    printf("Kq5CheckArchiveW(%s) = %s\n", archive,
+           Kq5CheckArchiveW(wideArchive, 0) ? "TRUE" : "FALSE");
+    printf("Kq5GetFileCountW(%s) = %d\n", archive, Kq5GetFileCountW(wideArchive));
 
     /* The output directory ends with a backslash, so it is not taken for a
        name to extract. */

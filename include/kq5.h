@@ -9,7 +9,10 @@
  *
  * All exports use the Windows API calling convention (WINAPI: __stdcall on
  * 32-bit Windows; x64 has one convention) and run on the caller's thread.
- * Texts are NUL-terminated, in the system's ANSI code page.
+ * Texts are NUL-terminated, in the system's ANSI code page; those of the
+ * W exports are UTF-16 (WCHAR). Either way the names inside an archive are
+ * code page 932 text, so a W text with a character that code page 932 cannot
+ * spell is refused as a file that cannot be opened.
  */
 #ifndef KQ5_H
 #define KQ5_H
@@ -36,6 +39,10 @@ extern "C" {
 #define KQ5_ORDINAL_CHECKARCHIVE 12
 #define KQ5_ORDINAL_GETFILECOUNT 17
 #define KQ5_ORDINAL_QUERYFUNCTIONLIST 18
+/* The UTF-16 twins: the ordinal of the ANSI export plus 100. */
+#define KQ5_ORDINAL_KQ5W 101
+#define KQ5_ORDINAL_CHECKARCHIVEW 112
+#define KQ5_ORDINAL_GETFILECOUNTW 117
 
 /* Results of Kq5. */
 #define KQ5_DONE 0      /* the command was done */
@@ -55,6 +62,13 @@ extern "C" {
  */
 int WINAPI Kq5(HWND window, LPCSTR command, LPSTR output, DWORD outputSize);
 
+/* Kq5 with the command in UTF-16: the same commands and results; output is
+   emptied in the same way (output[0] becomes a NUL WCHAR). A command with a
+   character that code page 932 cannot spell runs nothing: -1, after a box
+   that the file cannot be opened (none with -i, and none for a text that is
+   no command). */
+int WINAPI Kq5W(HWND window, LPCWSTR command, LPWSTR output, DWORD outputSize);
+
 /* The version, 100 times the number shown: 7 for version 0.07. */
 WORD WINAPI Kq5GetVersion(void);
 
@@ -72,10 +86,16 @@ BOOL WINAPI Kq5ConfigDialog(HWND window, LPSTR options, int mode);
    also for a file that is not there. mode is not used: pass 0 (any value
    gives the same answer). Shows nothing. */
 BOOL WINAPI Kq5CheckArchive(LPCSTR archive, int mode);
+/* The same with the name in UTF-16 (cut to its first 259 units); FALSE for a
+   name that code page 932 cannot spell. */
+BOOL WINAPI Kq5CheckArchiveW(LPCWSTR archive, int mode);
 
 /* The number of files the archive's header announces, or -1 when the file
    is not a KQ5 archive. Shows nothing. */
 int WINAPI Kq5GetFileCount(LPCSTR archive);
+/* The same with the name in UTF-16 (cut to its first 259 units); -1 for a
+   name that code page 932 cannot spell. */
+int WINAPI Kq5GetFileCountW(LPCWSTR archive);
 
 /* TRUE for the function numbers 0, 1, 8 and 19, FALSE for every other
    number, negative ones included. */
@@ -89,6 +109,9 @@ typedef BOOL(WINAPI* PFN_KQ5CONFIGDIALOG)(HWND window, LPSTR options, int mode);
 typedef BOOL(WINAPI* PFN_KQ5CHECKARCHIVE)(LPCSTR archive, int mode);
 typedef int(WINAPI* PFN_KQ5GETFILECOUNT)(LPCSTR archive);
 typedef BOOL(WINAPI* PFN_KQ5QUERYFUNCTIONLIST)(int function);
+typedef int(WINAPI* PFN_KQ5W)(HWND window, LPCWSTR command, LPWSTR output, DWORD outputSize);
+typedef BOOL(WINAPI* PFN_KQ5CHECKARCHIVEW)(LPCWSTR archive, int mode);
+typedef int(WINAPI* PFN_KQ5GETFILECOUNTW)(LPCWSTR archive);
 
 #ifdef __cplusplus
 }

@@ -8,8 +8,11 @@
 
 // TRUE when the file is an archive: it opens, or it stops at the password
 // (a protected archive counts although its password is never tested).
-// FALSE for a null name.
+// FALSE for a null name. A wide name is opened by its code page 932 form:
+// FALSE when it has none.
 BOOL CheckArchive(LPCSTR name);
+BOOL CheckArchiveW(LPCWSTR name);
 // The number of files the archive's header announces, on the same condition
 // as CheckArchive; -1 otherwise.
 int GetArchiveFileCount(LPCSTR name);
+int GetArchiveFileCountW(LPCWSTR name);

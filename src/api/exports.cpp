@@ -14,20 +14,34 @@ namespace {
 const WORD libraryVersion = 7;
 }
 
-int WINAPI Kq5(HWND window, LPCSTR command, LPSTR output, DWORD outputSize) {
+namespace {
+
+// One call of the command entry, ANSI or wide: counted as running, the
+// caller's output emptied (the library writes nothing else there).
+template <typename Char, typename Run>
+int CommandEntry(Char* output, DWORD outputSize, Run run) {
     ++runningCount;
-    // The caller always gets an empty text back: the library writes nothing else.
-    if (output && outputSize != 0) output[0] = '\0';
+    if (output && outputSize != 0) output[0] = 0;
     Result result = Result::failed;
     // No exception may cross into the host's code (RunKq5Command reports a
     // shortage of memory itself).
     try {
-        result = RunKq5Command(window, command);
+        result = run();
     } catch (...) {
         result = Result::failed;
     }
     --runningCount;
     return ExportResult(result);
+}
+
+}  // namespace
+
+int WINAPI Kq5(HWND window, LPCSTR command, LPSTR output, DWORD outputSize) {
+    return CommandEntry(output, outputSize, [&] { return RunKq5Command(window, command); });
+}
+
+int WINAPI Kq5W(HWND window, LPCWSTR command, LPWSTR output, DWORD outputSize) {
+    return CommandEntry(output, outputSize, [&] { return RunKq5CommandW(window, command); });
 }
 
 WORD WINAPI Kq5GetVersion() {
@@ -51,6 +65,14 @@ BOOL WINAPI Kq5CheckArchive(LPCSTR archive, int) {
 
 int WINAPI Kq5GetFileCount(LPCSTR archive) {
     return GetArchiveFileCount(archive);
+}
+
+BOOL WINAPI Kq5CheckArchiveW(LPCWSTR archive, int) {
+    return CheckArchiveW(archive);
+}
+
+int WINAPI Kq5GetFileCountW(LPCWSTR archive) {
+    return GetArchiveFileCountW(archive);
 }
 
 BOOL WINAPI Kq5QueryFunctionList(int function) {

@@ -8,3 +8,8 @@
 
 // What the driver came to; failed also when no command was recognised.
 Result RunKq5Command(HWND window, const char* command);
+
+// The same for a UTF-16 command, run by its code page 932 form. A command
+// with a character that has none runs nothing: failed, after the warning
+// that the file cannot be opened unless the command is quiet.
+Result RunKq5CommandW(HWND window, const WCHAR* command);

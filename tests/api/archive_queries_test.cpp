@@ -10,8 +10,16 @@
 
 #include "archive_builder.h"
 #include "test_files.h"
+#include "util/code_page_forms.h"
 
 namespace {
+
+// A code page path as the wide queries take it.
+WideText Wide(const std::string& path) {
+    WideText wide;
+    EXPECT_TRUE(WideFromCodePage(932, path, wide)) << path;
+    return wide;
+}
 
 const std::vector<Entry> kEntries = {
     {"docs\\a.txt", "alpha alpha alpha", 1000},
@@ -83,6 +91,8 @@ TEST(ArchiveQueryTest, AnswersForEveryKindOfFile) {
         }
         EXPECT_EQ(c.isArchive, CheckArchive(path.c_str()));
         EXPECT_EQ(c.count, GetArchiveFileCount(path.c_str()));
+        EXPECT_EQ(c.isArchive, CheckArchiveW(Wide(path).c_str()));
+        EXPECT_EQ(c.count, GetArchiveFileCountW(Wide(path).c_str()));
         // Closed again: Windows refuses to delete a file that is still open.
         if (!c.bytes.empty()) {
             EXPECT_TRUE(DeleteFileA(path.c_str()));
@@ -93,6 +103,8 @@ TEST(ArchiveQueryTest, AnswersForEveryKindOfFile) {
 TEST(ArchiveQueryTest, NullNameIsNoArchive) {
     EXPECT_FALSE(CheckArchive(nullptr));
     EXPECT_EQ(-1, GetArchiveFileCount(nullptr));
+    EXPECT_FALSE(CheckArchiveW(nullptr));
+    EXPECT_EQ(-1, GetArchiveFileCountW(nullptr));
 }
 
 TEST(ArchiveQueryTest, LongNameIsCutToItsFirst259Bytes) {
@@ -106,6 +118,23 @@ TEST(ArchiveQueryTest, LongNameIsCutToItsFirst259Bytes) {
     const std::string longName = archive + std::string(100, 'x') + ".kq5";
     EXPECT_TRUE(CheckArchive(longName.c_str()));
     EXPECT_EQ(3, GetArchiveFileCount(longName.c_str()));
+    // A wide name is cut to its first 259 units.
+    EXPECT_TRUE(CheckArchiveW(Wide(longName).c_str()));
+    EXPECT_EQ(3, GetArchiveFileCountW(Wide(longName).c_str()));
+}
+
+TEST(ArchiveQueryTest, AWideNameWithoutACodePage932FormIsNoArchive) {
+    // Each beside the archive that its best fit would name ("〜" as "～",
+    // "¥" as "\": the directory's ".kq5").
+    TempDirectory temp;
+    const std::string archive = BuildArchive(kEntries);
+    ASSERT_TRUE(WriteWholeFile(temp / "\x81\x60.kq5", archive));
+    ASSERT_TRUE(WriteWholeFile(temp / ".kq5", archive));
+    for (const char16_t* name : {u"\u301C.kq5", u"\u00A5.kq5", u"\U0001F600.kq5"}) {
+        const WideText path = Wide(temp.Path()) + reinterpret_cast<const WCHAR*>(name);
+        EXPECT_FALSE(CheckArchiveW(path.c_str()));
+        EXPECT_EQ(-1, GetArchiveFileCountW(path.c_str()));
+    }
 }
 
 }  // namespace

@@ -27,6 +27,7 @@
 #include "ui/japanese_texts.h"
 #include "ui/messages.h"
 #include "util/number_format.h"
+#include "util/utf_forms.h"
 #include "wide_files.h"
 
 namespace {
@@ -55,6 +56,13 @@ Tree Below(const std::string& prefix, const Tree& tree) {
     Tree moved = {{prefix, ""}};
     for (const auto& entry : tree) moved[prefix + entry.first] = entry.second;
     return moved;
+}
+
+// A wide command as the failures name it.
+std::string Utf8Label(const std::u16string& command) {
+    std::string label;
+    Utf16ToUtf8(command, label);
+    return label;
 }
 
 std::string Quote(const std::string& token) {
@@ -266,6 +274,7 @@ class Kq5CommandTest : public ::testing::Test {
         }
         ASSERT_FALSE(workDirectory.empty());
         kq5 = Get<Kq5Function>("Kq5");
+        kq5w = Get<Kq5WFunction>("Kq5W");
         running = Get<GetRunningFunction>("Kq5GetRunning");
         // Relative names in the commands are the test's own files.
         char current[MAX_PATH];
@@ -285,11 +294,28 @@ class Kq5CommandTest : public ::testing::Test {
     // One call of Kq5 with the replies to its boxes. Afterwards the call is
     // over and the private directory holds nothing.
     Outcome Run(const std::string& command, std::vector<Reply> replies = {}, HWND host = nullptr) {
+        return RunCall(command, std::move(replies), host, [&] {
+            char output[64] = "not emptied";
+            return kq5(host, command.c_str(), output, sizeof output);
+        });
+    }
+    // The same through Kq5W, whose output buffer gets an empty text in
+    // WCHARs and nothing else.
+    Outcome RunW(const std::u16string& command, std::vector<Reply> replies = {}) {
+        return RunCall("W: " + Utf8Label(command), std::move(replies), nullptr, [&] {
+            WCHAR output[3] = {L'a', L'b', L'\0'};
+            const int result = kq5w(nullptr, reinterpret_cast<LPCWSTR>(command.c_str()), output, 3);
+            EXPECT_EQ(L'\0', output[0]);
+            EXPECT_EQ(L'b', output[1]);
+            return result;
+        });
+    }
+    Outcome RunCall(const std::string& command, std::vector<Reply> replies, HWND host,
+                    const std::function<int()>& call) {
         Outcome outcome;
         {
             BoxRobot robot(std::move(replies), host, running);
-            char output[64] = "not emptied";
-            outcome.result = kq5(host, command.c_str(), output, sizeof output);
+            outcome.result = call();
             robot.Stop();
             outcome.seen = robot.boxes;
             outcome.progressCaptions = robot.progressCaptions;
@@ -312,6 +338,7 @@ class Kq5CommandTest : public ::testing::Test {
 
     HMODULE library = nullptr;
     Kq5Function kq5 = nullptr;
+    Kq5WFunction kq5w = nullptr;
     GetRunningFunction running = nullptr;
     std::string workDirectory;
     TempDirectory temp;
@@ -1101,6 +1128,149 @@ TEST_F(Kq5CommandDialogTest, AHostCreatesChecksExtractsAndCompares) {
         EXPECT_EQ(input, TreeOf(fresh.Path()));
         ASSERT_TRUE(DeleteFileA(archive.c_str()));
     }
+}
+
+// --- The wide entry ----------------------------------------------------------
+
+// A wide command as the ANSI entry takes it, in code page 932.
+std::string Cp932(const std::u16string& text) {
+    std::string cp932(2 * text.size() + 1, '\0');
+    const int bytes =
+        WideCharToMultiByte(932, WC_NO_BEST_FIT_CHARS, reinterpret_cast<LPCWSTR>(text.c_str()), -1,
+                            cp932.data(), static_cast<int>(cp932.size()), nullptr, nullptr);
+    EXPECT_GT(bytes, 0);
+    cp932.resize(bytes > 0 ? static_cast<size_t>(bytes) - 1 : 0);
+    return cp932;
+}
+
+// The setting of a wide command test: an archive of Japanese names, a tree to
+// archive with times of its own (so that two archives of it are the same
+// bytes), and directories to extract into, one of them the best fit of "〜".
+Tree WideCaseSetting(const std::string& directory, const std::string& archive) {
+    const Tree tree = {
+        {"ソース\\", ""},
+        {"ソース\\表.txt", WordText(2000, 7)},
+        {"ソース\\b.bin", std::string("\0\1\2", 3)},
+        {"out\\", ""},
+        {"出力\\", ""},
+        {"～\\", ""},
+        {"arc.kq5", archive},
+    };
+    MakeTree(directory, tree);
+    FILETIME time = {0x5A2F0000u, 0x01D4F000u};
+    for (const auto& entry : tree) {
+        if (entry.first.back() == '\\') continue;
+        HANDLE file = CreateFileA((directory + entry.first).c_str(), FILE_WRITE_ATTRIBUTES, 0,
+                                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        EXPECT_NE(INVALID_HANDLE_VALUE, file) << entry.first;
+        EXPECT_TRUE(SetFileTime(file, nullptr, nullptr, &time));
+        CloseHandle(file);
+    }
+    return TreeOf(directory);
+}
+
+const std::vector<Entry> kJapaneseEntries = {
+    {"表\\ソ.txt", "so so so", 1000000000},
+    {"c.bin", std::string("\0\1\2\3", 4), 1000000004},
+};
+
+// Each command, written once, runs through Kq5 (as code page 932) and Kq5W
+// (as UTF-16) in two settings alike: the same result, the same files after.
+TEST_F(Kq5CommandTest, TheWideEntryRunsWhatTheAnsiEntryRuns) {
+    const std::string archive = BuildArchive(kJapaneseEntries);
+    struct Case {
+        const char16_t* command;
+        int result;
+    } cases[] = {
+        {u"c -i new.kq5 ソース", 0},
+        {u"c -i 新しい.kq5 ソース\\ 表.txt b.bin", 0},
+        {u"c -i -pひみつ 鍵.kq5 ソース\\ 表.txt", 0},
+        {u"x -i arc.kq5 out\\", 0},
+        {u"x -i arc.kq5 出力\\", 0},
+        {u"x -i \"arc.kq5\" \"～\\\"", 0},
+        {u"q arc.kq5", -1},
+        {u"x -i 無い.kq5 out\\", -1},
+        {u"c -i", -1},
+    };
+    for (const Case& c : cases) {
+        const std::string ansi = Cp932(c.command);
+        SCOPED_TRACE(ansi);
+        Tree before, after[2];
+        int results[2];
+        for (int wide = 0; wide < 2; ++wide) {
+            TempDirectory current;
+            ASSERT_TRUE(SetCurrentDirectoryA(current.Path().c_str()));
+            before = WideCaseSetting(current.Path(), archive);
+            Outcome outcome = wide ? RunW(c.command) : Run(ansi);
+            results[wide] = outcome.result;
+            EXPECT_EQ(kNoBoxes, outcome.boxes);
+            after[wide] = TreeOf(current.Path());
+            ASSERT_TRUE(SetCurrentDirectoryA(temp.Path().c_str()));
+        }
+        EXPECT_EQ(c.result, results[0]);
+        EXPECT_EQ(c.result, results[1]);
+        EXPECT_EQ(c.result == 0, after[0] != before) << "a command done writes files";
+        EXPECT_EQ(after[0], after[1]);
+    }
+}
+
+// A quiet command with a character that code page 932 cannot spell runs
+// nothing, as the ANSI entry runs nothing for a file it cannot open; never
+// the best fit ("〜" as "～", "¥" as "\"), which would name other files.
+TEST_F(Kq5CommandTest, AWideCommandThatCodePage932CannotSpellWritesNothing) {
+    const std::string archive = BuildArchive(kJapaneseEntries);
+    const char16_t* const commands[] = {
+        u"c -i \U0001F600.kq5 ソース", u"c -i new.kq5 ソース\\ 표.txt",
+        u"c -i \u00A5new.kq5 ソース",  u"c -i -p\u301C new.kq5 ソース",
+        u"x -i arc.kq5 \u301C\\",      u"x -i arc.kq5 out\\\u00A5",
+    };
+    for (const char16_t* command : commands) {
+        SCOPED_TRACE(Utf8Label(command));
+        TempDirectory current;
+        ASSERT_TRUE(SetCurrentDirectoryA(current.Path().c_str()));
+        WideCaseSetting(current.Path(), archive);
+        WideNamedFiles korean;
+        ASSERT_TRUE(korean.File(current.Path() + "ソース\\", u"\uD45C.txt", "korean"));
+        const Tree withKorean = TreeOf(current.Path());
+        Outcome outcome = RunW(command);
+        EXPECT_EQ(-1, outcome.result);
+        EXPECT_EQ(kNoBoxes, outcome.boxes);
+        EXPECT_EQ(withKorean, TreeOf(current.Path()));
+        ASSERT_TRUE(SetCurrentDirectoryA(temp.Path().c_str()));
+    }
+}
+
+// Without -i the refusal is the ANSI entry's warning for a file it cannot
+// open, naming the token that cannot be spelt with "?" for what is lost (a
+// password by its option alone); text that is no command shows nothing.
+TEST_F(Kq5CommandDialogTest, AWideCommandThatCannotBeSpeltIsRefusedLikeAFileNotThere) {
+    const std::string archive = BuildArchive(kJapaneseEntries);
+    const auto cannotOpen = [](const std::string& name) {
+        return std::vector<std::string>{
+            Warning(FormatText(JapaneseFormat(MessageId::ArchiveOpenFailed), name.c_str()))};
+    };
+    struct Case {
+        const char16_t* command;
+        std::vector<std::string> boxes;
+    } cases[] = {
+        {u"x \U0001F600.kq5 out\\", cannotOpen("?.kq5")},
+        {u"c new.kq5 ソース\\ 표.txt", cannotOpen("?.txt")},
+        {u"c -p\uD55C\uAD6D new.kq5 ソース", cannotOpen("-p")},
+        {u"q \U0001F600", kNoBoxes},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Utf8Label(c.command));
+        TempDirectory current;
+        ASSERT_TRUE(SetCurrentDirectoryA(current.Path().c_str()));
+        const Tree before = WideCaseSetting(current.Path(), archive);
+        Outcome outcome = RunW(c.command);
+        EXPECT_EQ(-1, outcome.result);
+        EXPECT_EQ(c.boxes, outcome.boxes);
+        EXPECT_EQ(before, TreeOf(current.Path()));
+        ASSERT_TRUE(SetCurrentDirectoryA(temp.Path().c_str()));
+    }
+    // The ANSI entry's own words for an archive that is not there.
+    EXPECT_EQ(cannotOpen("?.kq5"), Run("x ?.kq5 out\\").boxes);
 }
 
 }  // namespace

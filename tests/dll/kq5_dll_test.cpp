@@ -8,6 +8,7 @@
 #include <cctype>
 #include <climits>
 #include <cstring>
+#include <cwchar>
 #include <functional>
 #include <set>
 #include <string>
@@ -33,7 +34,20 @@ const Export exports[] = {
     {"Kq5CheckArchive", 12},
     {"Kq5GetFileCount", 17},
     {"Kq5QueryFunctionList", 18},
+    // The UTF-16 twins, at the ANSI export's ordinal plus 100.
+    {"Kq5W", 101},
+    {"Kq5CheckArchiveW", 112},
+    {"Kq5GetFileCountW", 117},
 };
+
+// A code page path as UTF-16, the host's way of naming the same file.
+std::wstring Wide(const std::string& path) {
+    std::wstring wide(path.size() + 1, L'\0');
+    const int units = MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, wide.data(),
+                                          static_cast<int>(wide.size()));
+    wide.resize(units > 0 ? static_cast<size_t>(units) - 1 : 0);
+    return wide;
+}
 // The one directory that appeared since before.
 std::string NewWorkDirectory(const std::set<std::string>& before) {
     std::string created;
@@ -127,17 +141,20 @@ TEST_F(Kq5DllTest, EveryExportIsFoundByNameAndByItsOrdinal) {
         EXPECT_NE(nullptr, byName) << e.name;
         EXPECT_EQ(byName, byOrdinal) << e.name;
     }
-    EXPECT_EQ(nullptr, GetProcAddress(library, MAKEINTRESOURCEA(3))) << "reserved, unfilled";
+    for (WORD unfilled : {3, 19, 100, 102, 118}) {
+        EXPECT_EQ(nullptr, GetProcAddress(library, MAKEINTRESOURCEA(unfilled))) << unfilled;
+    }
     EXPECT_EQ(nullptr, GetProcAddress(library, "Kq5@16")) << "no decorated names";
+    EXPECT_EQ(nullptr, GetProcAddress(library, "Kq5W@16")) << "no decorated names";
 }
 
-TEST_F(Kq5DllTest, ExportTableSpansOrdinalsOneToEighteen) {
+TEST_F(Kq5DllTest, ExportTableSpansOrdinalsOneTo117) {
     auto* base = reinterpret_cast<const BYTE*>(library);
     auto* table = static_cast<const IMAGE_EXPORT_DIRECTORY*>(
         DirectoryOf(library, IMAGE_DIRECTORY_ENTRY_EXPORT));
     EXPECT_EQ(1u, table->Base);
-    EXPECT_EQ(18u, table->NumberOfFunctions);
-    EXPECT_EQ(7u, table->NumberOfNames);
+    EXPECT_EQ(117u, table->NumberOfFunctions);
+    EXPECT_EQ(10u, table->NumberOfNames);
     EXPECT_STREQ(KQ5_DLL_NAME, reinterpret_cast<const char*>(base + table->Name));
 }
 
@@ -220,6 +237,18 @@ TEST_F(Kq5DllTest, Kq5EmptiesTheOutputBufferAndNothingElse) {
         EXPECT_EQ('\0', output[0]);
         EXPECT_EQ(0, std::memcmp(output + 1, "BCDEFG", 7));
     }
+    // The same contract in WCHARs for Kq5W, also for a text it cannot spell.
+    auto kq5w = Get<Kq5WFunction>("Kq5W");
+    WCHAR wide[4] = {L'A', L'B', L'C', L'\0'};
+    EXPECT_EQ(-1, kq5w(nullptr, L"", wide, 0));
+    EXPECT_EQ(std::wstring(L"ABC"), wide) << "a size of 0 leaves the buffer alone";
+    for (const wchar_t* command : {L"", L"q archive", L"q \U0001F600", L"   "}) {
+        std::wmemcpy(wide, L"ABC", 4);
+        EXPECT_EQ(-1, kq5w(nullptr, command, wide, 4));
+        EXPECT_EQ(L'\0', wide[0]);
+        EXPECT_EQ(std::wstring(L"BC"), wide + 1);
+    }
+    EXPECT_EQ(-1, kq5w(nullptr, nullptr, nullptr, 0)) << "no command at all";
     EXPECT_FALSE(Get<GetRunningFunction>("Kq5GetRunning")()) << "not running after the call";
 }
 
@@ -259,6 +288,8 @@ TEST_F(Kq5DllTest, ConfigDialogShowsTheVersionAndAnswersOkAndCancel) {
 TEST_F(Kq5DllTest, ArchiveQueriesAnswerSilently) {
     auto check = Get<CheckArchiveFunction>("Kq5CheckArchive");
     auto count = Get<GetFileCountFunction>("Kq5GetFileCount");
+    auto checkW = Get<CheckArchiveWFunction>("Kq5CheckArchiveW");
+    auto countW = Get<GetFileCountWFunction>("Kq5GetFileCountW");
     // Only the header can give this count (the directory block of 52 bytes
     // has room for 5 entries at most).
     const int32_t five = 5;
@@ -296,14 +327,18 @@ TEST_F(Kq5DllTest, ArchiveQueriesAnswerSilently) {
         if (!c.bytes.empty()) {
             ASSERT_TRUE(WriteWholeFile(path, c.bytes));
         }
-        BOOL isArchive = -2;
-        int files = -2;
+        BOOL isArchive = -2, isArchiveW = -2;
+        int files = -2, filesW = -2;
         std::vector<std::string> dialogs = DialogsDuring([&] {
             isArchive = check(path.c_str(), 0);
             files = count(path.c_str());
+            isArchiveW = checkW(Wide(path).c_str(), 0);
+            filesW = countW(Wide(path).c_str());
         });
         EXPECT_EQ(c.isArchive, isArchive);
         EXPECT_EQ(c.count, files);
+        EXPECT_EQ(c.isArchive, isArchiveW);
+        EXPECT_EQ(c.count, filesW);
         for (const std::string& caption : dialogs) ADD_FAILURE() << "a dialog: " << caption;
         // Closed again: a file that is still open cannot be deleted.
         if (!c.bytes.empty()) {
@@ -314,6 +349,8 @@ TEST_F(Kq5DllTest, ArchiveQueriesAnswerSilently) {
     std::vector<std::string> dialogs = DialogsDuring([&] {
         EXPECT_FALSE(check(nullptr, 0));
         EXPECT_EQ(-1, count(nullptr));
+        EXPECT_FALSE(checkW(nullptr, 0));
+        EXPECT_EQ(-1, countW(nullptr));
     });
     EXPECT_TRUE(dialogs.empty());
 }
@@ -328,6 +365,39 @@ TEST_F(Kq5DllTest, ArchiveQueriesCutALongNameTo259Bytes) {
     const std::string longName = archive + std::string(100, 'x') + ".kq5";
     EXPECT_TRUE(Get<CheckArchiveFunction>("Kq5CheckArchive")(longName.c_str(), 0));
     EXPECT_EQ(3, Get<GetFileCountFunction>("Kq5GetFileCount")(longName.c_str()));
+    // The wide twins cut at 259 units, and so find the same archive.
+    EXPECT_TRUE(Get<CheckArchiveWFunction>("Kq5CheckArchiveW")(Wide(longName).c_str(), 0));
+    EXPECT_EQ(3, Get<GetFileCountWFunction>("Kq5GetFileCountW")(Wide(longName).c_str()));
+}
+
+// An archive whose name code page 932 cannot spell is there, but the names
+// the library works with are code page 932 text: the wide queries answer as
+// for a file that is not there, and never for another file that a best fit
+// would name.
+TEST_F(Kq5DllTest, WideQueriesRefuseANameWithoutACodePage932Form) {
+    TempDirectory temp;
+    const std::wstring directory = Wide(temp.Path());
+    const std::string archive = BuildArchive(kEntries);
+    // The best fits of "〜" and "¥": the archives a lossy conversion would open.
+    ASSERT_TRUE(WriteWholeFile(temp / "\x81\x60.kq5", archive));  // "～"
+    ASSERT_TRUE(WriteWholeFile(temp / ".kq5", archive));          // "¥.kq5" as "\\.kq5"
+    for (const std::wstring name :
+         {L"\U0001F600.kq5", L"\uD55C.kq5", L"\u301C.kq5", L"\u00A5.kq5"}) {
+        const std::wstring path = directory + name;
+        HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+        ASSERT_NE(INVALID_HANDLE_VALUE, file);
+        DWORD written = 0;
+        WriteFile(file, archive.data(), static_cast<DWORD>(archive.size()), &written, nullptr);
+        CloseHandle(file);
+        ASSERT_EQ(archive.size(), written);
+        std::vector<std::string> dialogs = DialogsDuring([&] {
+            EXPECT_FALSE(Get<CheckArchiveWFunction>("Kq5CheckArchiveW")(path.c_str(), 0));
+            EXPECT_EQ(-1, Get<GetFileCountWFunction>("Kq5GetFileCountW")(path.c_str()));
+        });
+        EXPECT_TRUE(dialogs.empty());
+        EXPECT_TRUE(DeleteFileW(path.c_str()));
+    }
 }
 
 TEST(Kq5DllLoadTest, EachLoadHasItsOwnWorkDirectoryGoneAfterUnload) {

@@ -18,6 +18,9 @@ static_assert(std::is_same_v<PFN_KQ5CONFIGDIALOG, decltype(&Kq5ConfigDialog)>);
 static_assert(std::is_same_v<PFN_KQ5CHECKARCHIVE, decltype(&Kq5CheckArchive)>);
 static_assert(std::is_same_v<PFN_KQ5GETFILECOUNT, decltype(&Kq5GetFileCount)>);
 static_assert(std::is_same_v<PFN_KQ5QUERYFUNCTIONLIST, decltype(&Kq5QueryFunctionList)>);
+static_assert(std::is_same_v<PFN_KQ5W, decltype(&Kq5W)>);
+static_assert(std::is_same_v<PFN_KQ5CHECKARCHIVEW, decltype(&Kq5CheckArchiveW)>);
+static_assert(std::is_same_v<PFN_KQ5GETFILECOUNTW, decltype(&Kq5GetFileCountW)>);
 
 static_assert(std::is_same_v<PFN_KQ5, Kq5Function>);
 static_assert(std::is_same_v<PFN_KQ5GETVERSION, GetVersionFunction>);
@@ -26,6 +29,9 @@ static_assert(std::is_same_v<PFN_KQ5CONFIGDIALOG, ConfigDialogFunction>);
 static_assert(std::is_same_v<PFN_KQ5CHECKARCHIVE, CheckArchiveFunction>);
 static_assert(std::is_same_v<PFN_KQ5GETFILECOUNT, GetFileCountFunction>);
 static_assert(std::is_same_v<PFN_KQ5QUERYFUNCTIONLIST, QueryFunctionListFunction>);
+static_assert(std::is_same_v<PFN_KQ5W, Kq5WFunction>);
+static_assert(std::is_same_v<PFN_KQ5CHECKARCHIVEW, CheckArchiveWFunction>);
+static_assert(std::is_same_v<PFN_KQ5GETFILECOUNTW, GetFileCountWFunction>);
 
 TEST(PublicHeaderTest, NamesTheLibraryAsBuilt) {
     EXPECT_STREQ(KQ5_DLL_NAME, KQ5_LIBRARY_FILE);
@@ -45,6 +51,9 @@ TEST(PublicHeaderTest, ItsOrdinalsFindTheExportsItsNamesFind) {
         {"Kq5CheckArchive", KQ5_ORDINAL_CHECKARCHIVE},
         {"Kq5GetFileCount", KQ5_ORDINAL_GETFILECOUNT},
         {"Kq5QueryFunctionList", KQ5_ORDINAL_QUERYFUNCTIONLIST},
+        {"Kq5W", KQ5_ORDINAL_KQ5W},
+        {"Kq5CheckArchiveW", KQ5_ORDINAL_CHECKARCHIVEW},
+        {"Kq5GetFileCountW", KQ5_ORDINAL_GETFILECOUNTW},
     };
     for (const auto& e : exports) {
         FARPROC byName = GetProcAddress(library, e.name);

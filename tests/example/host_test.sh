@@ -24,6 +24,8 @@ $dll 0.07
 Kq5(c -y -i "docs.kq5" "docs") = 0
 Kq5CheckArchive(docs.kq5) = TRUE
 Kq5GetFileCount(docs.kq5) = 3
+Kq5CheckArchiveW(docs.kq5) = TRUE
+Kq5GetFileCountW(docs.kq5) = 3
 Kq5(x -y -i "docs.kq5" "out\\") = 0
 WANT
 diff want.txt got.txt || fail "the host's report"

@@ -17,6 +17,9 @@ typedef BOOL(WINAPI* ConfigDialogFunction)(HWND, LPSTR, int);
 typedef BOOL(WINAPI* CheckArchiveFunction)(LPCSTR, int);
 typedef int(WINAPI* GetFileCountFunction)(LPCSTR);
 typedef BOOL(WINAPI* QueryFunctionListFunction)(int);
+typedef int(WINAPI* Kq5WFunction)(HWND, LPCWSTR, LPWSTR, DWORD);
+typedef BOOL(WINAPI* CheckArchiveWFunction)(LPCWSTR, int);
+typedef int(WINAPI* GetFileCountWFunction)(LPCWSTR);
 
 // The directory of the test program, with its "\": KQ5.DLL and kqdec.exe
 // are built beside it.
