@@ -88,6 +88,15 @@ class ExtrasExtractionTest : public ::testing::Test {
         bool compared = false;
         return ExtractArchive(reader, user, into, path.c_str(), compared, modes);
     }
+    // The names a compare of the archive at path with out finds differing.
+    std::vector<std::string> Differing(ScriptedInteraction& user, const std::string& path) {
+        ArchiveReader reader(user);
+        EXPECT_EQ(Result::done, reader.Open(path.c_str()));
+        EntryComparer comparer(user, out, reader.FileCount(), reader.DataSize());
+        comparer.askOnDifference = false;
+        EXPECT_EQ(Result::done, reader.DecodeEntries(path.c_str(), comparer));
+        return comparer.differing;
+    }
     // A directory of its own below the temporary one, ending with "\".
     std::string Fresh(const std::string& name) {
         const std::string path = temp / name;
@@ -423,13 +432,7 @@ TEST_F(ExtrasExtractionTest, CompareTakesTheWholeTimeTheRecordKeeps) {
     ScriptedInteraction user;
     ASSERT_EQ(Result::done, Extract(entries, extras, user, out));
     ASSERT_EQ(5000000000, Lstat(out + "late").st_mtime);
-    ArchiveReader reader(user);
-    const std::string path = Archive(entries, extras);
-    ASSERT_EQ(Result::done, reader.Open(path.c_str()));
-    EntryComparer comparer(user, out, reader.FileCount(), reader.DataSize());
-    comparer.askOnDifference = false;
-    ASSERT_EQ(Result::done, reader.DecodeEntries(path.c_str(), comparer));
-    EXPECT_TRUE(comparer.differing.empty());
+    EXPECT_TRUE(Differing(user, Archive(entries, extras)).empty());
 }
 
 TEST_F(ExtrasExtractionTest, CompareTellsLinksApartByTheirTargets) {
@@ -448,24 +451,13 @@ TEST_F(ExtrasExtractionTest, CompareTellsLinksApartByTheirTargets) {
     // "file" is a link in the archive and a file on disk, "is_link" the reverse.
     const TreeExtras extras = OfEntries({Link("t"), {}, Link("t"), Link("t"), {}, Link("t")});
     ScriptedInteraction user;
-    ArchiveReader reader(user);
-    const std::string path = Archive(entries, extras);
-    ASSERT_EQ(Result::done, reader.Open(path.c_str()));
-    EntryComparer comparer(user, out, reader.FileCount(), reader.DataSize());
-    comparer.askOnDifference = false;
-    ASSERT_EQ(Result::done, reader.DecodeEntries(path.c_str(), comparer));
     EXPECT_EQ((std::vector<std::string>{"file", "is_link", "missing", "other"}),
-              comparer.differing);
+              Differing(user, Archive(entries, extras)));
     EXPECT_TRUE(user.Texts("warning").empty());
 
     // Without extras a link on disk is compared by what it leads to, as
     // such an archive was made from.
-    const std::string plain = Archive({{"is_link", "p", 1000000000}}, TreeExtras());
-    ASSERT_EQ(Result::done, reader.Open(plain.c_str()));
-    EntryComparer followed(user, out, reader.FileCount(), reader.DataSize());
-    followed.askOnDifference = false;
-    ASSERT_EQ(Result::done, reader.DecodeEntries(plain.c_str(), followed));
-    EXPECT_TRUE(followed.differing.empty());
+    EXPECT_TRUE(Differing(user, Archive({{"is_link", "p", 1000000000}}, TreeExtras())).empty());
 }
 
 #else
